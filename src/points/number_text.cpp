@@ -1,0 +1,40 @@
+#include "points/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace velamira {
+
+std::optional<double> read_number(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace(',', '.');
+    const char *begin = bytes.constData();
+    const char *end = begin + bytes.size();
+    // from_chars takes neither a leading '+' nor blanks, and neither does the
+    // ordinary notation we accept, except for the sign.
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && *begin == '-')
+            return std::nullopt;
+    }
+    if (begin == end)
+        return std::nullopt;
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString fixed(double value, int decimals)
+{
+    char buffer[64];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return QString::number(value, 'f', decimals);
+    return QString::fromLatin1(buffer, int(ptr - buffer));
+}
+
+} // namespace velamira
