@@ -1,0 +1,50 @@
+#pragma once
+// Conversion of one table row between WGS84 and Stereo70: reading the typed
+// texts, transforming with PROJ and producing the texts shown and copied.
+#include "points/proj_transform.h"
+#include "points/result_record.h"
+#include "transdatro/transdatro.h"
+
+#include <QString>
+#include <memory>
+
+namespace velamira {
+
+enum class Direction { wgs2st, st2wgs };
+
+// The two PROJ operations and the optional refinement provider.
+struct Converter {
+    std::unique_ptr<ProjTransform> fwd; // EPSG:4326 -> EPSG:3844, (lon, lat) -> (E, N)
+    std::unique_ptr<ProjTransform> rev; // EPSG:3844 -> EPSG:4326, (E, N) -> (lon, lat)
+    std::unique_ptr<TransDatRO> transdat;
+    bool use_transdat = true;
+
+    bool ready() const { return fwd && rev; }
+    // Whether the provider takes part: present, ok, and chosen by the user.
+    bool transdat_active() const { return transdat && transdat->ok() && use_transdat; }
+
+    // Both return false and fill `error` when PROJ fails for the point.
+    bool wgs_to_stereo(ProjPoint lon_lat, ProjPoint &east_north, QString *error) const;
+    bool stereo_to_wgs(ProjPoint east_north, ProjPoint &lon_lat, QString *error) const;
+};
+
+// The five trimmed texts of a row and its position (from 0).
+struct RowTexts {
+    QString name, a, b, z, desc;
+    int index = 0;
+};
+
+struct RowOutcome {
+    enum Kind { Cleared, Failed, Converted };
+    Kind kind = Cleared;
+    QString line; // result line, or the error text shown on the row
+    QString copy; // copy text; empty unless converted
+    ResultRecord record;
+};
+
+// Creates `fwd` and `rev`; on failure both stay null and `error` says why.
+bool create_transforms(Converter &converter, QString *error);
+
+RowOutcome convert_row(const Converter &converter, const RowTexts &row, Direction direction);
+
+} // namespace velamira

@@ -1,0 +1,75 @@
+#include "points/proj_transform.h"
+
+#include <cmath>
+#include <proj.h>
+
+namespace velamira {
+
+namespace {
+
+QString last_error(PJ_CONTEXT *ctx)
+{
+    return QString::fromUtf8(proj_context_errno_string(ctx, proj_context_errno(ctx)));
+}
+
+} // namespace
+
+std::unique_ptr<ProjTransform> ProjTransform::create(const char *from, const char *to,
+                                                     QString *error)
+{
+    PJ_CONTEXT *ctx = proj_context_create();
+    if (!ctx) {
+        if (error)
+            *error = QStringLiteral("contextul PROJ nu a putut fi creat");
+        return nullptr;
+    }
+    // Results must not depend on grids fetched from the network.
+    proj_context_set_enable_network(ctx, 0);
+    PJ *raw = proj_create_crs_to_crs(ctx, from, to, nullptr);
+    PJ *norm = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
+    if (raw)
+        proj_destroy(raw);
+    if (!norm) {
+        if (error)
+            *error = last_error(ctx);
+        proj_context_destroy(ctx);
+        return nullptr;
+    }
+    return std::unique_ptr<ProjTransform>(new ProjTransform(ctx, norm));
+}
+
+ProjTransform::~ProjTransform()
+{
+    proj_destroy(pj_);
+    proj_context_destroy(ctx_);
+}
+
+bool ProjTransform::apply(ProjPoint in, ProjPoint &out, QString *error) const
+{
+    proj_errno_reset(pj_);
+    const PJ_COORD c = proj_trans(pj_, PJ_FWD, proj_coord(in.x, in.y, 0, 0));
+    const int err = proj_errno(pj_);
+    if (err != 0 || !std::isfinite(c.xy.x) || !std::isfinite(c.xy.y)) {
+        if (error)
+            *error = err != 0 ? QString::fromUtf8(proj_context_errno_string(ctx_, err))
+                              : QStringLiteral("coordonate în afara domeniului transformării");
+        return false;
+    }
+    out = {c.xy.x, c.xy.y};
+    return true;
+}
+
+bool proj_available()
+{
+    PJ_CONTEXT *ctx = proj_context_create();
+    if (!ctx)
+        return false;
+    PJ *crs = proj_create(ctx, "EPSG:3844");
+    const bool ok = crs != nullptr;
+    if (crs)
+        proj_destroy(crs);
+    proj_context_destroy(ctx);
+    return ok;
+}
+
+} // namespace velamira
