@@ -1,0 +1,63 @@
+#include "formats/device_write.h"
+
+#include <QFile>
+#include <QFileDevice>
+
+namespace velamira {
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+static QString reason(const QIODevice *device)
+{
+    const QString text = device->errorString();
+    return text.isEmpty() ? QStringLiteral("eroare necunoscută") : text;
+}
+
+bool write_all(QIODevice *device, const QByteArray &bytes, QString *error)
+{
+    if (!device || !device->isWritable())
+        return fail(error, QStringLiteral("Fișierul nu este deschis pentru scriere."));
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = device->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return fail(error, QStringLiteral("Scrierea a eșuat: %1").arg(reason(device)));
+        done += n;
+    }
+    return true;
+}
+
+bool finish_device(QIODevice *device, QString *error)
+{
+    auto *file = qobject_cast<QFileDevice *>(device);
+    if (file && (!file->flush() || file->error() != QFileDevice::NoError))
+        return fail(error, QStringLiteral("Scrierea a eșuat: %1").arg(reason(device)));
+    return true;
+}
+
+bool write_to_path(const QString &path,
+                   const std::function<bool(QIODevice *, QString *)> &write, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(error, QStringLiteral("Nu pot crea fișierul „%1”: %2")
+                               .arg(path, file.errorString()));
+    QString inner;
+    const bool ok = write(&file, &inner) && file.flush();
+    // close() clears an earlier error when it has nothing left to flush, so
+    // the reason is taken first.
+    QString why = file.error() != QFileDevice::NoError ? file.errorString() : inner;
+    file.close();
+    if (ok && file.error() != QFileDevice::NoError)
+        why = file.errorString();
+    else if (ok)
+        return true;
+    return fail(error, QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, why));
+}
+
+} // namespace velamira

@@ -1,0 +1,158 @@
+#include "formats/dxf_points.h"
+
+#include "formats/device_write.h"
+#include "points/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velamira {
+
+double marker_radius_for_span(double span, double divisor)
+{
+    if (span == 0)
+        span = 50.0;
+    return std::max(span / divisor, 0.4);
+}
+
+double marker_radius(const ResultList &results)
+{
+    if (results.size() < 2)
+        return marker_radius_for_span(0, 120.0);
+    const auto [xmin, xmax] = std::minmax_element(
+        results.begin(), results.end(), [](const auto &a, const auto &b) { return a.c1 < b.c1; });
+    const auto [ymin, ymax] = std::minmax_element(
+        results.begin(), results.end(), [](const auto &a, const auto &b) { return a.c2 < b.c2; });
+    return marker_radius_for_span(std::max(xmax->c1 - xmin->c1, ymax->c2 - ymin->c2), 120.0);
+}
+
+void _build_punct_block(DxfDocument &doc, double r)
+{
+    DxfBlock *block = doc.add_block(PUNCT_BLOCK);
+    if (!block)
+        return; // the first definition stays, whatever its radius
+    const double th = 1.4 * r;  // text height
+    const double off = 1.6 * r; // text offset from the centre
+    const double arm = 1.7 * r; // half length of the cross lines
+
+    // Geometry on layer 0, BYLAYER: it takes the layer of each reference.
+    DxfCircle circle;
+    circle.radius = r;
+    block->entities.push_back(circle);
+    DxfLine horizontal;
+    horizontal.start = {-arm, 0, 0};
+    horizontal.end = {arm, 0, 0};
+    block->entities.push_back(horizontal);
+    DxfLine vertical;
+    vertical.start = {0, -arm, 0};
+    vertical.end = {0, arm, 0};
+    block->entities.push_back(vertical);
+
+    auto attdef = [&](const char *tag, const char *prompt, DxfVec3 insert, double height) {
+        DxfAttdef a;
+        a.layer = POINT_TEXT_LAYER;
+        a.tag = QString::fromLatin1(tag);
+        a.prompt = QString::fromLatin1(prompt);
+        a.insert = insert;
+        a.height = height;
+        a.flags = DXF_ATTRIB_INVISIBLE;
+        block->entities.push_back(a);
+    };
+    attdef("DENPCT", "DenPct=", {off, off, 0}, th);
+    attdef("COTA", "Z=", {off, -off - th, 0}, th);
+    attdef("COD", "Cod=", {off, -off - th * 2.4, 0}, th * 0.85);
+}
+
+void _set_dxf_extents(DxfDocument &doc, double xmin, double ymin, double xmax, double ymax)
+{
+    const double pad = std::max(xmax - xmin, ymax - ymin) * 0.05 + 1.0;
+    const DxfVec3 lo{xmin - pad, ymin - pad, 0};
+    const DxfVec3 hi{xmax + pad, ymax + pad, 0};
+    if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
+        std::isfinite(hi.y)) {
+        doc.header.extmin = lo;
+        doc.header.extmax = hi;
+    }
+    const double cx = (xmin + xmax) / 2;
+    const double cy = (ymin + ymax) / 2;
+    const double height = (ymax - ymin) + 2 * pad;
+    if (std::isfinite(cx) && std::isfinite(cy) && std::isfinite(height) && height > 0) {
+        doc.active_viewport.center_x = cx;
+        doc.active_viewport.center_y = cy;
+        doc.active_viewport.height = height;
+    }
+}
+
+void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
+                         const QString &code)
+{
+    const DxfBlock *block = doc.find_block(PUNCT_BLOCK);
+    if (!block)
+        return;
+    DxfInsert insert;
+    insert.layer = POINTS_LAYER;
+    insert.block = block->name;
+    insert.insert = at;
+    for (const DxfEntity &entity : block->entities) {
+        const auto *def = std::get_if<DxfAttdef>(&entity);
+        if (!def)
+            continue;
+        DxfAttrib a;
+        a.layer = def->layer;
+        a.color = def->color;
+        a.height = def->height;
+        a.flags = def->flags;
+        a.tag = def->tag;
+        // Unscaled and unrotated: the definition's offset moved to the point.
+        a.insert = {at.x + def->insert.x, at.y + def->insert.y, at.z + def->insert.z};
+        if (def->tag == QLatin1String("DENPCT"))
+            a.value = name;
+        else if (def->tag == QLatin1String("COTA"))
+            a.value = fixed(at.z, 2);
+        else if (def->tag == QLatin1String("COD"))
+            a.value = code;
+        else
+            a.value = def->default_value;
+        insert.attribs.push_back(std::move(a));
+    }
+    doc.modelspace.push_back(std::move(insert));
+}
+
+DxfDocument build_points_drawing(const ResultList &results)
+{
+    DxfDocument doc;
+    doc.header.insunits = 6;
+    doc.add_layer(POINTS_LAYER, 7);
+    doc.add_layer(POINT_TEXT_LAYER, 5);
+    _build_punct_block(doc, marker_radius(results));
+    if (results.empty())
+        return doc;
+    doc.modelspace.reserve(results.size());
+    double xmin = results.front().c1, xmax = xmin;
+    double ymin = results.front().c2, ymax = ymin;
+    for (const ResultRecord &r : results) {
+        add_punct_reference(doc, r.name, {r.c1, r.c2, r.z}, r.desc);
+        xmin = std::min(xmin, r.c1);
+        xmax = std::max(xmax, r.c1);
+        ymin = std::min(ymin, r.c2);
+        ymax = std::max(ymax, r.c2);
+    }
+    _set_dxf_extents(doc, xmin, ymin, xmax, ymax);
+    return doc;
+}
+
+bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
+{
+    if (results.empty())
+        return fail(error, QStringLiteral("Niciun punct de exportat."));
+    return build_points_drawing(results).save(device, error);
+}
+
+bool write_points_dxf(const ResultList &results, const QString &path, QString *error)
+{
+    if (results.empty())
+        return fail(error, QStringLiteral("Niciun punct de exportat."));
+    return build_points_drawing(results).save(path, error);
+}
+
+} // namespace velamira

@@ -1,0 +1,55 @@
+#pragma once
+// The point drawing: every result becomes a reference to the survey marker
+// block PUNCT (a circle with a sighting cross) carrying the invisible
+// attributes DENPCT (name), COTA (height) and COD (code), the convention of
+// the TopoLT CAD add-on. The block and the framing are shared with the
+// KML-to-DXF drawing.
+#include "formats/dxf_document.h"
+#include "points/result_record.h"
+
+#include <QIODevice>
+#include <QString>
+
+namespace velamira {
+
+inline const QString PUNCT_BLOCK = QStringLiteral("PUNCT");
+inline const QString POINTS_LAYER = QStringLiteral("Puncte");         // ACI 7, the references
+inline const QString POINT_TEXT_LAYER = QStringLiteral("Punct_Text"); // ACI 5, the attributes
+
+// Marker radius for points spread over `span` drawing units (the larger of the
+// X and Y ranges): the larger of span / divisor and 0.4, a span of 0 counting
+// as 50. The point drawing divides by 120, the KML drawing by 200.
+double marker_radius_for_span(double span, double divisor);
+
+// The point drawing's radius over the results' c1/c2 ranges (divisor 120).
+double marker_radius(const ResultList &results);
+
+// Adds the PUNCT block for marker radius r (> 0) unless the drawing already
+// has a block of that name, which then stays as it is. Adds no layer: the
+// attribute definitions name "Punct_Text", which the caller adds.
+void _build_punct_block(DxfDocument &doc, double r);
+
+// Frames the drawing around the box of the drawn points: $EXTMIN/$EXTMAX with
+// a margin of 5 % of the larger side plus 1 unit, and the active view centred
+// on the box, as high as the Y range plus both margins. Never fails: a part
+// whose numbers are not finite is left as it was.
+void _set_dxf_extents(DxfDocument &doc, double xmin, double ymin, double xmax, double ymax);
+
+// Adds to model space a PUNCT reference on layer "Puncte" at `at`, unscaled
+// and unrotated, with one attribute per attribute definition of the block:
+// DENPCT = name, COTA = at.z with 2 decimals, COD = code (other tags get the
+// definition's default). Does nothing when the drawing has no PUNCT block.
+void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
+                         const QString &code);
+
+// The whole drawing for `results`: $INSUNITS 6 (metres), the layers "Puncte"
+// and "Punct_Text", the PUNCT block, one reference per result at (c1, c2, z)
+// in order, framed around the results.
+DxfDocument build_points_drawing(const ResultList &results);
+
+// Builds the drawing and saves it. False with a message in *error (may be
+// null) when there is no result or the drawing cannot be written completely.
+bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error);
+bool write_points_dxf(const ResultList &results, const QString &path, QString *error);
+
+} // namespace velamira

@@ -1,0 +1,610 @@
+// Saving a DxfDocument: the sections HEADER, CLASSES, TABLES, BLOCKS, ENTITIES
+// and OBJECTS of an R2010 file with the resources every drawing needs (line
+// types, the Standard text and dimension styles, the ACAD application, two
+// layouts with their dictionaries and the plot-style placeholder).
+#include "formats/device_write.h"
+#include "formats/dxf_document.h"
+
+#include <QSet>
+
+namespace velamira {
+
+namespace {
+
+using Handle = unsigned long long;
+
+constexpr const char *TABLE_NAMES[] = {"VPORT", "LTYPE", "LAYER",    "STYLE",       "VIEW",
+                                       "UCS",   "APPID", "DIMSTYLE", "BLOCK_RECORD"};
+enum TableIndex { VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID, DIMSTYLE, BLOCK_RECORD };
+
+// Case-insensitive name lookup that avoids lower-casing in the common case
+// where the name is spelt as it was defined.
+class NameSet {
+public:
+    void add(const QString &name)
+    {
+        exact_.insert(name);
+        folded_.insert(name.toLower());
+    }
+    bool contains(const QString &name) const
+    {
+        return exact_.contains(name) || folded_.contains(name.toLower());
+    }
+
+private:
+    QSet<QString> exact_, folded_;
+};
+
+// What a drawing must satisfy before it is written; the message is for the user.
+bool check_document(const DxfDocument &doc, QString *error)
+{
+    NameSet layers, blocks;
+    for (const DxfLayer &layer : doc.layers()) {
+        if (layer.color < 1 || layer.color > 255)
+            return fail(error, QStringLiteral("Culoarea stratului „%1” trebuie să fie între 1 "
+                                              "și 255.")
+                                   .arg(layer.name));
+        layers.add(layer.name);
+    }
+    for (const DxfBlock &block : doc.blocks())
+        blocks.add(block.name);
+
+    auto check_base = [&](const DxfEntityBase &e) {
+        if (!layers.contains(e.layer))
+            return fail(error, QStringLiteral("Stratul „%1” nu există în desen.").arg(e.layer));
+        return true;
+    };
+    auto bad_size = [&]() {
+        return fail(error, QStringLiteral("Desenul conține un cerc sau un text cu mărimea zero "
+                                          "sau negativă."));
+    };
+    auto check = [&](const DxfEntity &entity) {
+        return std::visit(
+            [&](const auto &e) -> bool {
+                using T = std::decay_t<decltype(e)>;
+                if (!check_base(e))
+                    return false;
+                if constexpr (std::is_same_v<T, DxfCircle>) {
+                    if (!(e.radius > 0))
+                        return bad_size();
+                } else if constexpr (std::is_same_v<T, DxfAttdef>) {
+                    if (!(e.height > 0))
+                        return bad_size();
+                } else if constexpr (std::is_same_v<T, DxfInsert>) {
+                    if (!blocks.contains(e.block))
+                        return fail(error, QStringLiteral("Blocul „%1” nu există în desen.")
+                                               .arg(e.block));
+                    for (const DxfAttrib &a : e.attribs) {
+                        if (!check_base(a))
+                            return false;
+                        if (!(a.height > 0))
+                            return bad_size();
+                    }
+                }
+                return true;
+            },
+            entity);
+    };
+    for (const DxfBlock &block : doc.blocks())
+        for (const DxfEntity &e : block.entities)
+            if (!check(e))
+                return false;
+    for (const DxfEntity &e : doc.modelspace)
+        if (!check(e))
+            return false;
+    return true;
+}
+
+class Writer {
+public:
+    Writer(const DxfDocument &doc, QByteArray &body) : doc_(doc), out_(body)
+    {
+        // Handles that are pointed at before their record is written.
+        for (Handle &h : table_)
+            h = next();
+        root_ = next();
+        groups_ = next();
+        layouts_ = next();
+        layout_model_ = next();
+        layout_paper_ = next();
+        plot_styles_ = next();
+        placeholder_ = next();
+        record_model_ = next();
+        record_paper_ = next();
+        for (std::size_t i = 0; i < doc.blocks().size(); ++i)
+            block_records_.push_back(next());
+    }
+
+    // Everything after the HEADER section, ending with EOF.
+    void write_body()
+    {
+        classes();
+        tables();
+        blocks();
+        entities();
+        objects();
+        out_.ascii(0, "EOF");
+    }
+
+    // Written last, when the handle seed is known. False when a header
+    // value is not a number.
+    bool write_header(QByteArray &bytes) const
+    {
+        DxfEmitter h(bytes);
+        h.ascii(0, "SECTION");
+        h.ascii(2, "HEADER");
+        h.ascii(9, "$ACADVER");
+        h.ascii(1, "AC1024");
+        h.ascii(9, "$DWGCODEPAGE");
+        h.ascii(3, "ANSI_1252");
+        h.ascii(9, "$INSBASE");
+        h.point(10, {});
+        h.ascii(9, "$EXTMIN");
+        h.point(10, doc_.header.extmin);
+        h.ascii(9, "$EXTMAX");
+        h.point(10, doc_.header.extmax);
+        h.ascii(9, "$INSUNITS");
+        h.integer(70, doc_.header.insunits);
+        h.ascii(9, "$MEASUREMENT");
+        h.integer(70, 1); // metric
+        h.ascii(9, "$ATTMODE");
+        h.integer(70, 1); // invisible attributes stay hidden
+        h.ascii(9, "$HANDSEED");
+        h.handle(5, next_);
+        h.ascii(0, "ENDSEC");
+        return h.all_finite();
+    }
+
+    bool body_finite() const { return out_.all_finite(); }
+
+private:
+    Handle next() { return next_++; }
+
+    void begin_section(const char *name)
+    {
+        out_.ascii(0, "SECTION");
+        out_.ascii(2, name);
+    }
+    void end_section() { out_.ascii(0, "ENDSEC"); }
+
+    void classes()
+    {
+        begin_section("CLASSES");
+        const char *classes[][2] = {{"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},
+                                    {"ACDBPLACEHOLDER", "AcDbPlaceHolder"},
+                                    {"LAYOUT", "AcDbLayout"}};
+        for (const auto &c : classes) {
+            out_.ascii(0, "CLASS");
+            out_.ascii(1, c[0]);
+            out_.ascii(2, c[1]);
+            out_.ascii(3, "ObjectDBX Classes");
+            out_.integer(90, 0);
+            out_.integer(91, 0);
+            out_.integer(280, 0);
+            out_.integer(281, 0);
+        }
+        end_section();
+    }
+
+    void table_head(TableIndex t, int count)
+    {
+        out_.ascii(0, "TABLE");
+        out_.ascii(2, TABLE_NAMES[t]);
+        out_.handle(5, table_[t]);
+        out_.handle(330, 0);
+        out_.ascii(100, "AcDbSymbolTable");
+        out_.integer(70, count);
+        if (t == DIMSTYLE)
+            out_.ascii(100, "AcDbDimStyleTable");
+    }
+
+    // 0 TYPE, handle, owner and subclass markers of a table record, up to its name.
+    void record_head(TableIndex t, const char *subclass, Handle h)
+    {
+        out_.ascii(0, TABLE_NAMES[t]);
+        out_.handle(t == DIMSTYLE ? 105 : 5, h);
+        out_.handle(330, table_[t]);
+        out_.ascii(100, "AcDbSymbolTableRecord");
+        out_.ascii(100, subclass);
+    }
+
+    void tables()
+    {
+        begin_section("TABLES");
+        vport();
+        ltypes();
+        layers();
+        style();
+        table_head(VIEW, 0);
+        out_.ascii(0, "ENDTAB");
+        table_head(UCS, 0);
+        out_.ascii(0, "ENDTAB");
+        table_head(APPID, 1);
+        record_head(APPID, "AcDbRegAppTableRecord", next());
+        out_.ascii(2, "ACAD");
+        out_.integer(70, 0);
+        out_.ascii(0, "ENDTAB");
+        dimstyle();
+        block_records();
+        end_section();
+    }
+
+    void vport()
+    {
+        const DxfViewport &v = doc_.active_viewport;
+        table_head(VPORT, 1);
+        record_head(VPORT, "AcDbViewportTableRecord", next());
+        out_.ascii(2, "*Active");
+        out_.integer(70, 0);
+        out_.point2(10, 0, 0);                  // lower-left corner of the window
+        out_.point2(11, 1, 1);                  // upper-right corner
+        out_.point2(12, v.center_x, v.center_y); // view centre
+        out_.point2(13, 0, 0);                  // snap base
+        out_.point2(14, 1, 1);                  // snap spacing
+        out_.point2(15, 1, 1);                  // grid spacing
+        out_.point(16, {0, 0, 1});              // view direction: plan view
+        out_.point(17, {0, 0, 0});              // view target
+        out_.real(40, v.height);
+        out_.real(41, v.aspect);
+        out_.real(42, 50); // lens length
+        out_.real(43, 0);  // front clipping
+        out_.real(44, 0);  // back clipping
+        out_.real(50, 0);  // snap rotation
+        out_.real(51, 0);  // view twist
+        out_.integer(71, 0);
+        out_.integer(72, 1000); // circle zoom percent
+        out_.integer(73, 1);
+        out_.integer(74, 3); // UCS icon
+        for (int code = 75; code <= 78; ++code)
+            out_.integer(code, 0);
+        out_.integer(281, 0);
+        out_.integer(65, 1);
+        out_.point(110, {0, 0, 0}); // UCS origin
+        out_.point(111, {1, 0, 0}); // UCS X axis
+        out_.point(112, {0, 1, 0}); // UCS Y axis
+        out_.integer(79, 0);
+        out_.real(146, 0);
+        out_.ascii(0, "ENDTAB");
+    }
+
+    void ltypes()
+    {
+        const char *types[][2] = {{"ByBlock", ""}, {"ByLayer", ""}, {"Continuous", "Solid line"}};
+        table_head(LTYPE, 3);
+        for (const auto &t : types) {
+            record_head(LTYPE, "AcDbLinetypeTableRecord", next());
+            out_.ascii(2, t[0]);
+            out_.integer(70, 0);
+            out_.ascii(3, t[1]);
+            out_.integer(72, 65); // alignment 'A'
+            out_.integer(73, 0);  // no dashes
+            out_.real(40, 0);
+        }
+        out_.ascii(0, "ENDTAB");
+    }
+
+    void layers()
+    {
+        table_head(LAYER, int(doc_.layers().size()));
+        for (const DxfLayer &layer : doc_.layers()) {
+            record_head(LAYER, "AcDbLayerTableRecord", next());
+            out_.text(2, layer.name);
+            out_.integer(70, 0);
+            out_.integer(62, layer.color);
+            out_.ascii(6, "Continuous");
+            out_.integer(370, -3);           // line weight: default
+            out_.handle(390, placeholder_); // plot style, which AutoCAD requires
+        }
+        out_.ascii(0, "ENDTAB");
+    }
+
+    void style()
+    {
+        table_head(STYLE, 1);
+        record_head(STYLE, "AcDbTextStyleTableRecord", next());
+        out_.ascii(2, "Standard");
+        out_.integer(70, 0);
+        out_.real(40, 0);   // height not fixed
+        out_.real(41, 1);   // width factor
+        out_.real(50, 0);   // oblique angle
+        out_.integer(71, 0);
+        out_.real(42, 2.5); // last height used
+        out_.ascii(3, "txt");
+        out_.ascii(4, "");
+        out_.ascii(0, "ENDTAB");
+    }
+
+    void dimstyle()
+    {
+        table_head(DIMSTYLE, 1);
+        record_head(DIMSTYLE, "AcDbDimStyleTableRecord", next());
+        out_.ascii(2, "Standard");
+        out_.integer(70, 0);
+        out_.ascii(0, "ENDTAB");
+    }
+
+    void block_record(Handle h, const QString &name, Handle layout)
+    {
+        record_head(BLOCK_RECORD, "AcDbBlockTableRecord", h);
+        out_.text(2, name);
+        out_.handle(340, layout);
+        out_.integer(70, 0);  // insertion units: unitless
+        out_.integer(280, 1); // explodable
+        out_.integer(281, 0); // non-uniform scaling allowed
+    }
+
+    void block_records()
+    {
+        table_head(BLOCK_RECORD, int(2 + doc_.blocks().size()));
+        block_record(record_model_, QStringLiteral("*Model_Space"), layout_model_);
+        block_record(record_paper_, QStringLiteral("*Paper_Space"), layout_paper_);
+        for (std::size_t i = 0; i < doc_.blocks().size(); ++i)
+            block_record(block_records_[i], doc_.blocks()[i].name, 0);
+        out_.ascii(0, "ENDTAB");
+    }
+
+    void block(const QString &name, const DxfVec3 &base, const std::vector<DxfEntity> &entities,
+               Handle record)
+    {
+        bool has_attdefs = false;
+        for (const DxfEntity &e : entities)
+            has_attdefs = has_attdefs || std::holds_alternative<DxfAttdef>(e);
+        out_.ascii(0, "BLOCK");
+        out_.handle(5, next());
+        out_.handle(330, record);
+        out_.ascii(100, "AcDbEntity");
+        out_.ascii(8, "0");
+        out_.ascii(100, "AcDbBlockBegin");
+        out_.text(2, name);
+        out_.integer(70, has_attdefs ? 2 : 0);
+        out_.point(10, base);
+        out_.text(3, name);
+        out_.ascii(1, ""); // no external reference
+        for (const DxfEntity &e : entities)
+            entity(e, record);
+        out_.ascii(0, "ENDBLK");
+        out_.handle(5, next());
+        out_.handle(330, record);
+        out_.ascii(100, "AcDbEntity");
+        out_.ascii(8, "0");
+        out_.ascii(100, "AcDbBlockEnd");
+    }
+
+    void blocks()
+    {
+        begin_section("BLOCKS");
+        block(QStringLiteral("*Model_Space"), {}, {}, record_model_);
+        block(QStringLiteral("*Paper_Space"), {}, {}, record_paper_);
+        for (std::size_t i = 0; i < doc_.blocks().size(); ++i) {
+            const DxfBlock &b = doc_.blocks()[i];
+            block(b.name, b.base, b.entities, block_records_[i]);
+        }
+        end_section();
+    }
+
+    void entities()
+    {
+        begin_section("ENTITIES");
+        for (const DxfEntity &e : doc_.modelspace)
+            entity(e, record_model_);
+        end_section();
+    }
+
+    // The part every entity starts with; returns the entity's handle.
+    Handle entity_head(const char *type, Handle owner, const DxfEntityBase &e)
+    {
+        const Handle h = next();
+        out_.ascii(0, type);
+        out_.handle(5, h);
+        out_.handle(330, owner);
+        out_.ascii(100, "AcDbEntity");
+        out_.text(8, e.layer);
+        if (e.color != DXF_BYLAYER) // absent means BYLAYER
+            out_.integer(62, e.color);
+        return h;
+    }
+
+    void entity(const DxfEntity &entity, Handle owner)
+    {
+        std::visit([&](const auto &e) { write(e, owner); }, entity);
+    }
+
+    void write(const DxfCircle &c, Handle owner)
+    {
+        entity_head("CIRCLE", owner, c);
+        out_.ascii(100, "AcDbCircle");
+        out_.point(10, c.center);
+        out_.real(40, c.radius);
+    }
+
+    void write(const DxfLine &l, Handle owner)
+    {
+        entity_head("LINE", owner, l);
+        out_.ascii(100, "AcDbLine");
+        out_.point(10, l.start);
+        out_.point(11, l.end);
+    }
+
+    void write(const DxfAttdef &a, Handle owner)
+    {
+        entity_head("ATTDEF", owner, a);
+        out_.ascii(100, "AcDbText");
+        out_.point(10, a.insert);
+        out_.real(40, a.height);
+        out_.text(1, a.default_value);
+        out_.ascii(100, "AcDbAttributeDefinition");
+        out_.integer(280, 0); // R2010 attribute version
+        out_.text(3, a.prompt);
+        out_.text(2, a.tag);
+        out_.integer(70, a.flags);
+    }
+
+    void write(const DxfInsert &insert, Handle owner)
+    {
+        const Handle h = entity_head("INSERT", owner, insert);
+        out_.ascii(100, "AcDbBlockReference");
+        if (!insert.attribs.empty())
+            out_.integer(66, 1); // attributes follow
+        out_.text(2, insert.block);
+        out_.point(10, insert.insert);
+        if (insert.scale.x != 1 || insert.scale.y != 1 || insert.scale.z != 1) {
+            out_.real(41, insert.scale.x);
+            out_.real(42, insert.scale.y);
+            out_.real(43, insert.scale.z);
+        }
+        if (insert.rotation != 0)
+            out_.real(50, insert.rotation);
+        if (insert.attribs.empty())
+            return;
+        for (const DxfAttrib &a : insert.attribs) {
+            entity_head("ATTRIB", h, a); // the reference owns its attributes
+            out_.ascii(100, "AcDbText");
+            out_.point(10, a.insert);
+            out_.real(40, a.height);
+            out_.text(1, a.value);
+            out_.ascii(100, "AcDbAttribute");
+            out_.integer(280, 0);
+            out_.text(2, a.tag);
+            out_.integer(70, a.flags);
+        }
+        DxfEntityBase seqend;
+        seqend.layer = insert.layer;
+        entity_head("SEQEND", h, seqend);
+    }
+
+    void write(const DxfLwPolyline &p, Handle owner)
+    {
+        entity_head("LWPOLYLINE", owner, p);
+        out_.ascii(100, "AcDbPolyline");
+        out_.integer(90, qsizetype(p.vertices.size()));
+        out_.integer(70, p.closed ? 1 : 0);
+        if (p.width != 0)
+            out_.real(43, p.width);
+        for (const DxfVertex &v : p.vertices)
+            out_.point2(10, v.x, v.y);
+    }
+
+    void dictionary_head(const char *type, Handle h, Handle owner)
+    {
+        out_.ascii(0, type);
+        out_.handle(5, h);
+        out_.handle(330, owner);
+        out_.ascii(100, "AcDbDictionary");
+        out_.integer(281, 1); // duplicate keys: keep the existing entry
+    }
+
+    void entry(const char *key, Handle target)
+    {
+        out_.ascii(3, key);
+        out_.handle(350, target);
+    }
+
+    void layout(Handle h, const char *name, bool model, Handle record)
+    {
+        out_.ascii(0, "LAYOUT");
+        out_.handle(5, h);
+        out_.handle(330, layouts_);
+        out_.ascii(100, "AcDbPlotSettings");
+        out_.ascii(1, "");
+        out_.ascii(2, "none_device");
+        out_.ascii(4, "ISO_A3_(420.00_x_297.00_MM)");
+        out_.ascii(6, "");
+        out_.real(40, 7.5); // paper margins
+        out_.real(41, 20);
+        out_.real(42, 7.5);
+        out_.real(43, 20);
+        out_.real(44, 420); // paper size
+        out_.real(45, 297);
+        for (int code = 46; code <= 49; ++code)
+            out_.real(code, 0);
+        out_.real(140, 0);
+        out_.real(141, 0);
+        out_.real(142, 1); // plot scale 1:1
+        out_.real(143, 1);
+        out_.integer(70, model ? 1024 : 0);
+        out_.integer(72, 1);
+        out_.integer(73, 1);
+        out_.integer(74, 5);
+        out_.ascii(7, "");
+        out_.integer(75, 16);
+        out_.integer(76, 0);
+        out_.integer(77, 2);
+        out_.integer(78, 300);
+        out_.real(147, 1);
+        out_.real(148, 0);
+        out_.real(149, 0);
+        out_.ascii(100, "AcDbLayout");
+        out_.ascii(1, name);
+        out_.integer(70, 1);
+        out_.integer(71, model ? 0 : 1); // tab order
+        out_.point2(10, 0, 0);           // limits
+        out_.point2(11, 420, 297);
+        out_.point(12, {0, 0, 0});       // insertion base
+        out_.point(14, {1e20, 1e20, 1e20});    // extents: none yet
+        out_.point(15, {-1e20, -1e20, -1e20});
+        out_.real(146, 0);
+        out_.point(13, {0, 0, 0});       // UCS origin
+        out_.point(16, {1, 0, 0});
+        out_.point(17, {0, 1, 0});
+        out_.integer(76, 1);
+        out_.handle(330, record);
+    }
+
+    void objects()
+    {
+        begin_section("OBJECTS");
+        dictionary_head("DICTIONARY", root_, 0);
+        entry("ACAD_GROUP", groups_);
+        entry("ACAD_LAYOUT", layouts_);
+        entry("ACAD_PLOTSTYLENAME", plot_styles_);
+        dictionary_head("DICTIONARY", groups_, root_);
+        dictionary_head("ACDBDICTIONARYWDFLT", plot_styles_, root_);
+        entry("Normal", placeholder_);
+        out_.ascii(100, "AcDbDictionaryWithDefault");
+        out_.handle(340, placeholder_);
+        out_.ascii(0, "ACDBPLACEHOLDER");
+        out_.handle(5, placeholder_);
+        out_.handle(330, plot_styles_);
+        dictionary_head("DICTIONARY", layouts_, root_);
+        entry("Model", layout_model_);
+        entry("Layout1", layout_paper_);
+        layout(layout_model_, "Model", true, record_model_);
+        layout(layout_paper_, "Layout1", false, record_paper_);
+        end_section();
+    }
+
+    const DxfDocument &doc_;
+    DxfEmitter out_;
+    Handle next_ = 1;
+    Handle table_[9] = {};
+    Handle root_ = 0, groups_ = 0, layouts_ = 0, layout_model_ = 0, layout_paper_ = 0;
+    Handle plot_styles_ = 0, placeholder_ = 0, record_model_ = 0, record_paper_ = 0;
+    std::vector<Handle> block_records_;
+};
+
+} // namespace
+
+bool DxfDocument::save(QIODevice *device, QString *error) const
+{
+    if (!check_document(*this, error))
+        return false;
+    QByteArray body;
+    // About 900 bytes for a reference with three attributes.
+    body.reserve(qsizetype(64 * 1024 + modelspace.size() * 900));
+    Writer writer(*this, body);
+    writer.write_body();
+    QByteArray header;
+    if (!writer.write_header(header) || !writer.body_finite())
+        return fail(error, QStringLiteral("Desenul conține o coordonată sau o mărime care nu "
+                                          "este un număr."));
+    return write_all(device, header, error) && write_all(device, body, error) &&
+           finish_device(device, error);
+}
+
+bool DxfDocument::save(const QString &path, QString *error) const
+{
+    return write_to_path(
+        path, [this](QIODevice *device, QString *inner) { return save(device, inner); }, error);
+}
+
+} // namespace velamira
