@@ -1,1 +1,62 @@
-int main() { return 0; }
+// velamira-cli: coordinate recognition without the window.
+//   velamira-cli point [TEXT]
+//   velamira-cli discover --mode wgs84|stereo [FILE|-]
+#include "cli_command.h"
+#include "cli_io.h"
+
+#include "recognition/import_text.h"
+
+#include <QStringList>
+#include <string>
+
+namespace {
+
+using velamira::cli::Command;
+
+const Command COMMANDS[] = {
+    {"point", "recognise one WGS84 point in text or a map link",
+     "point [TEXT]", velamira::cli::run_point},
+    {"discover", "list the points of a text file, one per line",
+     "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
+};
+
+void print_help()
+{
+    std::string text = "usage: velamira-cli COMMAND [ARGS]\n\ncommands:\n";
+    for (const Command &c : COMMANDS) {
+        text += "  ";
+        text += c.usage;
+        text += "\n      ";
+        text += c.summary;
+        text += '\n';
+    }
+    text += "\n'velamira-cli COMMAND --help' describes one command.\n";
+    velamira::cli::write_out(text);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Arguments are read as UTF-8 like every other input; bytes that are not
+    // UTF-8 become U+FFFD instead of failing.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << velamira::decode_import_text(QByteArray(argv[i]));
+
+    if (args.isEmpty()) {
+        print_help();
+        return velamira::cli::BadUsage;
+    }
+    const QString name = args.takeFirst();
+    if (name == u"--help" || name == u"-h" || name == u"help") {
+        print_help();
+        return velamira::cli::Ok;
+    }
+    for (const Command &c : COMMANDS) {
+        if (name == QLatin1StringView(c.name))
+            return c.run(args);
+    }
+    velamira::cli::report_error(QStringLiteral("unknown command '%1'; try 'velamira-cli --help'").arg(name));
+    return velamira::cli::BadUsage;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A subcommand of velamira-cli: its name, a one-line summary, its usage text
+// and the function that runs it on the arguments after its name.
+#include <QString>
+#include <QStringList>
+
+namespace velamira::cli {
+
+// Exit status of a command.
+enum Status : int { Ok = 0, Failed = 1, BadUsage = 2 };
+
+struct Command {
+    const char *name;
+    const char *summary;
+    const char *usage;
+    int (*run)(const QStringList &args);
+};
+
+int run_point(const QStringList &args);
+int run_discover(const QStringList &args);
+
+} // namespace velamira::cli

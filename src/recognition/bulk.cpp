@@ -1,0 +1,175 @@
+#include "recognition/bulk.h"
+
+#include "recognition/latlon.h"
+#include "recognition/number_pattern.h"
+#include "recognition/text_scan.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <utility>
+
+namespace velamira {
+
+namespace {
+
+QRegularExpression link_re(QStringView pattern)
+{
+    QString text = pattern.toString();
+    text.replace(QStringLiteral("{NUM}"), NUM_LINEAR.toString());
+    QRegularExpression re(text);
+    re.optimize();
+    return re;
+}
+
+// A Google Maps link in a bulk line: the marked place, a query key right after
+// ? or &, or the map view. Each is only tried when its leading character is in
+// the line, which spares the regex on ordinary lines.
+std::optional<LatLon> link_pair(QStringView line)
+{
+    static const QRegularExpression pin = link_re(u"!3d({NUM})!4d({NUM})");
+    static const QRegularExpression query = link_re(u"[?&](?:q|ll|query)=({NUM}),({NUM})");
+    static const QRegularExpression view = link_re(u"@({NUM}),({NUM})");
+    const std::pair<const QRegularExpression *, QChar> forms[] = {
+        {&pin, u'!'}, {&query, u'='}, {&view, u'@'}};
+    for (const auto &[re, mark] : forms) {
+        if (!line.contains(mark))
+            continue;
+        const QRegularExpressionMatch m = re->match(line);
+        if (m.hasMatch())
+            return LatLon{num_value(m.capturedView(1)), num_value(m.capturedView(2))};
+    }
+    return std::nullopt;
+}
+
+bool is_token_separator(char16_t c)
+{
+    return c == u',' || c == u';' || is_blank_char(c);
+}
+
+// What is left of `rest` without its numbers, trimmed of spaces, commas,
+// semicolons and tabs; empty unless it holds an ASCII letter.
+QString description(QStringView rest, const std::vector<NumSpan> &numbers)
+{
+    QString text;
+    qsizetype from = 0;
+    bool letter = false;
+    for (const NumSpan &n : numbers) {
+        letter = letter || has_ascii_letter(rest.sliced(from, n.start - from));
+        from = n.start + n.length;
+    }
+    letter = letter || has_ascii_letter(rest.sliced(from));
+    if (!letter)
+        return {};
+    text.reserve(rest.size());
+    from = 0;
+    for (const NumSpan &n : numbers) {
+        text.append(rest.sliced(from, n.start - from));
+        from = n.start + n.length;
+    }
+    text.append(rest.sliced(from));
+    auto trimmed = [](QChar c) {
+        return c == u' ' || c == u',' || c == u';' || c == u'\t';
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && trimmed(text[begin]))
+        ++begin;
+    while (end > begin && trimmed(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode, std::vector<NumSpan> &numbers)
+{
+    const QStringView line = strip_blank(raw);
+    if (line.isEmpty() || line.front() == u'#')
+        return std::nullopt;
+
+    if (mode == BulkMode::Wgs84) {
+        if (auto p = link_pair(line))
+            return BulkItem{{}, p->lat, p->lon, std::nullopt, {}};
+        if (auto p = _dms_pair(line))
+            return BulkItem{{}, p->lat, p->lon, std::nullopt, {}};
+    }
+
+    // A first token with an ASCII letter is the name (P12, Pct-3, ...).
+    qsizetype first_end = 0;
+    while (first_end < line.size() && !is_token_separator(line[first_end].unicode()))
+        ++first_end;
+    BulkItem item;
+    QStringView rest = line;
+    if (has_ascii_letter(line.first(first_end))) {
+        item.name = line.first(first_end).toString();
+        rest = line.sliced(first_end);
+    }
+
+    find_numbers(rest, numbers);
+    if (numbers.size() < 2)
+        return std::nullopt;
+    const auto value = [&](std::size_t i) {
+        return num_value(rest.sliced(numbers[i].start, numbers[i].length));
+    };
+    double values[4];
+    const std::size_t count = std::min<std::size_t>(numbers.size(), 4);
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = value(i);
+    const double *v = values;
+    std::size_t left = count;
+
+    // Without a name, a leading number that does not fit the mode's range
+    // while the two after it do is a point number such as 101.
+    const auto looks = mode == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
+    if (item.name.isEmpty() && count >= 3 && looks(v[1], v[2]) && !looks(v[0], v[1])) {
+        item.name = number_name(v[0]);
+        ++v;
+        --left;
+    }
+    item.a = v[0];
+    item.b = v[1];
+    if (left >= 3)
+        item.z = v[2];
+
+    // Romanian longitudes lie in 20..30 and latitudes in 43..49, so a pair in
+    // that order was written longitude first.
+    if (mode == BulkMode::Wgs84 && item.b >= 43 && item.b <= 49 && item.a >= 20 && item.a <= 30)
+        std::swap(item.a, item.b);
+
+    item.desc = description(rest, numbers);
+    return item;
+}
+
+} // namespace
+
+std::optional<BulkMode> bulk_mode_from_name(QStringView name)
+{
+    if (name == u"wgs84")
+        return BulkMode::Wgs84;
+    if (name == u"stereo")
+        return BulkMode::Stereo;
+    return std::nullopt;
+}
+
+bool _looks_wgs(double a, double b)
+{
+    return a >= -90 && a <= 90 && b >= -180 && b <= 180;
+}
+
+bool _looks_stereo(double a, double b)
+{
+    const double fa = std::fabs(a);
+    const double fb = std::fabs(b);
+    return fa >= 100000 && fa <= 1000000 && fb >= 100000 && fb <= 1000000;
+}
+
+std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
+{
+    std::vector<BulkItem> items;
+    std::vector<NumSpan> numbers;   // reused across lines
+    for_each_line(text, [&](QStringView line) {
+        if (auto item = parse_line(line, mode, numbers))
+            items.push_back(std::move(*item));
+    });
+    return items;
+}
+
+} // namespace velamira

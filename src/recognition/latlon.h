@@ -1,0 +1,25 @@
+#pragma once
+// Recognition of one WGS84 point in copied text: a coordinate pair, a
+// degrees-minutes-seconds pair or a Google Maps link.
+#include <QStringView>
+#include <optional>
+
+namespace velamira {
+
+struct LatLon {
+    double lat;
+    double lon;
+};
+
+// The first two degrees-minutes-seconds values of `line` (47°39'05.3"N,
+// 47 39 05,3 N, 47:39:05.3N ...) as latitude and longitude, in whichever
+// order they stand; nothing unless one is N/S and the other E/W.
+std::optional<LatLon> _dms_pair(QStringView line);
+
+// One point in `text`: a link pin (!3d..!4d..), a degrees-minutes-seconds
+// pair, a query key (q=, query=, ll=, sll=, center=), a map view (@lat,lon),
+// a place path (/place/lat,lon) or any two numbers, tried in this order.
+// No range check: the first pair found is the point.
+std::optional<LatLon> parse_latlon(QStringView text);
+
+} // namespace velamira

@@ -1,0 +1,111 @@
+#include "recognition/number_pattern.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace velamira {
+
+namespace {
+
+bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Reads an ASCII decimal text (sign, digits, at most one point). `ok` is false
+// when the text is not entirely such a number.
+double read_ascii_decimal(QStringView written, bool &ok)
+{
+    std::array<char, 64> small;
+    std::string large;
+    char *buf = small.data();
+    if (written.size() > qsizetype(small.size())) {
+        large.resize(written.size());
+        buf = large.data();
+    }
+    bool nonzero_whole = false;
+    bool in_fraction = false;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        char16_t c = written[i].unicode();
+        if (c == u',' || c == u'.') {
+            c = u'.';
+            in_fraction = true;
+        } else if (!in_fraction && c >= u'1' && c <= u'9') {
+            nonzero_whole = true;
+        }
+        buf[i] = c < 0x80 ? char(c) : '?';
+    }
+    const char *end = buf + written.size();
+    const char *digits = buf;
+    const bool negative = digits != end && *digits == '-';
+    if (negative)
+        ++digits;   // from_chars takes the minus but we need it for the limits below
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(digits, end, value, std::chars_format::fixed);
+    ok = ptr == end && digits != end && *digits != '-' && *digits != '+';
+    if (ec == std::errc::result_out_of_range)
+        value = nonzero_whole ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (ec != std::errc())
+        ok = false;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double num_value(QStringView written)
+{
+    bool ok = false;
+    return read_ascii_decimal(written, ok);
+}
+
+std::optional<double> decimal_value(QStringView written)
+{
+    bool ok = false;
+    const double value = read_ascii_decimal(written, ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+void find_numbers(QStringView text, std::vector<NumSpan> &out)
+{
+    out.clear();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        qsizetype start = i;
+        if (c == u'-' && i + 1 < n && is_digit(text[i + 1].unicode())) {
+            ++i;
+        } else if (!is_digit(c)) {
+            ++i;
+            continue;
+        }
+        while (i < n && is_digit(text[i].unicode()))
+            ++i;
+        if (i + 1 < n && (text[i] == u'.' || text[i] == u',') && is_digit(text[i + 1].unicode())) {
+            i += 2;
+            while (i < n && is_digit(text[i].unicode()))
+                ++i;
+        }
+        out.push_back({start, i - start});
+    }
+}
+
+QString number_name(double value)
+{
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    std::array<char, 400> buf;   // the largest double has 309 integer digits
+    std::to_chars_result r;
+    if (value == std::trunc(value))
+        r = std::to_chars(buf.data(), buf.data() + buf.size(), value + 0.0, // -0 names as 0
+                          std::chars_format::fixed, 0);
+    else if (std::fabs(value) < 1e-4)
+        r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+    else
+        r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
+    return QString::fromLatin1(buf.data(), r.ptr - buf.data());
+}
+
+} // namespace velamira
