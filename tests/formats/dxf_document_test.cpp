@@ -1,0 +1,169 @@
+#include "formats/dxf_document.h"
+#include "formats/dxf_points.h"
+
+#include "dxf_check.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace velamira;
+
+namespace {
+
+QByteArray emitted(const std::function<void(DxfEmitter &)> &produce)
+{
+    QByteArray out;
+    DxfEmitter emitter(out);
+    produce(emitter);
+    return out;
+}
+
+DxfCheck saved_and_checked(const DxfDocument &doc, const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("desen.dxf");
+    QString error;
+    EXPECT_TRUE(doc.save(path, &error)) << error.toStdString();
+    return check_dxf_file(path);
+}
+
+} // namespace
+
+TEST(DxfEmitter, WritesPairsWithoutLocaleOrLineBreaksInValues)
+{
+    struct Case {
+        std::function<void(DxfEmitter &)> produce;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {[](DxfEmitter &e) { e.real(10, 564814.331); }, " 10\r\n564814.331\r\n"},
+        {[](DxfEmitter &e) { e.real(40, 2); }, " 40\r\n2.0\r\n"},
+        {[](DxfEmitter &e) { e.real(20, -0.1 - 0.2); }, " 20\r\n-0.30000000000000004\r\n"},
+        {[](DxfEmitter &e) { e.real(14, 1e20); }, " 14\r\n1e+20\r\n"},
+        {[](DxfEmitter &e) { e.integer(370, -3); }, "370\r\n-3\r\n"},
+        {[](DxfEmitter &e) { e.handle(5, 0x2AF); }, "  5\r\n2AF\r\n"},
+        {[](DxfEmitter &e) { e.text(1, "a\r\nb\rc\nd"); }, "  1\r\na  b c d\r\n"},
+        {[](DxfEmitter &e) { e.text(1, ""); }, "  1\r\n\r\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(emitted(c.produce), c.expected);
+
+    QByteArray out;
+    DxfEmitter e(out);
+    e.real(10, 1);
+    EXPECT_TRUE(e.all_finite());
+    e.real(10, std::nan(""));
+    EXPECT_FALSE(e.all_finite());
+}
+
+TEST(DxfDocument, ExistingLayerKeepsItsColour)
+{
+    DxfDocument doc;
+    EXPECT_TRUE(doc.add_layer("Puncte", 3));
+    EXPECT_FALSE(doc.add_layer("PUNCTE", 7));
+    EXPECT_FALSE(doc.add_layer("0", 2));
+    ASSERT_EQ(doc.layers().size(), 2u);
+    EXPECT_EQ(doc.layers()[1].color, 3);
+    EXPECT_EQ(doc.add_block("*model_space"), nullptr);
+}
+
+TEST(DxfDocument, EmptyDrawingIsValid)
+{
+    QTemporaryDir dir;
+    const DxfCheck check = saved_and_checked(DxfDocument(), dir);
+    EXPECT_EQ(check.exit_code, 0) << check.output.toStdString();
+}
+
+// The KML drawing's shape: points, open lines and closed rings together.
+TEST(DxfDocument, PolylinesBesidePointsAreValid)
+{
+    DxfDocument doc;
+    doc.header.insunits = 6;
+    doc.add_layer(POINTS_LAYER, 7);
+    doc.add_layer(POINT_TEXT_LAYER, 5);
+    doc.add_layer("Polilinii", 3);
+    doc.add_layer("Poligoane", 5);
+    _build_punct_block(doc, 0.4);
+    add_punct_reference(doc, "", {564814.331, 646876.315, 0}, "");
+
+    DxfLwPolyline line;
+    line.layer = "Polilinii";
+    line.vertices = {{564814.331, 646876.315}, {564900.5, 646950.25}};
+    doc.modelspace.push_back(line);
+    DxfLwPolyline ring; // as KML lists it: the first vertex repeated at the end
+    ring.layer = "Poligoane";
+    ring.closed = true;
+    ring.vertices = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    doc.modelspace.push_back(ring);
+    _set_dxf_extents(doc, 0, 0, 564900.5, 646950.25);
+
+    QTemporaryDir dir;
+    const DxfCheck check = saved_and_checked(doc, dir);
+    ASSERT_EQ(check.exit_code, 0) << check.output.toStdString();
+    const QJsonObject s = check.summary;
+    EXPECT_EQ(s["layers"]["Polilinii"]["color"].toInt(), 3);
+    EXPECT_EQ(s["layers"]["Poligoane"]["color"].toInt(), 5);
+    EXPECT_EQ(s["modelspace"]["inserts"][0]["attribs"]["DENPCT"]["value"].toString(), "");
+
+    const QJsonArray polylines = s["modelspace"]["lwpolylines"].toArray();
+    ASSERT_EQ(polylines.size(), 2);
+    EXPECT_EQ(polylines[0]["layer"].toString(), "Polilinii");
+    EXPECT_FALSE(polylines[0]["closed"].toBool());
+    EXPECT_EQ(polylines[0]["points"].toArray(),
+              QJsonArray({QJsonArray{564814.331, 646876.315}, QJsonArray{564900.5, 646950.25}}));
+    EXPECT_EQ(polylines[1]["layer"].toString(), "Poligoane");
+    EXPECT_TRUE(polylines[1]["closed"].toBool());
+    EXPECT_EQ(polylines[1]["points"].toArray().size(), 5);
+}
+
+TEST(DxfDocument, InconsistentDrawingIsNotWritten)
+{
+    struct Case {
+        const char *label;
+        std::function<void(DxfDocument &)> spoil;
+        const char *message_part;
+    };
+    const Case cases[] = {
+        {"entity on a missing layer",
+         [](DxfDocument &d) {
+             DxfLine line;
+             line.layer = "Lipsă";
+             d.modelspace.push_back(line);
+         },
+         "Lipsă"},
+        {"reference to a missing block",
+         [](DxfDocument &d) {
+             DxfInsert insert;
+             insert.block = "NUEXISTA";
+             d.modelspace.push_back(insert);
+         },
+         "NUEXISTA"},
+        {"coordinate that is not a number",
+         [](DxfDocument &d) {
+             DxfCircle circle;
+             circle.center.x = std::nan("");
+             d.modelspace.push_back(circle);
+         },
+         "număr"},
+        {"circle of radius 0",
+         [](DxfDocument &d) {
+             DxfCircle circle;
+             circle.radius = 0;
+             d.modelspace.push_back(circle);
+         },
+         "cerc"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        DxfDocument doc;
+        c.spoil(doc);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        EXPECT_FALSE(doc.save(&buffer, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message_part))) << error.toStdString();
+        EXPECT_TRUE(buffer.data().isEmpty());
+    }
+}

@@ -1,0 +1,135 @@
+#include "formats/text_export.h"
+
+#include "failing_device.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velamira;
+
+namespace {
+
+struct TextCase {
+    const char *label;
+    ResultList results;
+    bool wgs_mode;
+    TextForm form;
+    QByteArray expected;
+};
+
+QByteArray write_to_buffer(const ResultList &results, bool wgs_mode, TextForm form)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    EXPECT_TRUE(write_results_text(results, wgs_mode, form, &buffer, &error)) << error.toStdString();
+    return buffer.data();
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+const ResultList stereo_results = {
+    {"101", 564814.331, 646876.315, 142.3, "bornă"},
+    {"P 2", 564820.0004, 646880.9996, -3.4566, ""},
+    {"Ștefan,ț", 1.5, 2.25, 0, "zis \"gard\"; îâ"},
+};
+
+const std::vector<TextCase> text_cases = {
+    {"txt metres: space in a name, no description, no trailing space",
+     stereo_results, true, TextForm::Txt,
+     "101 564814.331 646876.315 142.300 bornă\n"
+     "P 2 564820.000 646881.000 -3.457\n"
+     "Ștefan,ț 1.500 2.250 0.000 zis \"gard\"; îâ\n"},
+    {"csv metres: quoting only where needed, empty fifth field, CR LF",
+     stereo_results, true, TextForm::Csv,
+     "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
+     "101,564814.331,646876.315,142.300,bornă\r\n"
+     "P 2,564820.000,646881.000,-3.457,\r\n"
+     "\"Ștefan,ț\",1.500,2.250,0.000,\"zis \"\"gard\"\"; îâ\"\r\n"},
+    {"txt degrees: 8 decimals for the angles, 3 for z",
+     {{"1", 46.567, 26.9147, 0, ""}}, false, TextForm::Txt,
+     "1 46.56700000 26.91470000 0.000\n"},
+    {"csv degrees: Lat/Lon header",
+     {{"1", 46.567, 26.9147, 0, "a\nb"}}, false, TextForm::Csv,
+     "Nume,Lat,Lon,Z,Descriere\r\n"
+     "1,46.56700000,26.91470000,0.000,\"a\nb\"\r\n"},
+    {"txt without results is empty", {}, true, TextForm::Txt, ""},
+    {"csv without results has its header", {}, false, TextForm::Csv,
+     "Nume,Lat,Lon,Z,Descriere\r\n"},
+};
+
+} // namespace
+
+TEST(TextExport, WritesExactBytes)
+{
+    for (const TextCase &c : text_cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(write_to_buffer(c.results, c.wgs_mode, c.form), c.expected);
+    }
+}
+
+TEST(TextExport, FormFollowsTheEndingInAnyCase)
+{
+    const std::pair<const char *, TextForm> cases[] = {
+        {"puncte.csv", TextForm::Csv},     {"/tmp/PUNCTE.CSV", TextForm::Csv},
+        {"a.CsV", TextForm::Csv},          {"puncte.csv.txt", TextForm::Txt},
+        {"puncte.txt", TextForm::Txt},     {"csv", TextForm::Txt},
+        {"dir.csv/puncte", TextForm::Txt},
+    };
+    for (const auto &[path, form] : cases)
+        EXPECT_EQ(text_form_for_path(QString::fromUtf8(path)), form) << path;
+}
+
+TEST(TextExport, PathFormWritesTheChosenFormWithoutBom)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"Puncte.CSV", "puncte.csv.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile stale(path); // an existing longer file is replaced, not patched
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(10000, 'x'));
+        stale.close();
+
+        QString error;
+        ASSERT_TRUE(write_results_text(stereo_results, true, path, &error)) << error.toStdString();
+        const TextForm form = text_form_for_path(path);
+        EXPECT_EQ(read_file(path), write_to_buffer(stereo_results, true, form));
+        EXPECT_FALSE(read_file(path).startsWith("\xEF\xBB\xBF"));
+    }
+}
+
+TEST(TextExport, ReportsEveryWriteFailure)
+{
+    // Enough lines to cross the writer's internal chunks several times.
+    ResultList many(60000, {"punct 1", 564814.331, 646876.315, 142.3, "bornă de hotar"});
+    for (TextForm form : {TextForm::Txt, TextForm::Csv}) {
+        for (qint64 limit : {0, 10, 70, 2500000}) {
+            SCOPED_TRACE(testing::Message() << "form " << int(form) << ", limit " << limit);
+            FailingDevice device(limit);
+            QString error;
+            EXPECT_FALSE(write_results_text(many, true, form, &device, &error));
+            EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+            EXPECT_EQ(device.written.size(), limit); // the bytes before the failure stay
+        }
+    }
+}
+
+TEST(TextExport, ReportsPathFailures)
+{
+    const char *paths[] = {"/nonexistent-folder-of-velamira/puncte.txt",
+                           "/nonexistent-folder-of-velamira/puncte.csv", "/dev/full"};
+    for (const char *path : paths) {
+        SCOPED_TRACE(path);
+        QString error;
+        EXPECT_FALSE(write_results_text(stereo_results, true, QString::fromLatin1(path), &error));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(path))) << error.toStdString();
+    }
+}
