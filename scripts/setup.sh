@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   libproj-dev proj-data
   googletest libgtest-dev libbenchmark-dev
-  fonts-noto-color-emoji fonts-dejavu-core
+  fonts-noto-color-emoji fonts-noto-core fonts-dejavu-core
   python3 python3-ezdxf python3-xlib
   xvfb xauth x11-utils
 )

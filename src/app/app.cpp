@@ -1,0 +1,296 @@
+#include "app/app.h"
+
+#include "app/settings.h"
+#include "app/theme.h"
+#include "points/point_table.h"
+#include "points/proj_transform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace velamira {
+
+Components detect_components()
+{
+    return {proj_available(), true};
+}
+
+QString missing_components_hint(const Components &c)
+{
+    QStringList missing, packages;
+    if (!c.proj) {
+        missing << QStringLiteral("PROJ (biblioteca de coordonate)");
+        packages << QStringLiteral("libproj25 proj-data");
+    }
+    if (!c.dxf) {
+        missing << QStringLiteral("scriitorul DXF");
+        packages << QStringLiteral("velamira");
+    }
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("Lipsește %1. Instalează: sudo apt install %2")
+        .arg(missing.join(QStringLiteral(" și ")), packages.join(u' '));
+}
+
+App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl)
+    : QObject(root_window), root(root_window),
+      selected_index(new SharedVar(0, this)),
+      direction(new SharedVar(QStringLiteral("wgs2st"), this)),
+      use_transdat(new SharedVar(true, this)), components(available),
+      dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window))
+{
+    start_program = [](const QString &program, const QStringList &args) -> QString {
+        if (QProcess::startDetached(program, args))
+            return {};
+        return QStringLiteral("Nu am putut porni „%1”.").arg(program);
+    };
+    open_url = [](const QString &url) -> QString {
+        if (QDesktopServices::openUrl(QUrl(url)))
+            return {};
+        return QStringLiteral("niciun browser nu a răspuns");
+    };
+
+    root->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
+    root->setObjectName(QStringLiteral("root"));
+    root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(Theme::BG));
+    root->setMinimumSize(900, 700);
+    main_layout = new QVBoxLayout(root);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+
+    _build_transformers();
+    _build_header();
+    _build_direction();
+    _build_bulk();
+    _build_toolbar();
+    _build_table();
+    _build_footer();
+    add_row();
+    add_row();
+    _update_headers();
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), root);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { add_row(true); });
+    qApp->installEventFilter(this);
+
+    QTimer::singleShot(200, this, [this] {
+        status(grid_name ? QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata.")
+                         : QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
+                                          "Pune folderul „TransDatRO 4.08” lângă aplicație."));
+    });
+}
+
+App::~App()
+{
+    qApp->removeEventFilter(this);
+    table = nullptr; // the widgets go with the window; rows need not release them
+}
+
+void App::status(const QString &text)
+{
+    if (status_lbl) {
+        status_lbl->setText(text);
+        status_lbl->setAccessibleName(text);
+    }
+}
+
+void App::_open_site()
+{
+    const QString url = site_url();
+    const QString error = open_url(url);
+    if (error.isEmpty())
+        status(QStringLiteral("Deschis ") + url);
+    else
+        status(QStringLiteral("Nu am putut deschide site-ul: ") + error);
+}
+
+void App::not_yet_available(const QString &what)
+{
+    status(what + QStringLiteral(": funcție disponibilă într-o versiune următoare."));
+}
+
+namespace {
+
+QLabel *label(const QString &text, const QString &color, const QString &font, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: %1; font: %2; background: transparent;")
+                         .arg(color, font));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// The product name split after its fourth letter, each half clickable.
+void add_wordmark(App *app, QHBoxLayout *layout, const QString &font, QWidget *parent)
+{
+    for (const auto &[text, color] :
+         {std::pair{QStringLiteral("Vela"), Theme::BROWN_SOFT},
+          std::pair{QStringLiteral("Mira"), Theme::TEAL_SOFT}}) {
+        QLabel *half = label(text, color, font, parent);
+        half->setCursor(Qt::PointingHandCursor);
+        half->setProperty("wordmark", true);
+        half->installEventFilter(app);
+        layout->addWidget(half);
+    }
+}
+
+} // namespace
+
+void App::_build_header()
+{
+    auto *header = new QWidget(root);
+    auto *v = new QVBoxLayout(header);
+    v->setContentsMargins(18, 14, 18, 0);
+    v->setSpacing(0);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(0);
+    add_wordmark(this, line, QStringLiteral("bold 20pt 'Segoe UI'"), header);
+    line->addWidget(label(QStringLiteral("  Orvanta"), Theme::TEXT,
+                          QStringLiteral("17pt 'Segoe UI Semibold'"), header));
+    line->addWidget(label(QStringLiteral("  ·  Convertor de coordonate"), Theme::TEXT_DIM,
+                          QStringLiteral("12pt 'Segoe UI'"), header));
+    line->addStretch(1);
+    v->addLayout(line);
+
+    auto *lines = new QVBoxLayout;
+    lines->setContentsMargins(2, 0, 2, 0);
+    lines->addWidget(label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM,
+                           QStringLiteral("9pt 'Segoe UI'"), header));
+    lbl_prec = grid_name
+                   ? label(QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski "
+                                          "1942)"),
+                           Theme::TEAL_SOFT, QStringLiteral("8pt 'Segoe UI'"), header)
+                   : label(QStringLiteral("Transformare standard. Pune folderul „TransDatRO "
+                                          "4.08” lângă aplicație pentru precizie ANCPI."),
+                           Theme::BROWN_SOFT, QStringLiteral("8pt 'Segoe UI'"), header);
+    lines->addWidget(lbl_prec);
+    lbl_warning = nullptr;
+    const QString hint = missing_components_hint(components);
+    if (!hint.isEmpty()) {
+        lbl_warning = label(QStringLiteral("⚠ ") + hint, Theme::DANGER,
+                            QStringLiteral("bold 9pt 'Segoe UI'"), header);
+        lines->addWidget(lbl_warning);
+    }
+    v->addLayout(lines);
+    main_layout->addWidget(header);
+}
+
+void App::_build_toolbar()
+{
+    auto *bar = new QWidget(root);
+    auto *v = new QVBoxLayout(bar);
+    v->setContentsMargins(18, 4, 18, 4);
+    v->setSpacing(4);
+    toolbar_buttons.clear();
+
+    auto mkrow = [&](const QString &title, const QString &color) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        QLabel *l = label(title, color, QStringLiteral("bold 9pt 'Segoe UI'"), bar);
+        // 16 characters wide, and never narrower than the title itself.
+        l->setFixedWidth(std::max(l->fontMetrics().horizontalAdvance(u'0') * 16,
+                                  l->fontMetrics().horizontalAdvance(title) + 8));
+        row->addWidget(l);
+        v->addLayout(row);
+        return row;
+    };
+    auto mkbtn = [&](QHBoxLayout *row, const QString &text, std::function<void()> command,
+                     const QString &color, const QString &text_color = QStringLiteral("#0c1413")) {
+        auto *b = new QPushButton(text, bar);
+        const QString hover = color == Theme::BROWN ? Theme::BROWN_SOFT : Theme::TEAL_SOFT;
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                        " font: bold 10pt 'Segoe UI'; padding: 8px 10px; }"
+                                        "QPushButton:hover { background: %3; color: %2; }")
+                             .arg(color, text_color, hover));
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAccessibleName(text);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row->addSpacing(4);
+        row->addWidget(b, 1);
+        row->addSpacing(4);
+        connect(b, &QPushButton::clicked, this, [command] { command(); });
+        toolbar_buttons << b;
+        return b;
+    };
+
+    const QString on_brown = QString::fromLatin1(Theme::ON_BROWN);
+    QHBoxLayout *row1 = mkrow(QStringLiteral("Adăugare / Import:"), Theme::BROWN_SOFT);
+    mkbtn(row1, QStringLiteral("➕  Adaugă rând"), [this] { add_row(true); }, Theme::BROWN,
+          on_brown);
+    mkbtn(row1, QStringLiteral("📂  Importă fișier"), [this] { import_file(); }, Theme::BROWN,
+          on_brown);
+    mkbtn(row1, QStringLiteral("🌐  Adaugă din KML/KMZ"),
+          [this] { not_yet_available(QStringLiteral("Importul KML/KMZ")); }, Theme::BROWN,
+          on_brown);
+    mkbtn(row1, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); },
+          Theme::TEAL);
+    mkbtn(row1, QStringLiteral("🔄  Convertește"), [this] { convert_all(false); }, Theme::BROWN,
+          on_brown);
+    QHBoxLayout *row2 = mkrow(QStringLiteral("Export:"), Theme::TEAL_SOFT);
+    mkbtn(row2, QStringLiteral("📄  Export TXT"), [this] { export_txt(); }, Theme::TEAL);
+    mkbtn(row2, QStringLiteral("💾  Export DXF (TopoLT)"), [this] { export_dxf(); }, Theme::TEAL);
+    mkbtn(row2, QStringLiteral("🌍  Export KML / KMZ"),
+          [this] { not_yet_available(QStringLiteral("Exportul KML/KMZ")); }, Theme::TEAL);
+    mkbtn(row2, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); },
+          Theme::BROWN, on_brown);
+    main_layout->addWidget(bar);
+}
+
+void App::_build_footer()
+{
+    auto *footer = new QWidget(root);
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(QStringLiteral("QWidget#footer { background: %1; }").arg(Theme::PANEL));
+    footer->setFixedHeight(34);
+    auto *h = new QHBoxLayout(footer);
+    h->setContentsMargins(14, 0, 14, 0);
+    h->setSpacing(0);
+    const QString font = QStringLiteral("9pt 'Segoe UI'");
+    status_lbl = label(QStringLiteral("Gata."), Theme::TEXT_DIM, font, footer);
+    status_lbl->setAccessibleName(status_lbl->text());
+    status_lbl->setAccessibleDescription(QStringLiteral("status"));
+    h->addWidget(status_lbl, 1);
+    h->addWidget(label(QStringLiteral("© 2026 "), Theme::TEXT_DIM, font, footer));
+    add_wordmark(this, h, QStringLiteral("bold 9pt 'Segoe UI'"), footer);
+    h->addWidget(label(QStringLiteral(" · Toate drepturile rezervate."), Theme::TEXT_DIM, font,
+                       footer));
+    main_layout->addWidget(footer);
+}
+
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("wordmark").toBool() &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        _open_site();
+        return true;
+    }
+    // The wheel scrolls the table wherever the pointer is in the main window,
+    // except over the bulk box, which scrolls its own text.
+    if (event->type() == QEvent::Wheel && table) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == root && !(bulk_text && bulk_text->isAncestorOf(w)) &&
+            w != bulk_text) {
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            const int units = -delta / 120; // truncated toward zero
+            if (units != 0)
+                table->scroll_units(units);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace velamira

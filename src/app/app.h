@@ -1,0 +1,124 @@
+#pragma once
+// The one application object: the program state, the main window's bars and
+// every command. Commands report their outcome in the status line and their
+// problems through `dialogs`.
+#include "app/dialogs.h"
+#include "app/shared_var.h"
+#include "points/converter.h"
+#include "points/point_row.h"
+#include "points/result_record.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+class QVBoxLayout;
+
+namespace velamira {
+
+class PointTable;
+
+inline constexpr const char *APP_VERSION = "1.0";
+inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Stereo70";
+inline constexpr const char *SUBTITLE =
+    "Software topografic · Selvaro, România · Stereo70 · EPSG:3844";
+
+// Whether the optional components can be used; fixed for the whole run.
+struct Components {
+    bool proj = true;
+    bool dxf = true;
+};
+Components detect_components();
+// The one-line installation hint for the missing components, empty when none is missing.
+QString missing_components_hint(const Components &components);
+
+class App : public QObject {
+    Q_OBJECT
+public:
+    App(QWidget *root, Components components, std::unique_ptr<Dialogs> dialogs = {});
+    ~App() override;
+
+    // --- state ---
+    QWidget *root;
+    std::vector<std::unique_ptr<PointRow>> rows;
+    ResultList results;
+    std::optional<QString> last_saved;
+    SharedVar *selected_index;
+    SharedVar *direction;    // "wgs2st" or "st2wgs"
+    SharedVar *use_transdat; // the user's TransDatRO choice
+    QString tema_curenta = QStringLiteral("Dark");
+    Converter converter;     // fwd, rev and the refinement provider
+    std::optional<QString> grid_name;
+    Components components;
+    std::unique_ptr<Dialogs> dialogs;
+    // Starts an external program with an argument list (never a shell);
+    // returns the failure's message, or an empty text when it started.
+    std::function<QString(const QString &program, const QStringList &args)> start_program;
+    // Opens a web address in the default browser; returns the failure's
+    // message, or an empty text.
+    std::function<QString(const QString &url)> open_url;
+
+    // --- widgets ---
+    QVBoxLayout *main_layout = nullptr;
+    QLabel *lbl_prec = nullptr;
+    QLabel *lbl_warning = nullptr;
+    QLabel *status_lbl = nullptr;
+    QCheckBox *chk_transdat = nullptr;
+    QPushButton *btn_theme = nullptr;
+    QPlainTextEdit *bulk_text = nullptr;
+    QList<QPushButton *> toolbar_buttons;
+    PointTable *table = nullptr;
+
+    // --- shell ---
+    void status(const QString &text);
+    void _open_site();
+    void _build_header();
+    void _build_toolbar();
+    void _build_footer();
+
+    // --- point table ---
+    void _build_table();
+    void _update_headers();
+    PointRow *add_row(bool scroll = true);
+    void delete_row(PointRow *row);
+    void _reindex();
+    QString column_heading(int column) const;
+
+    // --- conversion ---
+    void _build_transformers();
+    void _build_direction();
+    bool is_wgs_mode() const;
+    bool _transdat_active() const;
+    void on_direction_change();
+    void on_transdat_toggle();
+    bool convert_all(bool silent = false);
+    std::optional<ProjPoint> _wgs_to_stereo(double lon, double lat);
+    std::optional<ProjPoint> _stereo_to_wgs(double east, double north);
+
+    // --- recognition and import ---
+    void paste_new();
+    void _build_bulk();
+    void import_bulk();
+    void _autoname();
+    void import_file();
+
+    // --- export ---
+    void export_txt();
+    void export_dxf();
+    void open_save_folder();
+
+    void not_yet_available(const QString &what);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace velamira

@@ -1,0 +1,46 @@
+#pragma once
+// Every message box, question and file dialog of the program goes through this
+// interface, owned by App, so that tests can script the answers and read what
+// was shown.
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace velamira {
+
+struct FileFilter {
+    QString name;     // e.g. "Text/CSV"
+    QString patterns; // e.g. "*.txt *.csv"
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void info(const QString &title, const QString &text) = 0;
+    virtual void warning(const QString &title, const QString &text) = 0;
+    virtual void error(const QString &title, const QString &text) = 0;
+    virtual bool ask_yes_no(const QString &title, const QString &text) = 0;
+    // Both return the chosen path, or an empty text when cancelled.
+    virtual QString open_file(const QString &title, const QList<FileFilter> &filters) = 0;
+    virtual QString save_file(const QString &title, const QString &default_suffix,
+                              const QList<FileFilter> &filters, const QString &initial_name) = 0;
+};
+
+// The real dialogs, modal over `parent`.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget *parent) : parent_(parent) {}
+    void info(const QString &title, const QString &text) override;
+    void warning(const QString &title, const QString &text) override;
+    void error(const QString &title, const QString &text) override;
+    bool ask_yes_no(const QString &title, const QString &text) override;
+    QString open_file(const QString &title, const QList<FileFilter> &filters) override;
+    QString save_file(const QString &title, const QString &default_suffix,
+                      const QList<FileFilter> &filters, const QString &initial_name) override;
+
+private:
+    QWidget *parent_;
+};
+
+} // namespace velamira

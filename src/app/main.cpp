@@ -1,0 +1,26 @@
+// VelaMira: converts point coordinates between WGS84 and Stereo70.
+#include "app/app.h"
+#include "app/window.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    const velamira::Components components = velamira::detect_components();
+    const QString hint = velamira::missing_components_hint(components);
+    if (!hint.isEmpty())
+        std::fprintf(stderr, "%s\n", hint.toUtf8().constData());
+
+    QWidget root;
+    velamira::set_app_icon(&root);
+    velamira::style_scrollbars();
+    velamira::App app(&root, components);
+    velamira::_center_window(&root, 1040, 860);
+    root.show();
+    root.raise();
+    root.activateWindow();
+    return application.exec();
+}

@@ -1,0 +1,74 @@
+#include "app/window.h"
+
+#include "app/resources.h"
+#include "app/theme.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QWidget>
+
+namespace velamira {
+
+void set_app_icon(QWidget *root)
+{
+    // The .ico file serves Windows only; elsewhere the PNG images are used.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+        const auto path = find_resource({QStringLiteral("icon_%1.png").arg(size)});
+        if (!path)
+            continue;
+        QPixmap image;
+        if (image.load(*path))
+            icon.addPixmap(image);
+    }
+    if (icon.isNull())
+        return;
+    root->setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+}
+
+WindowGeometry centred_geometry(int sw, int sh, int w, int h)
+{
+    w = std::min(w, sw - 40);
+    h = std::min(h, sh - 80);
+    const int x = std::max(0, (sw - w) / 2);
+    const int y = std::max(0, (sh - h) / 2 - 20);
+    return {x, y, w, h};
+}
+
+void _center_window(QWidget *root, int w, int h)
+{
+    QApplication::processEvents();
+    QScreen *screen = root->screen() ? root->screen() : QApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const WindowGeometry g = centred_geometry(area.width(), area.height(), w, h);
+    // The minimum size still holds when the clamped size is smaller.
+    root->resize(std::max(g.w, root->minimumWidth()), std::max(g.h, root->minimumHeight()));
+    root->move(area.x() + g.x, area.y() + g.y);
+}
+
+void style_scrollbars()
+{
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    qApp->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; border: 1px solid %1; width: 14px;"
+                       " margin: 14px 0 14px 0; }"
+                       "QScrollBar::handle:vertical { background: %2; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {"
+                       " background: %1; height: 14px; subcontrol-origin: margin; }"
+                       "QScrollBar::add-line:vertical { subcontrol-position: bottom; }"
+                       "QScrollBar::sub-line:vertical { subcontrol-position: top; }"
+                       "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {"
+                       " width: 6px; height: 6px; background: %3; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+                       " background: none; }")
+            .arg(Theme::PANEL, Theme::BROWN, Theme::TEXT));
+}
+
+} // namespace velamira

@@ -1,0 +1,21 @@
+#pragma once
+// The main window's frame: icon, size and position, scrollbar style.
+class QWidget;
+
+namespace velamira {
+
+// Gives the window the program's icon; on systems other than Windows from the
+// "icon_{size}.png" images, which then also become every later window's icon.
+// A missing or unreadable image is skipped without a message.
+void set_app_icon(QWidget *root);
+// Sizes the window to w x h, clamped to the screen, and centres it.
+void _center_window(QWidget *root, int w, int h);
+// Position and size for a screen of sw x sh: {x, y, w, h}.
+struct WindowGeometry {
+    int x, y, w, h;
+};
+WindowGeometry centred_geometry(int sw, int sh, int w, int h);
+// The flat widget style with the palette's scrollbar colours.
+void style_scrollbars();
+
+} // namespace velamira

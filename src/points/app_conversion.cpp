@@ -1,0 +1,203 @@
+// Conversion on App: the PROJ operations, the direction bar and Convert.
+#include "app/app.h"
+#include "app/theme.h"
+#include "points/point_table.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdio>
+
+namespace velamira {
+
+void App::_build_transformers()
+{
+    converter = Converter{};
+    grid_name.reset();
+    if (!components.proj)
+        return;
+    QString error;
+    if (!create_transforms(converter, &error)) {
+        std::fprintf(stderr, "PROJ: crearea transformărilor a eșuat: %s\n",
+                     error.toUtf8().constData());
+        return;
+    }
+    // The official grid search plugs in here; until a provider is found the
+    // standard transformation is used and the TransDatRO choice stays off.
+    if (converter.transdat && converter.transdat->ok())
+        grid_name = converter.transdat->grid_name;
+}
+
+bool App::is_wgs_mode() const
+{
+    return direction->text() == QLatin1String("wgs2st");
+}
+
+bool App::_transdat_active() const
+{
+    return converter.transdat && converter.transdat->ok() && use_transdat->flag();
+}
+
+void App::_build_direction()
+{
+    auto *bar = new QWidget(root);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(18, 8, 18, 2);
+    h->setSpacing(0);
+    auto *title = new QLabel(QStringLiteral("Direcție:"), bar);
+    title->setStyleSheet(QStringLiteral("color: %1; font: bold 10pt 'Segoe UI';").arg(Theme::BROWN_SOFT));
+    h->addWidget(title);
+    h->addSpacing(10);
+
+    const QString check_style =
+        QStringLiteral("%1 { background: %2; color: %3; font: %4; spacing: 6px; }"
+                       "%1:hover { color: %5; }"
+                       "%1::indicator { width: 12px; height: 12px; background: %6;"
+                       " border: 1px solid %7; %8 }"
+                       "%1::indicator:checked { background: %5; }");
+    auto mkradio = [&](const QString &text, const QString &value) {
+        auto *r = new QRadioButton(text, bar);
+        r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), Theme::BG, Theme::TEXT,
+                                         QStringLiteral("10pt 'Segoe UI'"), Theme::TEAL_SOFT,
+                                         Theme::FIELD_BG, Theme::BORDER,
+                                         QStringLiteral("border-radius: 6px;")));
+        r->setCursor(Qt::PointingHandCursor);
+        r->setAccessibleName(text);
+        r->setChecked(direction->text() == value);
+        connect(r, &QRadioButton::clicked, this, [this, value] {
+            direction->set(value);
+            on_direction_change();
+        });
+        connect(direction, &SharedVar::changed, r,
+                [r, value](const QVariant &v) { r->setChecked(v.toString() == value); });
+        h->addSpacing(6);
+        h->addWidget(r);
+        h->addSpacing(6);
+        return r;
+    };
+    mkradio(QStringLiteral("WGS84  →  Stereo70"), QStringLiteral("wgs2st"));
+    mkradio(QStringLiteral("Stereo70  →  WGS84"), QStringLiteral("st2wgs"));
+
+    const bool usable = converter.transdat && converter.transdat->ok();
+    if (!usable)
+        use_transdat->set(false);
+    chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
+    chk_transdat->setStyleSheet(
+        check_style.arg(QStringLiteral("QCheckBox"), Theme::BG,
+                        usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM,
+                        QStringLiteral("bold 9pt 'Segoe UI'"),
+                        usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM, Theme::FIELD_BG,
+                        Theme::BORDER, QString()));
+    chk_transdat->setCursor(Qt::PointingHandCursor);
+    chk_transdat->setAccessibleName(chk_transdat->text());
+    chk_transdat->setChecked(use_transdat->flag());
+    chk_transdat->setEnabled(usable);
+    connect(chk_transdat, &QCheckBox::clicked, this, [this](bool on) {
+        use_transdat->set(on);
+        on_transdat_toggle();
+    });
+    connect(use_transdat, &SharedVar::changed, chk_transdat,
+            [this](const QVariant &v) { chk_transdat->setChecked(v.toBool()); });
+    h->addSpacing(20);
+    h->addWidget(chk_transdat);
+    h->addSpacing(6);
+    h->addStretch(1);
+
+    btn_theme = new QPushButton(Theme::MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
+                                                                     : QStringLiteral("🌙  Dark"),
+                                bar);
+    btn_theme->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                       " font: bold 9pt 'Segoe UI'; padding: 4px 12px; }"
+                       "QPushButton:hover { background: %3; color: %4; }")
+            .arg(Theme::PANEL, Theme::TEXT, Theme::PANEL_ALT, Theme::TEAL_SOFT));
+    btn_theme->setCursor(Qt::PointingHandCursor);
+    btn_theme->setAccessibleName(btn_theme->text());
+    connect(btn_theme, &QPushButton::clicked, this,
+            [this] { not_yet_available(QStringLiteral("Schimbarea temei")); });
+    h->addWidget(btn_theme);
+    main_layout->addWidget(bar);
+}
+
+void App::on_direction_change()
+{
+    _update_headers();
+    for (auto &row : rows)
+        row->set_result({});
+    status(QStringLiteral("Direcție: ") + (is_wgs_mode() ? QStringLiteral("WGS84 → Stereo70")
+                                                         : QStringLiteral("Stereo70 → WGS84")));
+}
+
+void App::on_transdat_toggle()
+{
+    status(use_transdat->flag() ? QStringLiteral("TransDatRO activat — transformare ANCPI.")
+                                : QStringLiteral("TransDatRO dezactivat — transformare standard."));
+    for (auto &row : rows)
+        row->set_result({});
+}
+
+std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
+{
+    converter.use_transdat = use_transdat->flag();
+    ProjPoint out;
+    if (!converter.fwd || !converter.wgs_to_stereo({lon, lat}, out, nullptr))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<ProjPoint> App::_stereo_to_wgs(double east, double north)
+{
+    converter.use_transdat = use_transdat->flag();
+    ProjPoint out;
+    if (!converter.rev || !converter.stereo_to_wgs({east, north}, out, nullptr))
+        return std::nullopt;
+    return out;
+}
+
+bool App::convert_all(bool silent)
+{
+    if (!converter.ready()) {
+        dialogs->error(QStringLiteral("PROJ lipsește"),
+                       QStringLiteral("Biblioteca de coordonate PROJ nu este instalată sau nu "
+                                      "își găsește baza de date.\n\nInstalează: sudo apt install "
+                                      "libproj25 proj-data"));
+        return false;
+    }
+    results.clear();
+    results.reserve(rows.size());
+    int errors = 0;
+    const Direction d = is_wgs_mode() ? Direction::wgs2st : Direction::st2wgs;
+    converter.use_transdat = use_transdat->flag();
+    for (auto &row : rows) {
+        const auto v = row->get_values();
+        RowOutcome out = convert_row(converter, RowTexts{v[0], v[1], v[2], v[3], v[4], row->index}, d);
+        switch (out.kind) {
+        case RowOutcome::Cleared:
+            row->set_result({});
+            break;
+        case RowOutcome::Failed:
+            row->set_result(out.line, {}, false);
+            ++errors;
+            break;
+        case RowOutcome::Converted:
+            row->set_result(out.line, out.copy, true);
+            results.push_back(std::move(out.record));
+            break;
+        }
+    }
+    if (!silent) {
+        if (results.empty()) {
+            status(QStringLiteral("Niciun punct valid de convertit."));
+        } else {
+            QString text = QStringLiteral("Convertite %1 puncte").arg(results.size());
+            if (errors > 0)
+                text += QStringLiteral(" · %1 erori").arg(errors);
+            status(text + QStringLiteral(". Apasă „Copy” pe orice rând pentru a copia."));
+        }
+    }
+    return !results.empty();
+}
+
+} // namespace velamira

@@ -1,0 +1,75 @@
+// The point table's commands on App: building it, adding, deleting and
+// renumbering rows, and the direction-dependent headings.
+#include "app/app.h"
+#include "points/point_table.h"
+#include "points/row_widget.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velamira {
+
+void App::_build_table()
+{
+    table = new PointTable(this, root);
+    auto *holder = new QVBoxLayout;
+    holder->setContentsMargins(18, 0, 18, 8);
+    holder->addWidget(table);
+    main_layout->addLayout(holder, 1);
+}
+
+QString App::column_heading(int column) const
+{
+    switch (column) {
+    case 1: return QStringLiteral("Cod/Nume");
+    case 2:
+        return is_wgs_mode() ? QStringLiteral("Latitudine (WGS84)")
+                             : QStringLiteral("Est / X (Stereo70)");
+    case 3:
+        return is_wgs_mode() ? QStringLiteral("Longitudine (WGS84)")
+                             : QStringLiteral("Nord / Y (Stereo70)");
+    case 4: return QStringLiteral("Z / Cotă");
+    case 5: return QStringLiteral("Descriere");
+    }
+    return {};
+}
+
+void App::_update_headers()
+{
+    table->hdr_labels[2]->setText(column_heading(2));
+    table->hdr_labels[3]->setText(column_heading(3));
+    table->refresh_all(); // the fields' accessible names follow the headings
+}
+
+PointRow *App::add_row(bool scroll)
+{
+    rows.push_back(std::make_unique<PointRow>(this, int(rows.size())));
+    PointRow *row = rows.back().get();
+    table->rows_changed();
+    if (scroll)
+        QTimer::singleShot(50, table, [this] { table->scroll_to_bottom(); });
+    return row;
+}
+
+void App::delete_row(PointRow *row)
+{
+    if (rows.size() <= 1) {
+        dialogs->info(QStringLiteral("Info"), QStringLiteral("Trebuie să rămână cel puțin un rând."));
+        return;
+    }
+    row->destroy();
+    rows.erase(rows.begin() + row->index);
+    _reindex();
+    status(QStringLiteral("Rând șters."));
+}
+
+void App::_reindex()
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->index = int(i);
+    table->rows_changed();
+    table->refresh_all(); // stripes, marks and accessible names follow the positions
+}
+
+} // namespace velamira

@@ -1,0 +1,84 @@
+#include "points/point_row.h"
+
+#include "app/app.h"
+#include "app/theme.h"
+#include "points/point_table.h"
+#include "points/row_widget.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace velamira {
+
+void TextVar::set(const QString &value)
+{
+    value_ = value;
+    if (row_ && row_->view)
+        row_->view->refresh();
+}
+
+PointRow::PointRow(App *app, int index) : app(app), index(index)
+{
+    for (Field f : {Field::name, Field::a, Field::b, Field::z, Field::desc})
+        var(f).row_ = this;
+}
+
+PointRow::~PointRow()
+{
+    destroy();
+}
+
+TextVar &PointRow::var(Field field)
+{
+    switch (field) {
+    case Field::name: return var_name;
+    case Field::a: return var_a;
+    case Field::b: return var_b;
+    case Field::z: return var_z;
+    case Field::desc: return var_desc;
+    }
+    return var_name;
+}
+
+std::array<QString, 5> PointRow::get_values() const
+{
+    return {var_name.get().trimmed(), var_a.get().trimmed(), var_b.get().trimmed(),
+            var_z.get().trimmed(), var_desc.get().trimmed()};
+}
+
+void PointRow::set_result(const QString &text, const QString &copy, bool ok)
+{
+    result_text = copy;
+    result_line = text;
+    result_ok = ok;
+    if (view)
+        view->refresh_result();
+}
+
+QString PointRow::bg() const
+{
+    return index % 2 == 0 ? Theme::PANEL : Theme::PANEL_ALT;
+}
+
+void PointRow::copy_result()
+{
+    if (result_text.isEmpty())
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(result_text);
+    app->status(QStringLiteral("Copiat: ") + result_text);
+}
+
+void PointRow::del()
+{
+    app->delete_row(this);
+}
+
+void PointRow::destroy()
+{
+    if (view && app->table)
+        app->table->release(this);
+}
+
+} // namespace velamira

@@ -1,0 +1,268 @@
+#include "points/point_table.h"
+
+#include "app/app.h"
+#include "app/theme.h"
+#include "points/point_row.h"
+#include "points/row_widget.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velamira {
+
+// The visible area that holds the row widgets. Tab and Shift+Tab inside it
+// move through the rows in table order, scrolling as they go.
+class RowsCanvas : public QWidget {
+public:
+    RowsCanvas(PointTable *table, QWidget *parent) : QWidget(parent), table_(table)
+    {
+        setAttribute(Qt::WA_StyledBackground);
+        setObjectName(QStringLiteral("canvas"));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { table_->relayout(); }
+    bool focusNextPrevChild(bool next) override
+    {
+        return table_->tab_from_focus(next) || QWidget::focusNextPrevChild(next);
+    }
+
+private:
+    PointTable *table_;
+};
+
+namespace {
+
+struct Heading {
+    const char *text;
+    int width;
+};
+const Heading HEADINGS[9] = {{"", 3},        {"Cod/Nume", 9},  {"A", 16},
+                             {"B", 16},      {"Z / Cotă", 9},  {"Descriere", 13},
+                             {"Maps", 8},    {"Copiază", 8},   {"", 3}};
+
+} // namespace
+
+PointTable::PointTable(App *app, QWidget *parent) : QFrame(parent), app_(app)
+{
+    setObjectName(QStringLiteral("table"));
+    setStyleSheet(QStringLiteral("QFrame#table { background: %1; }"
+                                 "QWidget#hdr { background: %2; }"
+                                 "QWidget#hdr QLabel { color: %3; font: bold 9pt 'Segoe UI';"
+                                 "  background: %2; }"
+                                 "QWidget#canvas, QWidget#area { background: %4; }")
+                      .arg(Theme::BORDER, Theme::BG, Theme::BROWN_SOFT, Theme::PANEL));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+
+    hdr = new QWidget(this);
+    hdr->setObjectName(QStringLiteral("hdr"));
+    hdr->setAttribute(Qt::WA_StyledBackground);
+    auto *hl = new QHBoxLayout(hdr);
+    hl->setContentsMargins(8, 4, 8, 4);
+    hl->setSpacing(6);
+    for (int i = 0; i < 9; ++i) {
+        auto *label = new QLabel(QString::fromUtf8(HEADINGS[i].text), hdr);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * HEADINGS[i].width);
+        hl->addWidget(label, (i >= 1 && i <= 5) ? 1 : 0);
+        hdr_labels << label;
+    }
+    outer->addWidget(hdr);
+
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("area"));
+    area->setAttribute(Qt::WA_StyledBackground);
+    auto *al = new QHBoxLayout(area);
+    al->setContentsMargins(0, 0, 0, 0);
+    al->setSpacing(0);
+    canvas = new RowsCanvas(this, area);
+    scrollbar = new QScrollBar(Qt::Vertical, area);
+    al->addWidget(canvas, 1);
+    al->addWidget(scrollbar);
+    outer->addWidget(area, 1);
+    connect(scrollbar, &QScrollBar::valueChanged, this, [this] { relayout(); });
+}
+
+int PointTable::row_height()
+{
+    if (row_height_ == 0) {
+        RowWidget *probe = take_widget(0);
+        // One pixel of the panel shows above and below every row.
+        row_height_ = probe->sizeHint().height() + 2;
+        probe->hide();
+    }
+    return row_height_;
+}
+
+RowWidget *PointTable::take_widget(int parity)
+{
+    RowWidget *fallback = nullptr;
+    for (RowWidget *w : pool_) {
+        if (w->row() || bound_.contains(w))
+            continue;
+        if (w->parity() == parity)
+            return w;
+        fallback = w;
+    }
+    if (fallback)
+        return fallback;
+    auto *w = new RowWidget(app_, canvas, parity);
+    pool_ << w;
+    return w;
+}
+
+bool PointTable::focus_in(RowWidget *w) const
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && w->isAncestorOf(f);
+}
+
+void PointTable::rows_changed()
+{
+    if (dirty_)
+        return;
+    dirty_ = true;
+    QTimer::singleShot(0, this, [this] { sync(); });
+}
+
+void PointTable::sync()
+{
+    if (dirty_)
+        relayout();
+}
+
+void PointTable::relayout()
+{
+    dirty_ = false;
+    const int h = row_height();
+    const int n = int(app_->rows.size());
+    const int view_h = canvas->height();
+    const int total = n * h;
+    scrollbar->blockSignals(true);
+    scrollbar->setRange(0, std::max(0, total - view_h));
+    scrollbar->setPageStep(std::max(1, view_h));
+    scrollbar->setSingleStep(std::max(1, view_h / 10));
+    scrollbar->blockSignals(false);
+    const int offset = scrollbar->value();
+    const int first = std::min(n, offset / h);
+    const int last = std::min(n - 1, (offset + view_h) / h);
+
+    // Release widgets whose row left the screen, except the one with the focus.
+    for (int i = bound_.size() - 1; i >= 0; --i) {
+        RowWidget *w = bound_[i];
+        PointRow *row = w->row();
+        const bool gone = !row || row->view != w;
+        const bool visible = row && row->index >= first && row->index <= last;
+        if (gone || (!visible && !focus_in(w))) {
+            w->bind(nullptr);
+            w->hide();
+            bound_.removeAt(i);
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        PointRow *row = app_->rows[size_t(i)].get();
+        if (row->view)
+            continue;
+        RowWidget *w = take_widget(i % 2);
+        bound_ << w;
+        w->bind(row);
+    }
+    const int width = canvas->width();
+    for (RowWidget *w : bound_) {
+        const int index = w->row()->index;
+        const bool visible = index >= first && index <= last;
+        // A focused row off screen keeps its widgets, parked outside the view.
+        const int y = visible ? index * h - offset + 1 : (index < first ? -2 * h : view_h + h);
+        w->setGeometry(0, y, width, h - 2);
+        w->show();
+    }
+}
+
+RowWidget *PointTable::widget_for(PointRow *row)
+{
+    sync();
+    return row->view;
+}
+
+RowWidget *PointTable::show_row(PointRow *row)
+{
+    sync();
+    const int h = row_height();
+    const int top = row->index * h;
+    if (top < scrollbar->value())
+        scrollbar->setValue(top);
+    else if (top + h > scrollbar->value() + canvas->height())
+        scrollbar->setValue(top + h - canvas->height());
+    relayout();
+    return row->view;
+}
+
+void PointTable::release(PointRow *row)
+{
+    if (RowWidget *w = row->view) {
+        w->bind(nullptr);
+        w->hide();
+        bound_.removeOne(w);
+    }
+    rows_changed();
+}
+
+void PointTable::refresh_all()
+{
+    sync();
+    for (RowWidget *w : bound_)
+        w->refresh();
+}
+
+void PointTable::scroll_units(int units)
+{
+    sync();
+    scrollbar->setValue(scrollbar->value() + units * scrollbar->singleStep());
+}
+
+void PointTable::scroll_to_top()
+{
+    sync();
+    scrollbar->setValue(0);
+}
+
+void PointTable::scroll_to_bottom()
+{
+    sync();
+    scrollbar->setValue(scrollbar->maximum());
+}
+
+bool PointTable::tab_from_focus(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    RowWidget *current = nullptr;
+    for (RowWidget *w : bound_)
+        if (focus && w->isAncestorOf(focus))
+            current = w;
+    if (!current)
+        return false;
+    const QList<QWidget *> chain = current->tab_chain();
+    const int k = chain.indexOf(focus);
+    if (k < 0)
+        return false;
+    if (next ? k + 1 < chain.size() : k > 0) {
+        chain[next ? k + 1 : k - 1]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    const int target = current->row()->index + (next ? 1 : -1);
+    if (target < 0 || target >= int(app_->rows.size()))
+        return false;
+    RowWidget *w = show_row(app_->rows[size_t(target)].get());
+    const QList<QWidget *> target_chain = w->tab_chain();
+    QWidget *to = next ? target_chain.first() : target_chain.last();
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    relayout(); // the row we left may now be released
+    return true;
+}
+
+} // namespace velamira

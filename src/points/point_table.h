@@ -1,0 +1,63 @@
+#pragma once
+// The point table: a heading row over a scrolling list of rows. Row data
+// stays in App::rows; widgets exist only for the rows on screen (plus the
+// row holding the keyboard focus), taken from a small pool and rebound as
+// the table scrolls, so a table of 100,000 rows costs no more widgets than
+// one of twenty.
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+class QScrollBar;
+
+namespace velamira {
+
+class App;
+class PointRow;
+class RowWidget;
+class RowsCanvas;
+
+class PointTable : public QFrame {
+    Q_OBJECT
+public:
+    PointTable(App *app, QWidget *parent);
+
+    QWidget *hdr;
+    QList<QLabel *> hdr_labels;
+    RowsCanvas *canvas;
+    QScrollBar *scrollbar;
+
+    // Rows were added, removed or renumbered; the layout follows before the
+    // next paint, or at once with sync().
+    void rows_changed();
+    void sync();
+    // The widgets showing `row` after making it visible.
+    RowWidget *show_row(PointRow *row);
+    // The widgets showing `row` now, or null when it is off screen.
+    RowWidget *widget_for(PointRow *row);
+    void release(PointRow *row);
+    void refresh_all();
+
+    void scroll_units(int units);
+    void scroll_to_top();
+    void scroll_to_bottom();
+    int row_height();
+    // Number of widget sets alive (bound or pooled).
+    int widget_count() const { return int(pool_.size()); }
+
+    void relayout();
+
+private:
+    friend class RowsCanvas;
+    RowWidget *take_widget(int parity);
+    bool focus_in(RowWidget *w) const;
+    bool tab_from_focus(bool next);
+
+    App *app_;
+    QList<RowWidget *> pool_;  // every widget set
+    QList<RowWidget *> bound_; // those showing a row
+    int row_height_ = 0;
+    bool dirty_ = false;
+};
+
+} // namespace velamira

@@ -1,0 +1,221 @@
+#include "points/row_widget.h"
+
+#include "app/app.h"
+#include "app/theme.h"
+#include "points/point_row.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace velamira {
+
+namespace {
+
+// One style sheet per stripe colour, shared by every row of that parity: the
+// colours of the fields, buttons and result line follow the active palette.
+QString row_style(const QString &stripe)
+{
+    return QStringLiteral(
+               "QFrame#row { background: %1; border: none; }"
+               "QRadioButton { background: %1; spacing: 0; }"
+               "QRadioButton::indicator { width: 12px; height: 12px; border-radius: 6px;"
+               "  background: %2; border: 1px solid %6; }"
+               "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5,"
+               "  radius:0.5, fx:0.5, fy:0.5, stop:0 %3, stop:0.45 %3, stop:0.5 %2); }"
+               "QLineEdit { background: %2; color: %4; border: 1px solid %6; padding: 2px;"
+               "  font: 10pt 'Consolas'; selection-background-color: %3; }"
+               "QLineEdit:focus { border: 1px solid %5; }"
+               "QPushButton#paste { background: %7; color: #0c1413; border: none;"
+               "  padding: 2px 6px; font: bold 8pt 'Segoe UI'; }"
+               "QPushButton#paste:hover { background: %3; }"
+               "QPushButton#copy { background: %5; color: #1d1208; border: none;"
+               "  padding: 2px 6px; font: bold 8pt 'Segoe UI'; }"
+               "QPushButton#copy:hover { background: %8; }"
+               "QPushButton#copy:disabled { background: %9; color: %10; }"
+               "QPushButton#del { background: %1; color: %11; border: none;"
+               "  font: bold 11pt 'Segoe UI'; padding: 0 4px; }"
+               "QPushButton#del:hover { color: #ff8a78; }"
+               "QLabel#result { background: %1; font: 8pt 'Consolas'; color: %3; }"
+               "QLabel#result[ok=\"false\"] { color: %11; }")
+        .arg(stripe, Theme::FIELD_BG, Theme::TEAL_SOFT, Theme::TEXT, Theme::BROWN,
+             Theme::BORDER, Theme::TEAL, Theme::BROWN_SOFT, Theme::PANEL_ALT, Theme::TEXT_DIM,
+             Theme::DANGER);
+}
+
+QPushButton *make_button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAccessibleName(text);
+    return b;
+}
+
+} // namespace
+
+RowWidget::RowWidget(App *app, QWidget *parent, int parity) : QFrame(parent), app_(app)
+{
+    setObjectName(QStringLiteral("row"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6); // 3 pixels each side of every cell
+    grid->setVerticalSpacing(4);
+
+    radio = new QRadioButton(this);
+    radio->setAutoExclusive(false);
+    radio->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(radio, 0, 0);
+    connect(radio, &QRadioButton::clicked, this, [this] {
+        if (row_)
+            app_->selected_index->set(row_->index);
+        refresh_mark();
+    });
+
+    e_name = _entry(Field::name, 1, 8);
+    e_a = _entry(Field::a, 2, 15);
+    e_b = _entry(Field::b, 3, 15);
+    e_z = _entry(Field::z, 4, 8);
+    e_desc = _entry(Field::desc, 5, 12);
+
+    btn_paste = make_button(QStringLiteral("⮟ Maps"), "paste", this);
+    btn_copy = make_button(QStringLiteral("⧉ Copy"), "copy", this);
+    btn_del = make_button(QStringLiteral("✕"), "del", this);
+    btn_copy->setEnabled(false);
+    int column = 6;
+    for (QPushButton *b : {btn_paste, btn_copy, btn_del}) {
+        grid->addWidget(b, 0, column++);
+        b->setFocusPolicy(Qt::StrongFocus);
+    }
+    connect(btn_paste, &QPushButton::clicked, this, [this] {
+        if (row_)
+            row_->paste_here();
+    });
+    connect(btn_copy, &QPushButton::clicked, this, [this] {
+        if (row_)
+            row_->copy_result();
+    });
+    connect(btn_del, &QPushButton::clicked, this, [this] {
+        if (row_)
+            row_->del();
+    });
+
+    lbl_result = new QLabel(this);
+    lbl_result->setObjectName(QStringLiteral("result"));
+    lbl_result->setContentsMargins(4, 0, 0, 4);
+    lbl_result->setTextFormat(Qt::PlainText);
+    lbl_result->setFixedHeight(lbl_result->sizeHint().height() + 4);
+    grid->addWidget(lbl_result, 1, 1, 1, 8);
+
+    for (int c = 1; c <= 5; ++c)
+        grid->setColumnStretch(c, 1);
+    grid->setContentsMargins(8, 4, 8, 0);
+    set_parity(parity);
+}
+
+QLineEdit *RowWidget::_entry(Field f, int column, int width)
+{
+    auto *e = new QLineEdit(this);
+    e->setFrame(false);
+    e->setMinimumWidth(e->fontMetrics().averageCharWidth() * width);
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->addWidget(e, 0, column);
+    connect(e, &QLineEdit::textEdited, this, [this, f](const QString &text) {
+        if (row_)
+            row_->var(f).value_ = text;
+    });
+    return e;
+}
+
+QLineEdit *RowWidget::field(Field f) const
+{
+    switch (f) {
+    case Field::name: return e_name;
+    case Field::a: return e_a;
+    case Field::b: return e_b;
+    case Field::z: return e_z;
+    case Field::desc: return e_desc;
+    }
+    return e_name;
+}
+
+void RowWidget::set_parity(int parity)
+{
+    if (parity == parity_)
+        return;
+    parity_ = parity;
+    setStyleSheet(row_style(parity == 0 ? Theme::PANEL : Theme::PANEL_ALT));
+}
+
+void RowWidget::bind(PointRow *row)
+{
+    if (row_ && row_->view == this)
+        row_->view = nullptr;
+    row_ = row;
+    if (!row)
+        return;
+    row->view = this;
+    refresh();
+}
+
+void RowWidget::refresh()
+{
+    if (!row_)
+        return;
+    set_parity(row_->index % 2);
+    for (Field f : {Field::name, Field::a, Field::b, Field::z, Field::desc})
+        refresh_field(f);
+    refresh_result();
+    refresh_mark();
+    refresh_accessible_names();
+}
+
+void RowWidget::refresh_field(Field f)
+{
+    QLineEdit *e = field(f);
+    const QString &value = row_->var(f).get();
+    if (e->text() != value)
+        e->setText(value);
+}
+
+void RowWidget::refresh_result()
+{
+    lbl_result->setText(row_->result_line);
+    lbl_result->setAccessibleName(row_->result_line);
+    if (lbl_result->property("ok").toBool() != row_->result_ok ||
+        !lbl_result->property("ok").isValid()) {
+        lbl_result->setProperty("ok", row_->result_ok);
+        lbl_result->style()->unpolish(lbl_result);
+        lbl_result->style()->polish(lbl_result);
+    }
+    btn_copy->setEnabled(row_->copy_enabled());
+}
+
+void RowWidget::refresh_mark()
+{
+    radio->setChecked(row_ && app_->selected_index->number() == row_->index);
+}
+
+void RowWidget::refresh_accessible_names()
+{
+    const QString number = QString::number(row_->index + 1);
+    const Field fields[] = {Field::name, Field::a, Field::b, Field::z, Field::desc};
+    for (int i = 0; i < 5; ++i)
+        field(fields[i])->setAccessibleName(app_->column_heading(i + 1) + u' ' + number);
+    radio->setAccessibleName(QStringLiteral("Rând ") + number);
+}
+
+QList<QWidget *> RowWidget::tab_chain() const
+{
+    QList<QWidget *> chain{e_name, e_a, e_b, e_z, e_desc, btn_paste};
+    if (btn_copy->isEnabled())
+        chain << btn_copy;
+    chain << btn_del;
+    return chain;
+}
+
+} // namespace velamira

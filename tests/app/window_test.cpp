@@ -1,0 +1,147 @@
+// The main window: texts, start-up messages, geometry, components and the
+// accessible names of its controls.
+#include "app_fixture.h"
+
+#include "app/window.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velamira;
+
+namespace {
+
+QStringList label_texts(QWidget *root)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        out << l->text();
+    return out;
+}
+
+QString accessible_name(QObject *o)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+using Window = AppFixture;
+
+TEST_F(Window, HeaderAndFooterTexts)
+{
+    EXPECT_EQ(root->windowTitle(), "VelaMira · Convertor WGS84 ↔ Stereo70");
+    EXPECT_EQ(root->minimumSize(), QSize(900, 700));
+    const QStringList texts = label_texts(root.get());
+    for (const char *expected :
+         {"Vela", "Mira", "  Orvanta", "  ·  Convertor de coordonate",
+          "Software topografic · Selvaro, România · Stereo70 · EPSG:3844",
+          "Transformare standard. Pune folderul „TransDatRO 4.08” lângă aplicație pentru "
+          "precizie ANCPI.",
+          "Adăugare / Import:", "Export:", "Direcție:"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_EQ(app->lbl_warning, nullptr); // nothing is missing
+}
+
+TEST_F(Window, ToolbarButtonsInOrderWithAccessibleNames)
+{
+    const QStringList expected = {
+        "➕  Adaugă rând",       "📂  Importă fișier", "🌐  Adaugă din KML/KMZ",
+        "📍  Adaugă din Google Maps", "🔄  Convertește", "📄  Export TXT",
+        "💾  Export DXF (TopoLT)",    "🌍  Export KML / KMZ", "📁  Deschide folder"};
+    QStringList texts;
+    for (QPushButton *b : app->toolbar_buttons) {
+        texts << b->text();
+        EXPECT_EQ(accessible_name(b), b->text());
+    }
+    EXPECT_EQ(texts, expected);
+    for (QPushButton *b : root->findChildren<QPushButton *>())
+        if (b->isVisible())
+            EXPECT_EQ(accessible_name(b), b->text());
+}
+
+TEST_F(Window, StatusLineGoesFromReadyToTheGridMessage)
+{
+    // A new window: the first status is "Gata.", the grid message follows 200 ms later.
+    make(Components{});
+    EXPECT_EQ(status(), "Gata.");
+    EXPECT_EQ(accessible_name(app->status_lbl), "Gata.");
+    EXPECT_EQ(app->status_lbl->accessibleDescription(), "status");
+    settle(300);
+    EXPECT_EQ(status(), "⚠ Grid TransDatRO negăsit — transformare standard. Pune folderul "
+                        "„TransDatRO 4.08” lângă aplicație.");
+    app->status("Rând șters.");
+    EXPECT_EQ(accessible_name(app->status_lbl), "Rând șters.");
+}
+
+TEST(WindowGeometry, CentredAndClampedToTheScreen)
+{
+    struct Case {
+        int sw, sh, x, y, w, h;
+    } cases[] = {{1920, 1080, 440, 90, 1040, 860}, {1366, 768, 163, 20, 1040, 688},
+                 {1000, 700, 20, 20, 960, 620}, {500, 300, 0, 0, 460, 220}};
+    for (const auto &c : cases) {
+        const WindowGeometry g = centred_geometry(c.sw, c.sh, 1040, 860);
+        EXPECT_EQ((std::array{g.x, g.y, g.w, g.h}), (std::array{c.x, c.y, c.w, c.h}))
+            << c.sw << "x" << c.sh;
+    }
+}
+
+TEST_F(Window, MinimumSizeWinsOverTheClampedHeight)
+{
+    _center_window(root.get(), 1040, 860);
+    EXPECT_GE(root->height(), 700);
+}
+
+TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
+{
+    make(Components{false, true});
+    ASSERT_NE(app->lbl_warning, nullptr);
+    EXPECT_TRUE(app->lbl_warning->text().startsWith("⚠"));
+    EXPECT_TRUE(app->lbl_warning->text().contains("PROJ"));
+    fill(0, "", "46.5575817", "26.9807908");
+    const QString before = status();
+    EXPECT_FALSE(app->convert_all(false));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(last_dialog().kind, "error");
+    EXPECT_TRUE(last_dialog().title.contains("PROJ"));
+    EXPECT_EQ(status(), before);
+    EXPECT_FALSE(app->convert_all(true)); // silent calls report it too
+    EXPECT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_FALSE(app->chk_transdat->isEnabled());
+}
+
+TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
+{
+    root->activateWindow();
+    app->bulk_text ? app->bulk_text->setFocus() : row(0)->view->e_desc->setFocus();
+    settle();
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
+    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(app->rows.size(), 3u);
+}
+
+TEST_F(Window, WordmarkOpensTheSite)
+{
+    QString opened;
+    app->open_url = [&](const QString &url) {
+        opened = url;
+        return QString();
+    };
+    QLabel *vela = nullptr;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == "Vela")
+            vela = l;
+    ASSERT_NE(vela, nullptr);
+    QTest::mouseClick(vela, Qt::LeftButton);
+    EXPECT_FALSE(opened.isEmpty());
+    EXPECT_EQ(status(), "Deschis " + opened);
+
+    app->open_url = [](const QString &) { return QString("fără browser"); };
+    app->_open_site();
+    EXPECT_EQ(status(), "Nu am putut deschide site-ul: fără browser");
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Dialogs for tests: records what was shown and answers from a script.
+#include "app/dialogs.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace velamira {
+
+struct ShownDialog {
+    QString kind; // info, warning, error, yes_no, open_file, save_file
+    QString title;
+    QString text; // message text; for file dialogs the filters and initial name
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    std::vector<ShownDialog> shown;
+    std::deque<bool> yes_no_answers;  // default: yes
+    std::deque<QString> file_answers; // default: cancel
+
+    void info(const QString &title, const QString &text) override { record("info", title, text); }
+    void warning(const QString &title, const QString &text) override
+    {
+        record("warning", title, text);
+    }
+    void error(const QString &title, const QString &text) override { record("error", title, text); }
+    bool ask_yes_no(const QString &title, const QString &text) override
+    {
+        record("yes_no", title, text);
+        if (yes_no_answers.empty())
+            return true;
+        const bool answer = yes_no_answers.front();
+        yes_no_answers.pop_front();
+        return answer;
+    }
+    QString open_file(const QString &title, const QList<FileFilter> &filters) override
+    {
+        record("open_file", title, describe(filters));
+        return next_file();
+    }
+    QString save_file(const QString &title, const QString &suffix, const QList<FileFilter> &filters,
+                      const QString &initial_name) override
+    {
+        record("save_file", title, describe(filters) + " | " + suffix + " | " + initial_name);
+        return next_file();
+    }
+
+private:
+    void record(const char *kind, const QString &title, const QString &text)
+    {
+        shown.push_back({QString::fromLatin1(kind), title, text});
+    }
+    static QString describe(const QList<FileFilter> &filters)
+    {
+        QStringList parts;
+        for (const auto &f : filters)
+            parts << f.name + " (" + f.patterns + ")";
+        return parts.join(";;");
+    }
+    QString next_file()
+    {
+        if (file_answers.empty())
+            return {};
+        QString answer = file_answers.front();
+        file_answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace velamira
