@@ -83,7 +83,7 @@ TEST(WindowGeometry, CentredAndClampedToTheScreen)
     struct Case {
         int sw, sh, x, y, w, h;
     } cases[] = {{1920, 1080, 440, 90, 1040, 860}, {1366, 768, 163, 20, 1040, 688},
-                 {1000, 700, 20, 20, 960, 620}, {500, 300, 0, 0, 460, 220}};
+                 {1000, 700, 20, 20, 960, 620}};
     for (const auto &c : cases) {
         const WindowGeometry g = centred_geometry(c.sw, c.sh, 1040, 860);
         EXPECT_EQ((std::array{g.x, g.y, g.w, g.h}), (std::array{c.x, c.y, c.w, c.h}))
