@@ -160,7 +160,7 @@ void PointTable::relayout()
         const bool visible = row && row->index >= first && row->index <= last;
         if (gone || (!visible && !focus_in(w))) {
             w->bind(nullptr);
-            w->hide();
+            hide_widget(w);
             bound_.removeAt(i);
         }
     }
@@ -206,10 +206,17 @@ void PointTable::release(PointRow *row)
 {
     if (RowWidget *w = row->view) {
         w->bind(nullptr);
-        w->hide();
+        hide_widget(w);
         bound_.removeOne(w);
     }
     rows_changed();
+}
+
+void PointTable::hide_widget(RowWidget *w)
+{
+    hiding_ = true;
+    w->hide();
+    hiding_ = false;
 }
 
 void PointTable::refresh_all()
@@ -244,7 +251,9 @@ bool PointTable::tab_from_focus(bool next)
     for (RowWidget *w : bound_)
         if (focus && w->isAncestorOf(focus))
             current = w;
-    if (!current)
+    // Hiding a released row moves the focus on through here too; that is
+    // Qt's business, not a Tab through the table.
+    if (!current || !current->row() || hiding_)
         return false;
     const QList<QWidget *> chain = current->tab_chain();
     const int k = chain.indexOf(focus);

@@ -24,7 +24,7 @@ public:
 
     QWidget *hdr;
     QList<QLabel *> hdr_labels;
-    RowsCanvas *canvas;
+    QWidget *canvas; // the visible area holding the row widgets
     QScrollBar *scrollbar;
 
     // Rows were added, removed or renumbered; the layout follows before the
@@ -52,12 +52,14 @@ private:
     RowWidget *take_widget(int parity);
     bool focus_in(RowWidget *w) const;
     bool tab_from_focus(bool next);
+    void hide_widget(RowWidget *w);
 
     App *app_;
     QList<RowWidget *> pool_;  // every widget set
     QList<RowWidget *> bound_; // those showing a row
     int row_height_ = 0;
     bool dirty_ = false;
+    bool hiding_ = false;
 };
 
 } // namespace velamira

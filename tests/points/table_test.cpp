@@ -1,0 +1,254 @@
+// The point table: rows, stripes, the selection mark, deletion, scrolling,
+// recycled widgets, focus, Tab and accessible names.
+#include "app_fixture.h"
+
+#include "app/theme.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace velamira;
+
+namespace {
+
+QString accessible_name(QObject *o)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+void wheel(QWidget *target, int delta)
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class Table : public AppFixture {
+protected:
+    void add_rows(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            app->add_row(false)->var_name.set(QStringLiteral("P%1").arg(app->rows.size()));
+        app->table->sync();
+    }
+    int scroll() const { return app->table->scrollbar->value(); }
+    RowWidget *view(size_t i) { return app->table->widget_for(row(i)); }
+};
+
+TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
+{
+    ASSERT_EQ(app->rows.size(), 2u);
+    EXPECT_EQ(row(0)->bg(), Theme::PANEL);
+    EXPECT_EQ(row(1)->bg(), Theme::PANEL_ALT);
+    EXPECT_TRUE(view(0)->radio->isChecked());
+    EXPECT_FALSE(view(1)->radio->isChecked());
+    for (size_t i : {0u, 1u}) {
+        EXPECT_TRUE(view(i)->lbl_result->text().isEmpty());
+        EXPECT_FALSE(view(i)->btn_copy->isEnabled());
+    }
+    QStringList headings;
+    for (QLabel *l : app->table->hdr_labels)
+        headings << l->text();
+    EXPECT_EQ(headings, QStringList({"", "Cod/Nume", "Latitudine (WGS84)", "Longitudine (WGS84)",
+                                     "Z / Cotă", "Descriere", "Maps", "Copiază", ""}));
+}
+
+TEST_F(Table, TheLastRowCannotBeDeleted)
+{
+    app->delete_row(row(1));
+    ASSERT_EQ(app->rows.size(), 1u);
+    QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
+    EXPECT_EQ(app->rows.size(), 1u);
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(last_dialog().kind, "info");
+    EXPECT_EQ(last_dialog().title, "Info");
+    EXPECT_EQ(last_dialog().text, "Trebuie să rămână cel puțin un rând.");
+}
+
+TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
+{
+    app->add_row(false);
+    fill(0, "", "1", "1");
+    fill(1, "B", "2", "2");
+    fill(2, "", "3", "3");
+    QTest::mouseClick(view(2)->radio, Qt::LeftButton);
+    EXPECT_EQ(app->selected_index->number(), 2);
+    QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
+    ASSERT_EQ(app->rows.size(), 2u);
+    EXPECT_EQ(status(), "Rând șters.");
+    EXPECT_EQ(row(0)->var_name.get(), "B");
+    EXPECT_EQ(row(0)->index, 0);
+    EXPECT_EQ(row(0)->bg(), Theme::PANEL);
+    EXPECT_EQ(row(1)->bg(), Theme::PANEL_ALT);
+    EXPECT_EQ(view(0)->parity(), 0);
+    EXPECT_EQ(view(1)->parity(), 1);
+    EXPECT_FALSE(view(0)->radio->isChecked());
+    EXPECT_FALSE(view(1)->radio->isChecked());
+    EXPECT_EQ(accessible_name(view(1)->e_name), "Cod/Nume 2");
+    // A nameless row converts under its new number.
+    ASSERT_TRUE(app->convert_all(true));
+    EXPECT_EQ(app->results[1].name, "2");
+}
+
+TEST_F(Table, ValuesAreTrimmed)
+{
+    fill(0, " P1 ", "  46,5  ", "\t26.9 ", " 1 ", "  gard ");
+    const auto v = row(0)->get_values();
+    EXPECT_EQ(v[0], "P1");
+    EXPECT_EQ(v[1], "46,5");
+    EXPECT_EQ(v[2], "26.9");
+    EXPECT_EQ(v[4], "gard");
+}
+
+TEST_F(Table, TypingGoesIntoTheRowData)
+{
+    QTest::keyClicks(view(1)->e_a, "46.5");
+    EXPECT_EQ(row(1)->var_a.get(), "46.5");
+    row(1)->var_b.set("26.9");
+    EXPECT_EQ(view(1)->e_b->text(), "26.9");
+}
+
+TEST_F(Table, ResultLineAndCopy)
+{
+    row(0)->set_result("text", "", true);
+    EXPECT_EQ(view(0)->lbl_result->text(), "text");
+    EXPECT_FALSE(view(0)->btn_copy->isEnabled());
+    app->status("before");
+    row(0)->copy_result();
+    EXPECT_EQ(status(), "before");
+
+    row(0)->set_result("Stereo70 →  ...", "1 2 3 0.000", true);
+    EXPECT_TRUE(view(0)->btn_copy->isEnabled());
+    EXPECT_EQ(accessible_name(view(0)->lbl_result), "Stereo70 →  ...");
+    QTest::mouseClick(view(0)->btn_copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1 2 3 0.000");
+    EXPECT_EQ(status(), "Copiat: 1 2 3 0.000");
+
+    row(0)->set_result("✕ valori invalide", {}, false);
+    EXPECT_EQ(view(0)->lbl_result->property("ok").toBool(), false);
+    EXPECT_FALSE(view(0)->btn_copy->isEnabled());
+}
+
+TEST_F(Table, WheelScrollsWholeUnitsTowardZero)
+{
+    add_rows(60);
+    app->table->scroll_to_top();
+    const int unit = app->table->scrollbar->singleStep();
+    ASSERT_EQ(unit, app->table->canvas->height() / 10);
+    wheel(view(0)->e_a, -120);
+    EXPECT_EQ(scroll(), unit);
+    wheel(app->toolbar_buttons[0], -360); // anywhere in the window
+    EXPECT_EQ(scroll(), 4 * unit);
+    wheel(view(5)->e_a, 240);
+    EXPECT_EQ(scroll(), 2 * unit);
+    wheel(app->table->canvas, 60);
+    EXPECT_EQ(scroll(), 2 * unit);
+}
+
+TEST_F(Table, AddingWithScrollShowsTheNewRowAtTheBottom)
+{
+    add_rows(40);
+    app->table->scroll_to_top();
+    PointRow *added = app->add_row(true);
+    settle(120);
+    RowWidget *w = app->table->widget_for(added);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_LE(w->geometry().bottom(), app->table->canvas->height());
+    EXPECT_EQ(scroll(), app->table->scrollbar->maximum());
+}
+
+TEST_F(Table, OnlyVisibleRowsHaveWidgets)
+{
+    add_rows(5000);
+    const int widgets = app->table->widget_count();
+    EXPECT_LT(widgets, 60);
+    app->table->scroll_to_bottom();
+    app->table->scrollbar->setValue(app->table->scrollbar->maximum() / 2);
+    app->table->scroll_to_bottom();
+    EXPECT_LE(app->table->widget_count(), widgets + 2);
+    PointRow *last = app->rows.back().get();
+    ASSERT_NE(view(app->rows.size() - 1), nullptr);
+    EXPECT_EQ(last->view->e_name->text(), last->var_name.get());
+    EXPECT_EQ(view(0), nullptr);
+}
+
+TEST_F(Table, RecycledRowsShowTheirOwnDataMarkAndNames)
+{
+    add_rows(300);
+    QTest::mouseClick(view(3)->radio, Qt::LeftButton);
+    row(3)->set_result("r3", "c3", true);
+    app->table->scrollbar->setValue(100 * app->table->row_height());
+    app->table->sync();
+    for (PointRow *r : {row(100), row(101), row(102)}) {
+        RowWidget *w = app->table->widget_for(r);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->e_name->text(), r->var_name.get());
+        EXPECT_FALSE(w->radio->isChecked());
+        EXPECT_TRUE(w->lbl_result->text().isEmpty());
+        EXPECT_EQ(w->parity(), r->index % 2);
+        EXPECT_EQ(accessible_name(w->e_name), QStringLiteral("Cod/Nume %1").arg(r->index + 1));
+        EXPECT_EQ(accessible_name(w->e_a),
+                  QStringLiteral("Latitudine (WGS84) %1").arg(r->index + 1));
+    }
+    app->table->scroll_to_top();
+    EXPECT_TRUE(view(3)->radio->isChecked());
+    EXPECT_EQ(view(3)->lbl_result->text(), "r3");
+    EXPECT_TRUE(view(3)->btn_copy->isEnabled());
+
+    app->direction->set("st2wgs");
+    app->on_direction_change();
+    EXPECT_EQ(accessible_name(view(3)->e_a), "Est / X (Stereo70) 4");
+    EXPECT_EQ(accessible_name(view(3)->e_b), "Nord / Y (Stereo70) 4");
+}
+
+TEST_F(Table, FocusedRowKeepsItsWidgetsWhileScrolledAway)
+{
+    add_rows(200);
+    root->activateWindow();
+    view(1)->e_desc->setFocus();
+    settle();
+    ASSERT_TRUE(view(1)->e_desc->hasFocus());
+    app->table->scroll_to_bottom();
+    RowWidget *kept = app->table->widget_for(row(1));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->e_desc->hasFocus());
+    QTest::keyClicks(kept->e_desc, "gard");
+    EXPECT_EQ(row(1)->var_desc.get(), "gard");
+    for (auto &r : app->rows)
+        if (r.get() != row(1))
+            EXPECT_NE(r->var_desc.get(), "gard");
+}
+
+TEST_F(Table, TabWalksThroughFieldsAndRowsScrollingAsItGoes)
+{
+    add_rows(100);
+    root->activateWindow();
+    app->table->scroll_to_top();
+    const int visible_rows = app->table->canvas->height() / app->table->row_height();
+    PointRow *below = row(size_t(visible_rows + 1));
+    PointRow *above = row(size_t(visible_rows));
+    RowWidget *w = app->table->show_row(above);
+    w->e_name->setFocus();
+    settle();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), above->view->e_desc);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // Maps
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // ✕ (Copy is disabled)
+    EXPECT_EQ(QApplication::focusWidget(), above->view->btn_del);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(below->view, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), below->view->e_name);
+    EXPECT_LE(below->view->geometry().bottom(), app->table->canvas->height());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), above->view->btn_del);
+}
