@@ -47,24 +47,31 @@ bool is_token_separator(char16_t c)
 }
 
 // What is left of `rest` without its numbers, trimmed of spaces, commas,
-// semicolons and tabs; empty unless it holds an ASCII letter.
-QString description(QStringView rest, const std::vector<NumSpan> &numbers)
+// semicolons and tabs; empty unless it holds an ASCII letter. Lines with
+// letters between their numbers are rare, so the text is only built for them.
+QString description(QStringView rest)
 {
-    QString text;
-    qsizetype from = 0;
     bool letter = false;
-    for (const NumSpan &n : numbers) {
-        letter = letter || has_ascii_letter(rest.sliced(from, n.start - from));
-        from = n.start + n.length;
+    qsizetype from = 0;
+    NumberScanner scan(rest);
+    while (!letter) {
+        const std::optional<NumSpan> n = scan.next();
+        const qsizetype end = n ? n->start : rest.size();
+        letter = has_ascii_letter(rest.sliced(from, end - from));
+        if (!n)
+            break;
+        from = n->start + n->length;
     }
-    letter = letter || has_ascii_letter(rest.sliced(from));
     if (!letter)
         return {};
+
+    QString text;
     text.reserve(rest.size());
     from = 0;
-    for (const NumSpan &n : numbers) {
-        text.append(rest.sliced(from, n.start - from));
-        from = n.start + n.length;
+    NumberScanner again(rest);
+    while (const std::optional<NumSpan> n = again.next()) {
+        text.append(rest.sliced(from, n->start - from));
+        from = n->start + n->length;
     }
     text.append(rest.sliced(from));
     auto trimmed = [](QChar c) {
@@ -79,7 +86,7 @@ QString description(QStringView rest, const std::vector<NumSpan> &numbers)
     return text.sliced(begin, end - begin);
 }
 
-std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode, std::vector<NumSpan> &numbers)
+std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode)
 {
     const QStringView line = strip_blank(raw);
     if (line.isEmpty() || line.front() == u'#')
@@ -103,16 +110,18 @@ std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode, std::vector<N
         rest = line.sliced(first_end);
     }
 
-    find_numbers(rest, numbers);
-    if (numbers.size() < 2)
-        return std::nullopt;
-    const auto value = [&](std::size_t i) {
-        return num_value(rest.sliced(numbers[i].start, numbers[i].length));
-    };
+    // At most four numbers matter: a leading point number, a, b and z.
     double values[4];
-    const std::size_t count = std::min<std::size_t>(numbers.size(), 4);
-    for (std::size_t i = 0; i < count; ++i)
-        values[i] = value(i);
+    std::size_t count = 0;
+    NumberScanner scan(rest);
+    while (count < 4) {
+        const std::optional<NumSpan> n = scan.next();
+        if (!n)
+            break;
+        values[count++] = num_value(rest.sliced(n->start, n->length));
+    }
+    if (count < 2)
+        return std::nullopt;
     const double *v = values;
     std::size_t left = count;
 
@@ -134,7 +143,7 @@ std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode, std::vector<N
     if (mode == BulkMode::Wgs84 && item.b >= 43 && item.b <= 49 && item.a >= 20 && item.a <= 30)
         std::swap(item.a, item.b);
 
-    item.desc = description(rest, numbers);
+    item.desc = description(rest);
     return item;
 }
 
@@ -164,9 +173,8 @@ bool _looks_stereo(double a, double b)
 std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
 {
     std::vector<BulkItem> items;
-    std::vector<NumSpan> numbers;   // reused across lines
     for_each_line(text, [&](QStringView line) {
-        if (auto item = parse_line(line, mode, numbers))
+        if (auto item = parse_line(line, mode))
             items.push_back(std::move(*item));
     });
     return items;

@@ -67,29 +67,33 @@ std::optional<double> decimal_value(QStringView written)
     return value;
 }
 
-void find_numbers(QStringView text, std::vector<NumSpan> &out)
+std::optional<NumSpan> NumberScanner::next()
 {
-    out.clear();
+    const QStringView text = m_text;
     const qsizetype n = text.size();
-    qsizetype i = 0;
+    qsizetype i = m_pos;
     while (i < n) {
         const char16_t c = text[i].unicode();
-        qsizetype start = i;
-        if (c == u'-' && i + 1 < n && is_digit(text[i + 1].unicode())) {
-            ++i;
-        } else if (!is_digit(c)) {
-            ++i;
-            continue;
-        }
+        if (is_digit(c) || (c == u'-' && i + 1 < n && is_digit(text[i + 1].unicode())))
+            break;
+        ++i;
+    }
+    if (i == n) {
+        m_pos = n;
+        return std::nullopt;
+    }
+    const qsizetype start = i;
+    if (text[i] == u'-')
+        ++i;
+    while (i < n && is_digit(text[i].unicode()))
+        ++i;
+    if (i + 1 < n && (text[i] == u'.' || text[i] == u',') && is_digit(text[i + 1].unicode())) {
+        i += 2;
         while (i < n && is_digit(text[i].unicode()))
             ++i;
-        if (i + 1 < n && (text[i] == u'.' || text[i] == u',') && is_digit(text[i + 1].unicode())) {
-            i += 2;
-            while (i < n && is_digit(text[i].unicode()))
-                ++i;
-        }
-        out.push_back({start, i - start});
     }
+    m_pos = i;
+    return NumSpan{start, i - start};
 }
 
 QString number_name(double value)

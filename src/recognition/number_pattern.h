@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
-#include <vector>
 
 namespace velamira {
 
@@ -33,7 +32,16 @@ struct NumSpan {
     qsizetype start;
     qsizetype length;
 };
-void find_numbers(QStringView text, std::vector<NumSpan> &out);
+class NumberScanner {
+public:
+    explicit NumberScanner(QStringView text) : m_text(text) {}
+    // The next occurrence, or nothing at the end of the text.
+    std::optional<NumSpan> next();
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
 
 // A number used as a point's name: integer text when integral (101, -101),
 // otherwise the shortest text that reads back as the same double (101.5),
