@@ -18,7 +18,7 @@ static QString reason(const QIODevice *device)
     return text.isEmpty() ? QStringLiteral("eroare necunoscută") : text;
 }
 
-bool write_all(QIODevice *device, const QByteArray &bytes, QString *error)
+bool write_all(QIODevice *device, QByteArrayView bytes, QString *error)
 {
     if (!device || !device->isWritable())
         return fail(error, QStringLiteral("Fișierul nu este deschis pentru scriere."));

@@ -1,7 +1,7 @@
 #pragma once
 // Writing finished bytes to a device or a file and telling whether they all
 // arrived. Shared by the exporters so that none reports a partial file as saved.
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -13,7 +13,7 @@ bool fail(QString *error, const QString &message);
 
 // Writes all of `bytes` to `device` (open for writing). On failure returns
 // false with a message in *error (error may be null).
-bool write_all(QIODevice *device, const QByteArray &bytes, QString *error);
+bool write_all(QIODevice *device, QByteArrayView bytes, QString *error);
 
 // After the last write_all: pushes the buffered bytes of a file device to the
 // system, where a full disk shows. Other devices have nothing to push.

@@ -1,7 +1,11 @@
 #pragma once
 // The lowest layer of the DXF writer: group-code/value pairs as text lines.
 // It knows nothing of entities or tables; dxf_writer.cpp puts them in order.
+// Pairs are gathered in a buffer that is handed to the device in large chunks,
+// so that a drawing of many points costs neither small writes nor a copy of
+// the whole file in memory.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace velamira {
@@ -14,8 +18,11 @@ struct DxfVec3 {
 
 class DxfEmitter {
 public:
-    // Appends to `out`, which must outlive the emitter.
-    explicit DxfEmitter(QByteArray &out) : out_(out) {}
+    // Keeps every pair in memory; take() hands them out.
+    DxfEmitter();
+    // Passes the pairs on to `device` (open for writing) chunk by chunk;
+    // finish() writes the rest and tells whether everything arrived.
+    explicit DxfEmitter(QIODevice *device);
 
     // A text value from the user. CR and LF become spaces (a value is one
     // line) and the UTF-8 form is cut to 255 bytes at a character boundary,
@@ -34,15 +41,25 @@ public:
     // Codes code and code + 10 (e.g. 12/22).
     void point2(int code, double x, double y);
 
-    // False once real() was given NaN or infinity: such a file must not be
-    // reported as saved.
+    // False once real() was given NaN or infinity.
     bool all_finite() const { return all_finite_; }
 
-private:
-    void code(int c);
-    void end_line();
+    // With a device: writes the pending bytes; false with a message in *error
+    // (may be null) when this or an earlier chunk could not be written.
+    bool finish(QString *error);
+    // Without a device: everything emitted so far.
+    QByteArray take();
 
-    QByteArray &out_;
+private:
+    char *room(qsizetype n);
+    void spill();
+    void code(int c);
+    void line(const char *data, qsizetype size);
+
+    QByteArray buffer_; // buffer_[0, used_) is pending
+    qsizetype used_ = 0;
+    QIODevice *device_ = nullptr;
+    QString failure_; // the first write failure
     bool all_finite_ = true;
 };
 

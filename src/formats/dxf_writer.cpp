@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace velamira {
 
 namespace {
@@ -35,9 +37,46 @@ private:
     QSet<QString> exact_, folded_;
 };
 
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
+
+bool finite(const DxfVec3 &p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Every number an entity writes, so that a drawing is refused before any byte
+// of it reaches the file.
+bool numbers_finite(const DxfCircle &c) { return finite(c.center) && finite(c.radius); }
+bool numbers_finite(const DxfLine &l) { return finite(l.start) && finite(l.end); }
+bool numbers_finite(const DxfAttdef &a) { return finite(a.insert) && finite(a.height); }
+bool numbers_finite(const DxfInsert &insert)
+{
+    if (!finite(insert.insert) || !finite(insert.scale) || !finite(insert.rotation))
+        return false;
+    for (const DxfAttrib &a : insert.attribs)
+        if (!finite(a.insert) || !finite(a.height))
+            return false;
+    return true;
+}
+bool numbers_finite(const DxfLwPolyline &p)
+{
+    for (const DxfVertex &v : p.vertices)
+        if (!finite(v.x) || !finite(v.y))
+            return false;
+    return finite(p.width);
+}
+
 // What a drawing must satisfy before it is written; the message is for the user.
 bool check_document(const DxfDocument &doc, QString *error)
 {
+    const DxfViewport &view = doc.active_viewport;
+    if (!finite(doc.header.extmin) || !finite(doc.header.extmax) || !finite(view.center_x) ||
+        !finite(view.center_y) || !finite(view.height) || !finite(view.aspect))
+        return fail(error, QStringLiteral("Încadrarea desenului conține o valoare care nu este "
+                                          "un număr."));
     NameSet layers, blocks;
     for (const DxfLayer &layer : doc.layers()) {
         if (layer.color < 1 || layer.color > 255)
@@ -46,8 +85,12 @@ bool check_document(const DxfDocument &doc, QString *error)
                                    .arg(layer.name));
         layers.add(layer.name);
     }
-    for (const DxfBlock &block : doc.blocks())
+    for (const DxfBlock &block : doc.blocks()) {
+        if (!finite(block.base))
+            return fail(error, QStringLiteral("Punctul de bază al blocului „%1” nu este un număr.")
+                                   .arg(block.name));
         blocks.add(block.name);
+    }
 
     auto check_base = [&](const DxfEntityBase &e) {
         if (!layers.contains(e.layer))
@@ -64,6 +107,9 @@ bool check_document(const DxfDocument &doc, QString *error)
                 using T = std::decay_t<decltype(e)>;
                 if (!check_base(e))
                     return false;
+                if (!numbers_finite(e))
+                    return fail(error, QStringLiteral("Desenul conține o coordonată sau o mărime "
+                                                      "care nu este un număr."));
                 if constexpr (std::is_same_v<T, DxfCircle>) {
                     if (!(e.radius > 0))
                         return bad_size();
@@ -97,7 +143,7 @@ bool check_document(const DxfDocument &doc, QString *error)
 
 class Writer {
 public:
-    Writer(const DxfDocument &doc, QByteArray &body) : doc_(doc), out_(body)
+    Writer(const DxfDocument &doc, DxfEmitter &out) : doc_(doc), out_(out)
     {
         // Handles that are pointed at before their record is written.
         for (Handle &h : table_)
@@ -113,24 +159,49 @@ public:
         record_paper_ = next();
         for (std::size_t i = 0; i < doc.blocks().size(); ++i)
             block_records_.push_back(next());
+        seed_ = next_ + handles_to_come();
     }
 
-    // Everything after the HEADER section, ending with EOF.
-    void write_body()
+    // The whole file; false when the handles did not come out as counted,
+    // which would leave $HANDSEED too low.
+    bool write()
     {
+        header();
         classes();
         tables();
         blocks();
         entities();
         objects();
         out_.ascii(0, "EOF");
+        return next_ == seed_;
     }
 
-    // Written last, when the handle seed is known. False when a header
-    // value is not a number.
-    bool write_header(QByteArray &bytes) const
+private:
+    Handle next() { return next_++; }
+
+    // Handles that the records after the fixed ones take, in writing order:
+    // table records, BLOCK and ENDBLK of every block, entities, and the
+    // ATTRIBs and SEQEND of each reference with attributes.
+    Handle handles_to_come() const
     {
-        DxfEmitter h(bytes);
+        Handle count = 1 + 3 + doc_.layers().size() + 1 + 1 + 1; // VPORT..DIMSTYLE
+        count += 2 * (2 + doc_.blocks().size());
+        auto add = [&count](const DxfEntity &e) {
+            ++count;
+            if (const auto *insert = std::get_if<DxfInsert>(&e); insert && !insert->attribs.empty())
+                count += insert->attribs.size() + 1;
+        };
+        for (const DxfBlock &block : doc_.blocks())
+            for (const DxfEntity &e : block.entities)
+                add(e);
+        for (const DxfEntity &e : doc_.modelspace)
+            add(e);
+        return count;
+    }
+
+    void header()
+    {
+        DxfEmitter &h = out_;
         h.ascii(0, "SECTION");
         h.ascii(2, "HEADER");
         h.ascii(9, "$ACADVER");
@@ -150,15 +221,9 @@ public:
         h.ascii(9, "$ATTMODE");
         h.integer(70, 1); // invisible attributes stay hidden
         h.ascii(9, "$HANDSEED");
-        h.handle(5, next_);
+        h.handle(5, seed_);
         h.ascii(0, "ENDSEC");
-        return h.all_finite();
     }
-
-    bool body_finite() const { return out_.all_finite(); }
-
-private:
-    Handle next() { return next_++; }
 
     void begin_section(const char *name)
     {
@@ -574,8 +639,9 @@ private:
     }
 
     const DxfDocument &doc_;
-    DxfEmitter out_;
+    DxfEmitter &out_;
     Handle next_ = 1;
+    Handle seed_ = 0; // $HANDSEED: the first handle not used
     Handle table_[9] = {};
     Handle root_ = 0, groups_ = 0, layouts_ = 0, layout_model_ = 0, layout_paper_ = 0;
     Handle plot_styles_ = 0, placeholder_ = 0, record_model_ = 0, record_paper_ = 0;
@@ -588,17 +654,14 @@ bool DxfDocument::save(QIODevice *device, QString *error) const
 {
     if (!check_document(*this, error))
         return false;
-    QByteArray body;
-    // About 900 bytes for a reference with three attributes.
-    body.reserve(qsizetype(64 * 1024 + modelspace.size() * 900));
-    Writer writer(*this, body);
-    writer.write_body();
-    QByteArray header;
-    if (!writer.write_header(header) || !writer.body_finite())
-        return fail(error, QStringLiteral("Desenul conține o coordonată sau o mărime care nu "
-                                          "este un număr."));
-    return write_all(device, header, error) && write_all(device, body, error) &&
-           finish_device(device, error);
+    DxfEmitter out(device);
+    Writer writer(*this, out);
+    const bool counted = writer.write();
+    if (!out.finish(error) || !finish_device(device, error))
+        return false;
+    if (!counted || !out.all_finite())
+        return fail(error, QStringLiteral("Desenul DXF nu a fost scris corect."));
+    return true;
 }
 
 bool DxfDocument::save(const QString &path, QString *error) const

@@ -15,10 +15,9 @@ namespace {
 
 QByteArray emitted(const std::function<void(DxfEmitter &)> &produce)
 {
-    QByteArray out;
-    DxfEmitter emitter(out);
+    DxfEmitter emitter;
     produce(emitter);
-    return out;
+    return emitter.take();
 }
 
 DxfCheck saved_and_checked(const DxfDocument &doc, const QTemporaryDir &dir)
@@ -38,20 +37,19 @@ TEST(DxfEmitter, WritesPairsWithoutLocaleOrLineBreaksInValues)
         QByteArray expected;
     };
     const Case cases[] = {
-        {[](DxfEmitter &e) { e.real(10, 564814.331); }, " 10\r\n564814.331\r\n"},
-        {[](DxfEmitter &e) { e.real(40, 2); }, " 40\r\n2.0\r\n"},
-        {[](DxfEmitter &e) { e.real(20, -0.1 - 0.2); }, " 20\r\n-0.30000000000000004\r\n"},
-        {[](DxfEmitter &e) { e.real(14, 1e20); }, " 14\r\n1e+20\r\n"},
-        {[](DxfEmitter &e) { e.integer(370, -3); }, "370\r\n-3\r\n"},
-        {[](DxfEmitter &e) { e.handle(5, 0x2AF); }, "  5\r\n2AF\r\n"},
-        {[](DxfEmitter &e) { e.text(1, "a\r\nb\rc\nd"); }, "  1\r\na  b c d\r\n"},
-        {[](DxfEmitter &e) { e.text(1, ""); }, "  1\r\n\r\n"},
+        {[](DxfEmitter &e) { e.real(10, 564814.331); }, " 10\n564814.331\n"},
+        {[](DxfEmitter &e) { e.real(40, 2); }, " 40\n2.0\n"},
+        {[](DxfEmitter &e) { e.real(20, -0.1 - 0.2); }, " 20\n-0.30000000000000004\n"},
+        {[](DxfEmitter &e) { e.real(14, 1e20); }, " 14\n1e+20\n"},
+        {[](DxfEmitter &e) { e.integer(370, -3); }, "370\n-3\n"},
+        {[](DxfEmitter &e) { e.handle(5, 0x2AF); }, "  5\n2AF\n"},
+        {[](DxfEmitter &e) { e.text(1, "a\r\nb\rc\nd"); }, "  1\na  b c d\n"},
+        {[](DxfEmitter &e) { e.text(1, ""); }, "  1\n\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(emitted(c.produce), c.expected);
 
-    QByteArray out;
-    DxfEmitter e(out);
+    DxfEmitter e;
     e.real(10, 1);
     EXPECT_TRUE(e.all_finite());
     e.real(10, std::nan(""));

@@ -3,6 +3,7 @@
 #include "dxf_check.h"
 #include "failing_device.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -228,7 +229,11 @@ TEST(PointDrawingErrors, EveryFailureIsReported)
         EXPECT_FALSE(write_points_dxf(results, QString::fromLatin1(path), &error)) << path;
         EXPECT_TRUE(error.contains(QString::fromLatin1(path))) << error.toStdString();
     }
-    for (qint64 limit : {0, 100, 9000}) {
+    QBuffer whole;
+    whole.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(write_points_dxf(results, &whole, nullptr));
+    const qint64 size = whole.size();
+    for (qint64 limit : {qint64(0), size / 2, size - 1}) { // even the last byte counts
         FailingDevice device(limit);
         QString error;
         EXPECT_FALSE(write_points_dxf(results, &device, &error)) << limit;
