@@ -7,6 +7,7 @@
 #include "recognition/import_text.h"
 
 #include <QStringList>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -20,7 +21,7 @@ const Command COMMANDS[] = {
      "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
 };
 
-void print_help()
+std::string help_text()
 {
     std::string text = "usage: velamira-cli COMMAND [ARGS]\n\ncommands:\n";
     for (const Command &c : COMMANDS) {
@@ -31,7 +32,7 @@ void print_help()
         text += '\n';
     }
     text += "\n'velamira-cli COMMAND --help' describes one command.\n";
-    velamira::cli::write_out(text);
+    return text;
 }
 
 } // namespace
@@ -45,12 +46,12 @@ int main(int argc, char **argv)
         args << velamira::decode_import_text(QByteArray(argv[i]));
 
     if (args.isEmpty()) {
-        print_help();
+        std::fputs(help_text().c_str(), stderr);
         return velamira::cli::BadUsage;
     }
     const QString name = args.takeFirst();
     if (name == u"--help" || name == u"-h" || name == u"help") {
-        print_help();
+        velamira::cli::write_out(help_text());
         return velamira::cli::Ok;
     }
     for (const Command &c : COMMANDS) {

@@ -1,0 +1,142 @@
+// velamira-cli as a user runs it: output lines, error messages, exit status.
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun run_cli(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(VELAMIRA_CLI), args);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+struct CliCase {
+    const char *what;
+    QStringList args;
+    QByteArray input;
+    int status;
+    QByteArray out;        // the whole standard output
+    const char *err_part;  // a piece of standard error, or "" for none expected
+};
+
+const QString WGS = QStringLiteral("wgs84");
+
+const CliCase CASES[] = {
+    {"pair as argument", {"point", "46.5575817, 26.9807908"}, {}, 0,
+     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n", ""},
+    {"unquoted pair, longitude first", {"point", "26.9807908", "46.5575817"}, {}, 0,
+     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n", ""},
+    {"negative pair is text, not an option", {"point", "-46.5", "-26.9"}, {}, 0,
+     "{\"lat\": -46.5, \"lon\": -26.9}\n", ""},
+    {"pair on standard input", {"point"}, "https://maps.google.com/?q=46.5575817,26.9807908\n", 0,
+     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n", ""},
+    {"decimal-comma seconds", {"point", "47°39'05,0\"N 26°15'18,8\"E"}, {}, 0,
+     "{\"lat\": 47.65138888888889, \"lon\": 26.255222222222223}\n", ""},
+    {"malformed seconds", {"point", "46°33′27..3″N 26°58′50.8″E"}, {}, 0, "null\n", ""},
+    {"nothing found", {"point", "abc"}, {}, 0, "null\n", ""},
+    {"unknown point option", {"point", "--bogus"}, {}, 2, "", "unknown option '--bogus'"},
+    {"discover from standard input", {"discover", "--mode", "wgs84"},
+     "# ex WGS84:  101 46.5670 26.9147 142.3 descriere\r\n"
+     "101 46.5670 26.9147 142.3 descriere\r\n"
+     "P1 46.5 26.9 \"casa\" a\\b\tc\x01\r\n"
+     "46°33′27..3″N 26°58′50.8″E\n",
+     0,
+     "{\"name\": \"101\", \"a\": 46.567, \"b\": 26.9147, \"z\": 142.3, \"desc\": \"descriere\"}\n"
+     "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\\\"casa\\\" a\\\\b\\tc\\u0001\"}\n"
+     "{\"name\": \"46°33′27..3″N\", \"a\": 26, \"b\": 58, \"z\": 50.8, \"desc\": \"°′″E\"}\n",
+     ""},
+    {"discover stereo, mode given with =", {"discover", "--mode=stereo", "-"},
+     "\xEF\xBB\xBFP1 564814.331 646876.315\n0.00001 564814.331 646876.315\n", 0,
+     "{\"name\": \"\xEF\xBB\xBFP1\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n"
+     "{\"name\": \"1e-05\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n",
+     ""},
+    {"discover without mode", {"discover"}, {}, 2, "", "--mode is required"},
+    {"discover with unknown mode", {"discover", "--mode", "utm"}, {}, 2, "", "unknown mode 'utm'"},
+    {"discover with dangling --mode", {"discover", "--mode"}, {}, 2, "", "--mode needs a value"},
+    {"discover with unknown option", {"discover", "--mode", "wgs84", "-x"}, {}, 2, "",
+     "unknown option '-x'"},
+    {"discover with two files", {"discover", "--mode", "wgs84", "a", "b"}, {}, 2, "",
+     "only one file"},
+    {"discover of a missing file", {"discover", "--mode", "wgs84", "/nonexistent/puncte.txt"}, {},
+     1, "", "/nonexistent/puncte.txt"},
+    {"unknown command", {"convert"}, {}, 2, "", "unknown command 'convert'"},
+    {"no command", {}, {}, 2, "", "usage: velamira-cli"},
+};
+
+TEST(Cli, OutputAndStatus)
+{
+    for (const CliCase &c : CASES) {
+        SCOPED_TRACE(c.what);
+        const CliRun r = run_cli(c.args, c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        if (*c.err_part)
+            EXPECT_TRUE(r.err.contains(c.err_part)) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
+TEST(Cli, HelpNamesEveryCommand)
+{
+    for (const QStringList &args : {QStringList{"--help"}, QStringList{"discover", "--help"},
+                                    QStringList{"point", "-h"}}) {
+        const CliRun r = run_cli(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.contains("usage: velamira-cli")) << r.out.toStdString();
+    }
+    const CliRun r = run_cli({"--help"});
+    EXPECT_TRUE(r.out.contains("point") && r.out.contains("discover"));
+}
+
+TEST(Cli, FileInputAndBinaryDataGiveValidJsonLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 random(7);
+    QByteArray bytes(200'000, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random());
+    bytes += "\r\nP9 46.5 26.9 x\xFF\r\n";
+    const QString path = dir.filePath(QStringLiteral("binar.dat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    for (const QString &mode : {WGS, QStringLiteral("stereo")}) {
+        const CliRun r = run_cli({"discover", "--mode", mode, path});
+        EXPECT_EQ(r.status, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines.last().isEmpty());   // every line ends with a line break
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            QJsonParseError error;
+            QJsonDocument::fromJson(lines[i], &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
+        }
+        EXPECT_EQ(lines[lines.size() - 2].toStdString(),
+                  "{\"name\": \"P9\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"x\xEF\xBF\xBD\"}");
+    }
+}
+
+} // namespace
