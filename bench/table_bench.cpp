@@ -1,2 +1,133 @@
+// The point table with 100,000 rows: adding and showing the first screen,
+// converting them all (against bare PROJ on the same points), scrolling
+// through them, and the memory it takes.
+#include "app/app.h"
+#include "points/point_table.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QWidget>
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+#include <proj.h>
+
+using namespace velamira;
+
+namespace {
+
+constexpr int ROWS = 100000;
+
+struct Window {
+    QWidget root;
+    App *app;
+    Window() : app(new App(&root, Components{}))
+    {
+        root.resize(1040, 860);
+        root.show();
+        QApplication::processEvents();
+    }
+};
+
+void fill(App *app)
+{
+    for (int i = 0; i < ROWS; ++i) {
+        PointRow *row = app->add_row(false);
+        row->var_name.set(QString::number(i + 1));
+        row->var_a.set(QString::number(45.0 + (i % 1000) * 0.003, 'f', 8));
+        row->var_b.set(QString::number(23.0 + (i / 1000) * 0.05, 'f', 8));
+        row->var_z.set(QStringLiteral("142.300"));
+    }
+}
+
+long rss_kib(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+void BM_AddRowsAndShowFirstScreen(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Window w;
+        fill(w.app);
+        w.app->table->scroll_to_top();
+        w.root.repaint();
+        QApplication::processEvents();
+        state.counters["widget_sets"] = w.app->table->widget_count();
+        state.counters["rss_MiB"] = rss_kib("VmRSS:") / 1024.0;
+    }
+}
+BENCHMARK(BM_AddRowsAndShowFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ConvertAll(benchmark::State &state)
+{
+    Window w;
+    fill(w.app);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.app->convert_all(false));
+    state.counters["rows"] = ROWS;
+    state.counters["peak_rss_MiB"] = rss_kib("VmHWM:") / 1024.0;
+}
+BENCHMARK(BM_ConvertAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same points through PROJ alone, one at a time, as a floor.
+void BM_BareProj(benchmark::State &state)
+{
+    PJ_CONTEXT *ctx = proj_context_create();
+    PJ *raw = proj_create_crs_to_crs(ctx, "EPSG:4326", "EPSG:3844", nullptr);
+    PJ *pj = proj_normalize_for_visualization(ctx, raw);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < ROWS; ++i) {
+            const PJ_COORD c = proj_trans(
+                pj, PJ_FWD,
+                proj_coord(23.0 + (i / 1000) * 0.05, 45.0 + (i % 1000) * 0.003, 0, 0));
+            sum += c.xy.x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    proj_destroy(pj);
+    proj_destroy(raw);
+    proj_context_destroy(ctx);
+}
+BENCHMARK(BM_BareProj)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScrollThroughAllRows(benchmark::State &state)
+{
+    Window w;
+    fill(w.app);
+    w.app->convert_all(true);
+    w.app->table->sync();
+    QScrollBar *bar = w.app->table->scrollbar;
+    // 500 screens spread evenly from the first row to the last, each
+    // rebound and painted.
+    constexpr int screens = 500;
+    for (auto _ : state) {
+        for (int s = 0; s <= screens; ++s) {
+            bar->setValue(int(qint64(bar->maximum()) * s / screens));
+            w.root.repaint();
+        }
+    }
+    state.counters["ms_per_screen"] = benchmark::Counter(
+        screens + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["widget_sets"] = w.app->table->widget_count();
+}
+BENCHMARK(BM_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

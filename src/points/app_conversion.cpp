@@ -178,11 +178,11 @@ bool App::convert_all(bool silent)
             row->set_result({});
             break;
         case RowOutcome::Failed:
-            row->set_result(out.line, {}, false);
+            row->set_result(out.error, {}, false);
             ++errors;
             break;
         case RowOutcome::Converted:
-            row->set_result(out.line, out.copy, true);
+            row->show_conversion(out.record, d);
             results.push_back(std::move(out.record));
             break;
         }

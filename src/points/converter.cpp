@@ -39,39 +39,46 @@ RowOutcome convert_row(const Converter &converter, const RowTexts &row, Directio
     const auto a = read_number(row.a);
     const auto b = read_number(row.b);
     if (!a || !b) {
+        static const QString invalid = QStringLiteral("✕ valori invalide");
         out.kind = RowOutcome::Failed;
-        out.line = QStringLiteral("✕ valori invalide");
+        out.error = invalid;
         return out;
     }
     const double z = row.z.isEmpty() ? 0.0 : read_number(row.z).value_or(0.0);
-    const QString name = row.name.isEmpty() ? QString::number(row.index + 1) : row.name;
-    const QString zs = fixed(z, 3);
-
     QString error;
     ProjPoint p;
-    if (direction == Direction::wgs2st) {
-        if (!converter.wgs_to_stereo({*b, *a}, p, &error)) {
-            out.kind = RowOutcome::Failed;
-            out.line = QStringLiteral("✕ ") + error;
-            return out;
-        }
-        const QString e = fixed(p.x, 3), n = fixed(p.y, 3);
-        out.line = QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=%3").arg(e, n, zs);
-        out.copy = name + u' ' + e + u' ' + n + u' ' + zs;
-        out.record = {name, p.x, p.y, z, row.desc};
-    } else {
-        if (!converter.stereo_to_wgs({*a, *b}, p, &error)) {
-            out.kind = RowOutcome::Failed;
-            out.line = QStringLiteral("✕ ") + error;
-            return out;
-        }
-        const QString lat = fixed(p.y, 8), lon = fixed(p.x, 8);
-        out.line = QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=%3").arg(lat, lon, zs);
-        out.copy = name + u' ' + lat + u' ' + lon + u' ' + zs;
-        out.record = {name, p.y, p.x, z, row.desc};
+    const bool ok = direction == Direction::wgs2st
+                        ? converter.wgs_to_stereo({*b, *a}, p, &error)
+                        : converter.stereo_to_wgs({*a, *b}, p, &error);
+    if (!ok) {
+        out.kind = RowOutcome::Failed;
+        out.error = QStringLiteral("✕ ") + error;
+        return out;
     }
     out.kind = RowOutcome::Converted;
+    out.record.name = row.name.isEmpty() ? QString::number(row.index + 1) : row.name;
+    // Stereo70 results are (easting, northing); WGS84 ones (latitude, longitude).
+    out.record.c1 = direction == Direction::wgs2st ? p.x : p.y;
+    out.record.c2 = direction == Direction::wgs2st ? p.y : p.x;
+    out.record.z = z;
+    out.record.desc = row.desc;
     return out;
+}
+
+QString result_line(const ResultRecord &r, Direction direction)
+{
+    if (direction == Direction::wgs2st)
+        return QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=%3")
+            .arg(fixed(r.c1, 3), fixed(r.c2, 3), fixed(r.z, 3));
+    return QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=%3")
+        .arg(fixed(r.c1, 8), fixed(r.c2, 8), fixed(r.z, 3));
+}
+
+QString copy_text(const ResultRecord &r, Direction direction)
+{
+    const int decimals = direction == Direction::wgs2st ? 3 : 8;
+    return r.name + u' ' + fixed(r.c1, decimals) + u' ' + fixed(r.c2, decimals) + u' ' +
+           fixed(r.z, 3);
 }
 
 } // namespace velamira

@@ -37,8 +37,7 @@ struct RowTexts {
 struct RowOutcome {
     enum Kind { Cleared, Failed, Converted };
     Kind kind = Cleared;
-    QString line; // result line, or the error text shown on the row
-    QString copy; // copy text; empty unless converted
+    QString error; // the text shown on a failed row
     ResultRecord record;
 };
 
@@ -46,5 +45,10 @@ struct RowOutcome {
 bool create_transforms(Converter &converter, QString *error);
 
 RowOutcome convert_row(const Converter &converter, const RowTexts &row, Direction direction);
+
+// The texts of a converted row, made from its record: the result line and
+// the copy text (name and numbers only, ready to paste into a point list).
+QString result_line(const ResultRecord &record, Direction direction);
+QString copy_text(const ResultRecord &record, Direction direction);
 
 } // namespace velamira

@@ -1,5 +1,6 @@
 #include "points/number_text.h"
 
+#include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
 
@@ -7,10 +8,18 @@ namespace velamira {
 
 std::optional<double> read_number(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace(',', '.');
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
+    // Numbers are ASCII: copy into a byte buffer, commas made points. Short
+    // ones, nearly all, need no allocation.
+    const qsizetype n = text.size();
+    QVarLengthArray<char, 64> buffer(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7f)
+            return std::nullopt;
+        buffer[i] = c == u',' ? '.' : char(c);
+    }
+    const char *begin = buffer.constData();
+    const char *end = begin + n;
     // from_chars takes neither a leading '+' nor blanks, and neither does the
     // ordinary notation we accept, except for the sign.
     if (begin != end && *begin == '+') {

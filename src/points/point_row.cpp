@@ -48,11 +48,35 @@ std::array<QString, 5> PointRow::get_values() const
 
 void PointRow::set_result(const QString &text, const QString &copy, bool ok)
 {
-    result_text = copy;
-    result_line = text;
-    result_ok = ok;
+    converted_ = false;
+    copy_ = copy;
+    line_ = text;
+    ok_ = ok;
     if (view)
         view->refresh_result();
+}
+
+void PointRow::show_conversion(const ResultRecord &record, Direction direction)
+{
+    converted_ = true;
+    ok_ = true;
+    direction_ = direction;
+    converted_record_.name = record.name;
+    converted_record_.c1 = record.c1;
+    converted_record_.c2 = record.c2;
+    converted_record_.z = record.z;
+    if (view)
+        view->refresh_result();
+}
+
+QString PointRow::result_line() const
+{
+    return converted_ ? velamira::result_line(converted_record_, direction_) : line_;
+}
+
+QString PointRow::result_text() const
+{
+    return converted_ ? copy_text(converted_record_, direction_) : copy_;
 }
 
 QString PointRow::bg() const
@@ -62,12 +86,13 @@ QString PointRow::bg() const
 
 void PointRow::copy_result()
 {
-    if (result_text.isEmpty())
+    const QString text = result_text();
+    if (text.isEmpty())
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(result_text);
-    app->status(QStringLiteral("Copiat: ") + result_text);
+    clipboard->setText(text);
+    app->status(QStringLiteral("Copiat: ") + text);
 }
 
 void PointRow::del()

@@ -1,6 +1,8 @@
 #pragma once
 // One row of the point table. The row's data lives here; its widgets exist
 // only while the row is on screen (see PointTable), bound through `view`.
+#include "points/converter.h"
+
 #include <QString>
 #include <array>
 
@@ -35,9 +37,6 @@ public:
 
     App *app;
     int index;           // position in App::rows, kept current by App::_reindex
-    QString result_text; // what Copy puts on the clipboard; empty when nothing
-    QString result_line; // the text of the result line
-    bool result_ok = true;
     TextVar var_name, var_a, var_b, var_z, var_desc;
     RowWidget *view = nullptr; // the widgets showing this row, while on screen
 
@@ -47,7 +46,13 @@ public:
     // Shows a result (ok) or an error on the result line; Copy is enabled
     // exactly when `copy` is not empty.
     void set_result(const QString &text, const QString &copy = {}, bool ok = true);
-    bool copy_enabled() const { return !result_text.isEmpty(); }
+    // Shows a conversion. Its texts are made from the numbers only when the
+    // row is shown or copied, so converting a long table stays cheap.
+    void show_conversion(const ResultRecord &record, Direction direction);
+    QString result_line() const;
+    QString result_text() const; // what Copy puts on the clipboard; empty when nothing
+    bool result_ok() const { return ok_; }
+    bool copy_enabled() const { return converted_ || !copy_.isEmpty(); }
     // The stripe colour of the row's position.
     QString bg() const;
 
@@ -56,6 +61,13 @@ public:
     void del();
     // Releases the row's widgets; the caller removes the row from App::rows.
     void destroy();
+
+private:
+    QString line_, copy_;
+    bool ok_ = true;
+    bool converted_ = false;
+    Direction direction_ = Direction::wgs2st;
+    ResultRecord converted_record_; // without its description
 };
 
 } // namespace velamira

@@ -184,11 +184,12 @@ void RowWidget::refresh_field(Field f)
 
 void RowWidget::refresh_result()
 {
-    lbl_result->setText(row_->result_line);
-    lbl_result->setAccessibleName(row_->result_line);
-    if (lbl_result->property("ok").toBool() != row_->result_ok ||
+    const QString line = row_->result_line();
+    lbl_result->setText(line);
+    lbl_result->setAccessibleName(line);
+    if (lbl_result->property("ok").toBool() != row_->result_ok() ||
         !lbl_result->property("ok").isValid()) {
-        lbl_result->setProperty("ok", row_->result_ok);
+        lbl_result->setProperty("ok", row_->result_ok());
         lbl_result->style()->unpolish(lbl_result);
         lbl_result->style()->polish(lbl_result);
     }

@@ -23,9 +23,9 @@ TEST_F(ConvertAll, ReferencePointBothWays)
         EXPECT_EQ(r.z, 0.0);
         EXPECT_EQ(r.desc, "");
         const QString e = fixed(r.c1, 3), n = fixed(r.c2, 3);
-        EXPECT_EQ(row(0)->result_line,
+        EXPECT_EQ(row(0)->result_line(),
                   QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=0.000").arg(e, n));
-        EXPECT_EQ(row(0)->result_text, QStringLiteral("1 %1 %2 0.000").arg(e, n));
+        EXPECT_EQ(row(0)->result_text(), QStringLiteral("1 %1 %2 0.000").arg(e, n));
         EXPECT_EQ(status(), "Convertite 1 puncte. Apasă „Copy” pe orice rând pentru a copia.");
     }
 
@@ -36,7 +36,7 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     const ResultRecord &r = app->results[0];
     EXPECT_NEAR(r.c1, 46.5575817, 0.0000002);
     EXPECT_NEAR(r.c2, 26.9807908, 0.0000002);
-    EXPECT_EQ(row(0)->result_line, QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=0.000")
+    EXPECT_EQ(row(0)->result_line(), QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=0.000")
                                        .arg(fixed(r.c1, 8), fixed(r.c2, 8)));
 }
 
@@ -53,11 +53,11 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     EXPECT_EQ(app->results.size(), 2u);
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
-    EXPECT_EQ(row(1)->result_line, "✕ valori invalide");
-    EXPECT_FALSE(row(1)->result_ok);
+    EXPECT_EQ(row(1)->result_line(), "✕ valori invalide");
+    EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
-    EXPECT_TRUE(row(0)->result_line.endsWith("Z=0.000"));
-    EXPECT_TRUE(row(3)->result_line.isEmpty());
+    EXPECT_TRUE(row(0)->result_line().endsWith("Z=0.000"));
+    EXPECT_TRUE(row(3)->result_line().isEmpty());
     EXPECT_FALSE(row(3)->copy_enabled());
 }
 
@@ -76,7 +76,7 @@ TEST_F(ConvertAll, SilentLeavesTheStatusLine)
     ASSERT_TRUE(app->convert_all(true));
     EXPECT_EQ(status(), "neschimbat");
     EXPECT_EQ(app->results.size(), 1u);
-    EXPECT_FALSE(row(0)->result_line.isEmpty());
+    EXPECT_FALSE(row(0)->result_line().isEmpty());
 }
 
 TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
@@ -86,7 +86,7 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
     app->direction->set("st2wgs");
     app->on_direction_change();
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
-    EXPECT_TRUE(row(0)->result_line.isEmpty());
+    EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_EQ(row(0)->var_a.get(), "46.5");
     EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(app->table->hdr_labels[3]->text(), "Nord / Y (Stereo70)");
@@ -109,7 +109,7 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     app->on_transdat_toggle();
     EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
     EXPECT_TRUE(app->chk_transdat->isChecked());
-    EXPECT_TRUE(row(0)->result_line.isEmpty());
+    EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_FALSE(app->_transdat_active());
     ASSERT_TRUE(app->convert_all());
     EXPECT_EQ(app->results[0].c1, east);

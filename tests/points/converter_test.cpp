@@ -67,12 +67,13 @@ TEST(Converter, ReferenceRowTexts)
 {
     for (const char *lat : {"46.5575817", "46,5575817"}) {
         const RowOutcome r = convert(QString::fromLatin1(lat), "26.9807908", Direction::wgs2st);
-        ASSERT_EQ(r.kind, RowOutcome::Converted) << r.line.toStdString();
+        ASSERT_EQ(r.kind, RowOutcome::Converted) << r.error.toStdString();
         EXPECT_NEAR(r.record.c1, 651967.563, 0.01);
         EXPECT_NEAR(r.record.c2, 563892.256, 0.01);
         const QString e = fixed(r.record.c1, 3), n = fixed(r.record.c2, 3);
-        EXPECT_EQ(r.line, QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=0.000").arg(e, n));
-        EXPECT_EQ(r.copy, QStringLiteral("1 %1 %2 0.000").arg(e, n));
+        EXPECT_EQ(result_line(r.record, Direction::wgs2st),
+                  QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=0.000").arg(e, n));
+        EXPECT_EQ(copy_text(r.record, Direction::wgs2st), QStringLiteral("1 %1 %2 0.000").arg(e, n));
         EXPECT_EQ(r.record.name, "1");
         EXPECT_EQ(r.record.z, 0.0);
         EXPECT_EQ(r.record.desc, "desc");
@@ -86,8 +87,10 @@ TEST(Converter, ReverseRowTexts)
     EXPECT_NEAR(r.record.c1, 46.5575817, 0.0000002); // latitude first
     EXPECT_NEAR(r.record.c2, 26.9807908, 0.0000002);
     const QString lat = fixed(r.record.c1, 8), lon = fixed(r.record.c2, 8);
-    EXPECT_EQ(r.line, QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=12.500").arg(lat, lon));
-    EXPECT_EQ(r.copy, QStringLiteral("P1 %1 %2 12.500").arg(lat, lon));
+    EXPECT_EQ(result_line(r.record, Direction::st2wgs),
+              QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=12.500").arg(lat, lon));
+    EXPECT_EQ(copy_text(r.record, Direction::st2wgs),
+              QStringLiteral("P1 %1 %2 12.500").arg(lat, lon));
 }
 
 TEST(Converter, RowsThatDoNotConvert)
@@ -108,8 +111,7 @@ TEST(Converter, RowsThatDoNotConvert)
         const RowOutcome r = convert(QString::fromUtf8(c.a), QString::fromUtf8(c.b),
                                      Direction::wgs2st, "N", "5");
         EXPECT_EQ(r.kind, c.kind) << c.a << " | " << c.b;
-        EXPECT_EQ(r.line, QString::fromUtf8(c.line));
-        EXPECT_TRUE(r.copy.isEmpty());
+        EXPECT_EQ(r.error, QString::fromUtf8(c.line));
     }
 }
 
@@ -119,7 +121,7 @@ TEST(Converter, UnreadableHeightIsZeroAndNamelessRowTakesItsPosition)
     ASSERT_EQ(r.kind, RowOutcome::Converted);
     EXPECT_EQ(r.record.z, 0.0);
     EXPECT_EQ(r.record.name, "7");
-    EXPECT_TRUE(r.line.endsWith("Z=0.000"));
+    EXPECT_TRUE(result_line(r.record, Direction::wgs2st).endsWith("Z=0.000"));
 }
 
 TEST(Converter, ActiveProviderLeavesNumbersUnchanged)
@@ -129,8 +131,10 @@ TEST(Converter, ActiveProviderLeavesNumbersUnchanged)
     with.transdat = std::make_unique<TransDatRO>(TransDatRO{"/x", QStringLiteral("romania.dam")});
     ASSERT_TRUE(with.transdat_active());
     const RowTexts row{"", "46.5575817", "26.9807908", "", "", 0};
-    EXPECT_EQ(convert_row(with, row, Direction::wgs2st).line,
-              convert_row(converter(), row, Direction::wgs2st).line);
+    const RowOutcome refined = convert_row(with, row, Direction::wgs2st);
+    const RowOutcome plain = convert_row(converter(), row, Direction::wgs2st);
+    EXPECT_EQ(refined.record.c1, plain.record.c1);
+    EXPECT_EQ(refined.record.c2, plain.record.c2);
 }
 
 TEST(NumberText, ReadsTypedNumbers)
