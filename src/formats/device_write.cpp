@@ -40,13 +40,13 @@ bool finish_device(QIODevice *device, QString *error)
     return true;
 }
 
-bool write_to_path(const QString &path,
-                   const std::function<bool(QIODevice *, QString *)> &write, QString *error)
+bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
+                   QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(error, QStringLiteral("Nu pot crea fișierul „%1”: %2")
-                               .arg(path, file.errorString()));
+        return fail(error,
+                    QStringLiteral("Nu pot crea fișierul „%1”: %2").arg(path, file.errorString()));
     QString inner;
     const bool ok = write(&file, &inner) && file.flush();
     // close() clears an earlier error when it has nothing left to flush, so

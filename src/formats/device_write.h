@@ -23,7 +23,7 @@ bool finish_device(QIODevice *device, QString *error);
 // closes it. Any failure returns false with a message that names the path.
 // A plain file on purpose, not save-to-temporary-and-rename: run as root, the
 // rename would replace device nodes such as /dev/full with regular files.
-bool write_to_path(const QString &path,
-                   const std::function<bool(QIODevice *, QString *)> &write, QString *error);
+bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
+                   QString *error);
 
 } // namespace velamira

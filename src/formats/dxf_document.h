@@ -25,7 +25,7 @@ struct DxfEntityBase {
 };
 
 struct DxfCircle : DxfEntityBase {
-    DxfVec3 center; // 10/20/30
+    DxfVec3 center;    // 10/20/30
     double radius = 1; // 40, > 0
 };
 
@@ -56,10 +56,10 @@ struct DxfAttrib : DxfEntityBase {
 // Block reference. With attributes it is written as INSERT (66 1), one
 // ATTRIB per attribute, SEQEND.
 struct DxfInsert : DxfEntityBase {
-    QString block;                 // 2, must name a block of the drawing
-    DxfVec3 insert;                // 10/20/30
-    DxfVec3 scale{1, 1, 1};        // 41/42/43
-    double rotation = 0;           // 50, degrees
+    QString block;          // 2, must name a block of the drawing
+    DxfVec3 insert;         // 10/20/30
+    DxfVec3 scale{1, 1, 1}; // 41/42/43
+    double rotation = 0;    // 50, degrees
     std::vector<DxfAttrib> attribs;
 };
 
@@ -78,13 +78,13 @@ struct DxfLwPolyline : DxfEntityBase {
 using DxfEntity = std::variant<DxfCircle, DxfLine, DxfAttdef, DxfInsert, DxfLwPolyline>;
 
 struct DxfLayer {
-    QString name; // 2
+    QString name;  // 2
     int color = 7; // 62, ACI 1..255
 };
 
 struct DxfBlock {
-    QString name;                   // 2 and 3
-    DxfVec3 base;                   // 10/20/30
+    QString name;                    // 2 and 3
+    DxfVec3 base;                    // 10/20/30
     std::vector<DxfEntity> entities; // owned by the block
 };
 
@@ -124,10 +124,10 @@ public:
     DxfBlock *add_block(const QString &name, const DxfVec3 &base = {});
     const std::deque<DxfBlock> &blocks() const { return blocks_; }
 
-    // Writes the whole drawing to `device` (open for writing). The file is
-    // built in memory first; false with a message in *error (may be null)
-    // when the drawing is inconsistent (unknown layer or block, a value that
-    // is not a number) or a write or the final flush fails.
+    // Writes the whole drawing to `device` (open for writing). A drawing that
+    // names an unknown layer or block, holds a number that is not finite or a
+    // circle or text of size 0 writes nothing. False with a message in *error
+    // (may be null) for those and when a write or the final flush fails.
     bool save(QIODevice *device, QString *error) const;
     // Creates or overwrites the file at `path`.
     bool save(const QString &path, QString *error) const;

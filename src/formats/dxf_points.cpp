@@ -30,7 +30,7 @@ void _build_punct_block(DxfDocument &doc, double r)
 {
     DxfBlock *block = doc.add_block(PUNCT_BLOCK);
     if (!block)
-        return; // the first definition stays, whatever its radius
+        return;                 // the first definition stays, whatever its radius
     const double th = 1.4 * r;  // text height
     const double off = 1.6 * r; // text offset from the centre
     const double arm = 1.7 * r; // half length of the cross lines
@@ -68,8 +68,7 @@ void _set_dxf_extents(DxfDocument &doc, double xmin, double ymin, double xmax, d
     const double pad = std::max(xmax - xmin, ymax - ymin) * 0.05 + 1.0;
     const DxfVec3 lo{xmin - pad, ymin - pad, 0};
     const DxfVec3 hi{xmax + pad, ymax + pad, 0};
-    if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
-        std::isfinite(hi.y)) {
+    if (std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y)) {
         doc.header.extmin = lo;
         doc.header.extmax = hi;
     }

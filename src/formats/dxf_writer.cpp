@@ -49,9 +49,18 @@ bool finite(const DxfVec3 &p)
 
 // Every number an entity writes, so that a drawing is refused before any byte
 // of it reaches the file.
-bool numbers_finite(const DxfCircle &c) { return finite(c.center) && finite(c.radius); }
-bool numbers_finite(const DxfLine &l) { return finite(l.start) && finite(l.end); }
-bool numbers_finite(const DxfAttdef &a) { return finite(a.insert) && finite(a.height); }
+bool numbers_finite(const DxfCircle &c)
+{
+    return finite(c.center) && finite(c.radius);
+}
+bool numbers_finite(const DxfLine &l)
+{
+    return finite(l.start) && finite(l.end);
+}
+bool numbers_finite(const DxfAttdef &a)
+{
+    return finite(a.insert) && finite(a.height);
+}
 bool numbers_finite(const DxfInsert &insert)
 {
     if (!finite(insert.insert) || !finite(insert.scale) || !finite(insert.rotation))
@@ -118,8 +127,8 @@ bool check_document(const DxfDocument &doc, QString *error)
                         return bad_size();
                 } else if constexpr (std::is_same_v<T, DxfInsert>) {
                     if (!blocks.contains(e.block))
-                        return fail(error, QStringLiteral("Blocul „%1” nu există în desen.")
-                                               .arg(e.block));
+                        return fail(error,
+                                    QStringLiteral("Blocul „%1” nu există în desen.").arg(e.block));
                     for (const DxfAttrib &a : e.attribs) {
                         if (!check_base(a))
                             return false;
@@ -201,28 +210,26 @@ private:
 
     void header()
     {
-        DxfEmitter &h = out_;
-        h.ascii(0, "SECTION");
-        h.ascii(2, "HEADER");
-        h.ascii(9, "$ACADVER");
-        h.ascii(1, "AC1024");
-        h.ascii(9, "$DWGCODEPAGE");
-        h.ascii(3, "ANSI_1252");
-        h.ascii(9, "$INSBASE");
-        h.point(10, {});
-        h.ascii(9, "$EXTMIN");
-        h.point(10, doc_.header.extmin);
-        h.ascii(9, "$EXTMAX");
-        h.point(10, doc_.header.extmax);
-        h.ascii(9, "$INSUNITS");
-        h.integer(70, doc_.header.insunits);
-        h.ascii(9, "$MEASUREMENT");
-        h.integer(70, 1); // metric
-        h.ascii(9, "$ATTMODE");
-        h.integer(70, 1); // invisible attributes stay hidden
-        h.ascii(9, "$HANDSEED");
-        h.handle(5, seed_);
-        h.ascii(0, "ENDSEC");
+        begin_section("HEADER");
+        out_.ascii(9, "$ACADVER");
+        out_.ascii(1, "AC1024");
+        out_.ascii(9, "$DWGCODEPAGE");
+        out_.ascii(3, "ANSI_1252");
+        out_.ascii(9, "$INSBASE");
+        out_.point(10, {});
+        out_.ascii(9, "$EXTMIN");
+        out_.point(10, doc_.header.extmin);
+        out_.ascii(9, "$EXTMAX");
+        out_.point(10, doc_.header.extmax);
+        out_.ascii(9, "$INSUNITS");
+        out_.integer(70, doc_.header.insunits);
+        out_.ascii(9, "$MEASUREMENT");
+        out_.integer(70, 1); // metric
+        out_.ascii(9, "$ATTMODE");
+        out_.integer(70, 1); // invisible attributes stay hidden
+        out_.ascii(9, "$HANDSEED");
+        out_.handle(5, seed_);
+        end_section();
     }
 
     void begin_section(const char *name)
@@ -301,14 +308,14 @@ private:
         record_head(VPORT, "AcDbViewportTableRecord", next());
         out_.ascii(2, "*Active");
         out_.integer(70, 0);
-        out_.point2(10, 0, 0);                  // lower-left corner of the window
-        out_.point2(11, 1, 1);                  // upper-right corner
+        out_.point2(10, 0, 0);                   // lower-left corner of the window
+        out_.point2(11, 1, 1);                   // upper-right corner
         out_.point2(12, v.center_x, v.center_y); // view centre
-        out_.point2(13, 0, 0);                  // snap base
-        out_.point2(14, 1, 1);                  // snap spacing
-        out_.point2(15, 1, 1);                  // grid spacing
-        out_.point(16, {0, 0, 1});              // view direction: plan view
-        out_.point(17, {0, 0, 0});              // view target
+        out_.point2(13, 0, 0);                   // snap base
+        out_.point2(14, 1, 1);                   // snap spacing
+        out_.point2(15, 1, 1);                   // grid spacing
+        out_.point(16, {0, 0, 1});               // view direction: plan view
+        out_.point(17, {0, 0, 0});               // view target
         out_.real(40, v.height);
         out_.real(41, v.aspect);
         out_.real(42, 50); // lens length
@@ -357,7 +364,7 @@ private:
             out_.integer(70, 0);
             out_.integer(62, layer.color);
             out_.ascii(6, "Continuous");
-            out_.integer(370, -3);           // line weight: default
+            out_.integer(370, -3);          // line weight: default
             out_.handle(390, placeholder_); // plot style, which AutoCAD requires
         }
         out_.ascii(0, "ENDTAB");
@@ -369,9 +376,9 @@ private:
         record_head(STYLE, "AcDbTextStyleTableRecord", next());
         out_.ascii(2, "Standard");
         out_.integer(70, 0);
-        out_.real(40, 0);   // height not fixed
-        out_.real(41, 1);   // width factor
-        out_.real(50, 0);   // oblique angle
+        out_.real(40, 0); // height not fixed
+        out_.real(41, 1); // width factor
+        out_.real(50, 0); // oblique angle
         out_.integer(71, 0);
         out_.real(42, 2.5); // last height used
         out_.ascii(3, "txt");
@@ -604,11 +611,11 @@ private:
         out_.integer(71, model ? 0 : 1); // tab order
         out_.point2(10, 0, 0);           // limits
         out_.point2(11, 420, 297);
-        out_.point(12, {0, 0, 0});       // insertion base
-        out_.point(14, {1e20, 1e20, 1e20});    // extents: none yet
+        out_.point(12, {0, 0, 0});          // insertion base
+        out_.point(14, {1e20, 1e20, 1e20}); // extents: none yet
         out_.point(15, {-1e20, -1e20, -1e20});
         out_.real(146, 0);
-        out_.point(13, {0, 0, 0});       // UCS origin
+        out_.point(13, {0, 0, 0}); // UCS origin
         out_.point(16, {1, 0, 0});
         out_.point(17, {0, 1, 0});
         out_.integer(76, 1);

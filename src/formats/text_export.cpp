@@ -14,8 +14,8 @@ constexpr qsizetype CHUNK = 1 << 20;
 void append_fixed(QByteArray &out, double value, int decimals)
 {
     char buffer[400]; // enough for any double in fixed notation
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                         std::chars_format::fixed, decimals);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec == std::errc())
         out.append(buffer, end - buffer);
 }
@@ -23,8 +23,8 @@ void append_fixed(QByteArray &out, double value, int decimals)
 void append_csv_field(QByteArray &out, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    const bool quote = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') ||
-                       bytes.contains('\n');
+    const bool quote =
+        bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
     if (!quote) {
         out.append(bytes);
         return;
@@ -75,8 +75,8 @@ TextForm text_form_for_path(const QString &path)
     return path.toLower().endsWith(QLatin1String(".csv")) ? TextForm::Csv : TextForm::Txt;
 }
 
-bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form,
-                        QIODevice *device, QString *error)
+bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
+                        QString *error)
 {
     const int decimals = wgs_mode ? 3 : 8;
     QByteArray out;

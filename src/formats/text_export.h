@@ -19,8 +19,8 @@ TextForm text_form_for_path(const QString &path);
 // decimals); false: from Stereo70 -> WGS84 (c1, c2 in degrees, 8 decimals).
 // Returns false with a message in *error (error may be null) when a write or
 // the final flush fails; whatever was written before stays written.
-bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form,
-                        QIODevice *device, QString *error);
+bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
+                        QString *error);
 
 // Creates or overwrites the file at `path`, in the form its name asks for.
 bool write_results_text(const ResultList &results, bool wgs_mode, const QString &path,

@@ -146,8 +146,8 @@ TEST_F(PointDrawing, OneResultIsFramedAndMarked)
 
 TEST_F(PointDrawing, TwoResultsSetRadiusExtentsAndView)
 {
-    const QJsonObject s = written_and_checked(
-        {{"1", 100, 200, 0, ""}, {"Ștefan ț", 700, 500, -3.456, "gard"}});
+    const QJsonObject s =
+        written_and_checked({{"1", 100, 200, 0, ""}, {"Ștefan ț", 700, 500, -3.456, "gard"}});
     expect_numbers(s["header"]["$EXTMIN"], {69, 169, 0});
     expect_numbers(s["header"]["$EXTMAX"], {731, 531, 0});
     expect_numbers(s["active_viewport"]["center"], {400, 350});
@@ -170,10 +170,9 @@ TEST_F(PointDrawing, StereoCoordinatesAndTextsSurviveExactly)
     const QJsonArray inserts = s["modelspace"]["inserts"].toArray();
     ASSERT_EQ(inserts.size(), 2);
     const double r = 0.4; // a spread below a millimetre is still a spread
-    expect_reference(inserts[0],
-                     {"Ăîâșț ĂÎÂȘȚ", 564814.331, 646876.315, 142.3, "142.30",
-                      "rândul 1  rândul 2 x"},
-                     r);
+    expect_reference(
+        inserts[0],
+        {"Ăîâșț ĂÎÂȘȚ", 564814.331, 646876.315, 142.3, "142.30", "rândul 1  rândul 2 x"}, r);
     // A value is cut at a character boundary to the 255 bytes CAD reads.
     const QString cut = inserts[1]["attribs"]["COD"]["value"].toString();
     EXPECT_EQ(cut, long_code.left(127));
@@ -189,7 +188,8 @@ TEST(MarkerRadius, FollowsTheSpreadOfThePoints)
     };
     const Case cases[] = {
         {"one point", {{"1", 5, 5, 0, ""}}, 50.0 / 120.0},
-        {"coincident points", {{"1", 5, 5, 0, ""}, {"2", 5, 5, 9, ""}, {"3", 5, 5, 1, ""}},
+        {"coincident points",
+         {{"1", 5, 5, 0, ""}, {"2", 5, 5, 9, ""}, {"3", 5, 5, 1, ""}},
          50.0 / 120.0},
         {"48 units", {{"1", 0, 0, 0, ""}, {"2", 48, 10, 0, ""}}, 0.4},
         {"600 units in Y", {{"1", 0, 0, 0, ""}, {"2", 10, 600, 0, ""}}, 5.0},

@@ -24,7 +24,8 @@ QByteArray write_to_buffer(const ResultList &results, bool wgs_mode, TextForm fo
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QString error;
-    EXPECT_TRUE(write_results_text(results, wgs_mode, form, &buffer, &error)) << error.toStdString();
+    EXPECT_TRUE(write_results_text(results, wgs_mode, form, &buffer, &error))
+        << error.toStdString();
     return buffer.data();
 }
 
@@ -41,26 +42,33 @@ const ResultList stereo_results = {
 };
 
 const std::vector<TextCase> text_cases = {
-    {"txt metres: space in a name, no description, no trailing space",
-     stereo_results, true, TextForm::Txt,
+    {"txt metres: space in a name, no description, no trailing space", stereo_results, true,
+     TextForm::Txt,
      "101 564814.331 646876.315 142.300 bornă\n"
      "P 2 564820.000 646881.000 -3.457\n"
      "Ștefan,ț 1.500 2.250 0.000 zis \"gard\"; îâ\n"},
-    {"csv metres: quoting only where needed, empty fifth field, CR LF",
-     stereo_results, true, TextForm::Csv,
+    {"csv metres: quoting only where needed, empty fifth field, CR LF", stereo_results, true,
+     TextForm::Csv,
      "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
      "101,564814.331,646876.315,142.300,bornă\r\n"
      "P 2,564820.000,646881.000,-3.457,\r\n"
      "\"Ștefan,ț\",1.500,2.250,0.000,\"zis \"\"gard\"\"; îâ\"\r\n"},
     {"txt degrees: 8 decimals for the angles, 3 for z",
-     {{"1", 46.567, 26.9147, 0, ""}}, false, TextForm::Txt,
+     {{"1", 46.567, 26.9147, 0, ""}},
+     false,
+     TextForm::Txt,
      "1 46.56700000 26.91470000 0.000\n"},
     {"csv degrees: Lat/Lon header",
-     {{"1", 46.567, 26.9147, 0, "a\nb"}}, false, TextForm::Csv,
+     {{"1", 46.567, 26.9147, 0, "a\nb"}},
+     false,
+     TextForm::Csv,
      "Nume,Lat,Lon,Z,Descriere\r\n"
      "1,46.56700000,26.91470000,0.000,\"a\nb\"\r\n"},
     {"txt without results is empty", {}, true, TextForm::Txt, ""},
-    {"csv without results has its header", {}, false, TextForm::Csv,
+    {"csv without results has its header",
+     {},
+     false,
+     TextForm::Csv,
      "Nume,Lat,Lon,Z,Descriere\r\n"},
 };
 
