@@ -20,15 +20,18 @@ QString mixed_lines(int count)
         QStringLiteral("https://www.google.com/maps/place/Suceava/@46.56%2,26.98%2,17z/"
                        "data=!3m1!4b1!4m6!3m5!1s0x4734c9:0x7d3!8m2!3d46.5575817!4d26.9807908"),
         QStringLiteral("https://maps.google.com/?q=46.5575817,26.%2"),
-        QString::fromUtf8("P%1 46°33′27.3″N 26°58′50.8″E"),
-        QStringLiteral("47 39 05,%1 N 26 15 18,%1 E"),
-        QStringLiteral("# comentariu %1"),
+        QString::fromUtf8("P%1 46°33′27.3″N 26°58′50.8″E cota %2"),
+        QStringLiteral("47 39 05,%1 N 26 15 18,%2 E"),
+        QStringLiteral("# comentariu %1 %2"),
         QStringLiteral("%1\t46.%2\t26.%2"),
     };
     QString text;
     text.reserve(qsizetype(count) * 48);
     for (int i = 0; i < count; ++i) {
-        text += forms[i % std::size(forms)].arg(i).arg(100000 + i % 900000);
+        QString line = forms[i % std::size(forms)];
+        line.replace(QLatin1StringView("%1"), QString::number(i));
+        line.replace(QLatin1StringView("%2"), QString::number(100000 + i % 900000));
+        text += line;
         text += u'\n';
     }
     return text;
