@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -1,0 +1,187 @@
+// Coordinates from the clipboard, the bulk box and text files, on App.
+#include "app/app.h"
+#include "app/theme.h"
+#include "points/number_text.h"
+#include "points/point_table.h"
+#include "recognition/bulk.h"
+#include "recognition/import_text.h"
+#include "recognition/latlon.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velamira {
+
+namespace {
+
+// The clipboard's text; empty when it holds nothing or no text (an image).
+QString clipboard_text()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+QString latlon_status(const QString &lead, const LatLon &p)
+{
+    return lead + fixed(p.lat, 6) + QStringLiteral(", ") + fixed(p.lon, 6);
+}
+
+bool is_blank(const PointRow &row)
+{
+    return row.var_name.get().trimmed().isEmpty() && row.var_a.get().trimmed().isEmpty() &&
+           row.var_b.get().trimmed().isEmpty();
+}
+
+} // namespace
+
+void PointRow::paste_here()
+{
+    const auto point = parse_latlon(clipboard_text());
+    if (!point) {
+        app->dialogs->warning(QStringLiteral("Google Maps"),
+                              QStringLiteral("Nu am găsit coordonate în clipboard."));
+        return;
+    }
+    var_a.set(fixed(point->lat, 8));
+    var_b.set(fixed(point->lon, 8));
+    if (var_name.get().trimmed().isEmpty())
+        var_name.set(QString::number(index + 1));
+    app->status(latlon_status(QStringLiteral("Lipit din Google Maps: "), *point));
+}
+
+void App::paste_new()
+{
+    const auto point = parse_latlon(clipboard_text());
+    if (!point) {
+        dialogs->warning(QStringLiteral("Google Maps"),
+                         QStringLiteral("Nu am găsit coordonate în clipboard.\n\nÎn Google Maps: "
+                                        "clic-dreapta pe locație → apasă pe coordonatele afișate "
+                                        "(se copiază), apoi revino aici."));
+        return;
+    }
+    PointRow *row = add_row(true);
+    row->var_a.set(fixed(point->lat, 8));
+    row->var_b.set(fixed(point->lon, 8));
+    row->var_name.set(QString::number(row->index + 1));
+    status(latlon_status(QStringLiteral("Punct nou din Google Maps: "), *point));
+}
+
+void App::_build_bulk()
+{
+    auto *frame = new QWidget(root);
+    auto *v = new QVBoxLayout(frame);
+    v->setContentsMargins(18, 6, 18, 4);
+    v->setSpacing(3);
+    auto *top = new QHBoxLayout;
+    auto *title = new QLabel(
+        QStringLiteral("Lipește mai multe coordonate aici (o linie = un punct, în orice format):"),
+        frame);
+    title->setStyleSheet(
+        QStringLiteral("color: %1; font: bold 9pt 'Segoe UI';").arg(Theme::BROWN_SOFT));
+    top->addWidget(title, 1);
+    auto *button = new QPushButton(QStringLiteral("⮟ Descoperă și adaugă pe rânduri"), frame);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #0c1413;"
+                                         " border: none; font: bold 9pt 'Segoe UI';"
+                                         " padding: 4px 10px; }"
+                                         "QPushButton:hover { background: %2; color: #0c1413; }")
+                              .arg(Theme::TEAL, Theme::TEAL_SOFT));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(button->text());
+    connect(button, &QPushButton::clicked, this, [this] { import_bulk(); });
+    top->addWidget(button);
+    v->addLayout(top);
+
+    bulk_text = new QPlainTextEdit(frame);
+    bulk_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    bulk_text->setAccessibleName(title->text());
+    bulk_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
+                                            " border: 1px solid %3; font: 10pt 'Consolas';"
+                                            " selection-background-color: %4; }"
+                                            "QPlainTextEdit:focus { border: 1px solid %5; }")
+                                 .arg(Theme::FIELD_BG, Theme::TEXT, Theme::BORDER,
+                                      Theme::TEAL_SOFT, Theme::BROWN));
+    const int line = bulk_text->fontMetrics().lineSpacing();
+    bulk_text->setFixedHeight(4 * line + 2 * int(bulk_text->document()->documentMargin()) + 4);
+    bulk_text->setPlainText(
+        QStringLiteral("# ex WGS84:  101 46.5670 26.9147 142.3 descriere\n"
+                       "# ex Stereo70:  101 564814.331 646876.315 142.3 descriere"));
+    v->addWidget(bulk_text);
+    main_layout->addWidget(frame);
+}
+
+void App::import_bulk()
+{
+    const bool wgs = is_wgs_mode();
+    const std::vector<BulkItem> items =
+        parse_bulk(bulk_text->toPlainText(), wgs ? BulkMode::Wgs84 : BulkMode::Stereo);
+    if (items.empty()) {
+        dialogs->info(QStringLiteral("Import"), QStringLiteral("Nu am găsit coordonate în text."));
+        return;
+    }
+
+    // Blank rows go, top to bottom, as long as another row remains.
+    size_t remaining = rows.size();
+    std::vector<std::unique_ptr<PointRow>> kept;
+    kept.reserve(rows.size() + items.size());
+    for (auto &row : rows) {
+        if (is_blank(*row) && remaining > 1) {
+            row->destroy();
+            --remaining;
+        } else {
+            kept.push_back(std::move(row));
+        }
+    }
+    rows = std::move(kept);
+    _reindex();
+
+    const int decimals = wgs ? 8 : 3;
+    for (const BulkItem &item : items) {
+        PointRow *row = add_row(false);
+        row->var_name.set(item.name);
+        row->var_a.set(fixed(item.a, decimals));
+        row->var_b.set(fixed(item.b, decimals));
+        if (item.z)
+            row->var_z.set(fixed(*item.z, 3));
+        row->var_desc.set(item.desc);
+    }
+    _autoname();
+    status(QStringLiteral("Importat %1 puncte din text.").arg(items.size()));
+    QTimer::singleShot(60, table, [this] { table->scroll_to_top(); });
+}
+
+void App::_autoname()
+{
+    for (auto &row : rows) {
+        if (row->var_name.get().trimmed().isEmpty() &&
+            (!row->var_a.get().trimmed().isEmpty() || !row->var_b.get().trimmed().isEmpty()))
+            row->var_name.set(QString::number(row->index + 1));
+    }
+}
+
+void App::import_file()
+{
+    const QString path = dialogs->open_file(
+        QStringLiteral("Importă fișier coordonate"),
+        {{QStringLiteral("Text/CSV"), QStringLiteral("*.txt *.csv *.coo *.dat *.asc")},
+         {QStringLiteral("Toate"), QStringLiteral("*.*")}});
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::optional<QString> text = read_import_file(path, &error);
+    if (!text) {
+        dialogs->error(QStringLiteral("Eroare fișier"), error);
+        return;
+    }
+    bulk_text->setPlainText(*text);
+    import_bulk();
+    status(QStringLiteral("Importat din: ") + QFileInfo(path).fileName());
+}
+
+} // namespace velamira

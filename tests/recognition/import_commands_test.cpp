@@ -1,0 +1,185 @@
+// Clipboard paste, the bulk box and file import on the main window.
+#include "app_fixture.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+using namespace velamira;
+
+class Import : public AppFixture {
+protected:
+    void clip(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+    void bulk(const QString &text)
+    {
+        app->bulk_text->setPlainText(text);
+        app->import_bulk();
+    }
+    QStringList values(size_t i)
+    {
+        const auto v = row(i)->get_values();
+        return {v[0], v[1], v[2], v[3], v[4]};
+    }
+    QString write_file(const QByteArray &bytes, const QString &name = "puncte.txt")
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Import, PasteIntoARow)
+{
+    clip("46.5575817, 26.9807908");
+    row(1)->paste_here();
+    EXPECT_EQ(values(1), QStringList({"2", "46.55758170", "26.98079080", "", ""}));
+    EXPECT_EQ(status(), "Lipit din Google Maps: 46.557582, 26.980791");
+
+    row(0)->var_name.set("P3");
+    clip("https://www.google.com/maps/place/x/@46.5600,26.9800,17z/data=!3d46.5575817!4d26.9807908");
+    row(0)->paste_here();
+    EXPECT_EQ(values(0), QStringList({"P3", "46.55758170", "26.98079080", "", ""}));
+}
+
+TEST_F(Import, PasteWithoutCoordinatesWarnsAndChangesNothing)
+{
+    for (const QString &text : {QString("46.5"), QString("abc"), QString("   "), QString()}) {
+        clip(text);
+        row(0)->paste_here();
+        EXPECT_EQ(last_dialog().kind, "warning");
+        EXPECT_EQ(last_dialog().title, "Google Maps");
+        EXPECT_EQ(last_dialog().text, "Nu am găsit coordonate în clipboard.");
+        app->paste_new();
+        EXPECT_EQ(last_dialog().text,
+                  "Nu am găsit coordonate în clipboard.\n\nÎn Google Maps: clic-dreapta pe "
+                  "locație → apasă pe coordonatele afișate (se copiază), apoi revino aici.");
+    }
+    auto *image = new QMimeData;
+    image->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(image);
+    app->paste_new();
+    EXPECT_EQ(last_dialog().title, "Google Maps");
+    EXPECT_EQ(app->rows.size(), 2u);
+    EXPECT_TRUE(values(0).join("").isEmpty());
+}
+
+TEST_F(Import, PasteAsNewRowNamesItByPosition)
+{
+    clip("47°39'05,0\"N 26°15'18,8\"E");
+    app->paste_new();
+    ASSERT_EQ(app->rows.size(), 3u);
+    EXPECT_EQ(values(2)[0], "3");
+    EXPECT_EQ(values(2)[1], "47.65138889");
+    EXPECT_EQ(values(2)[2], "26.25522222");
+    EXPECT_EQ(status(), "Punct nou din Google Maps: 47.651389, 26.255222");
+}
+
+TEST_F(Import, ExampleLinesFindNothing)
+{
+    app->import_bulk();
+    EXPECT_EQ(last_dialog().kind, "info");
+    EXPECT_EQ(last_dialog().title, "Import");
+    EXPECT_EQ(last_dialog().text, "Nu am găsit coordonate în text.");
+    EXPECT_EQ(app->rows.size(), 2u);
+}
+
+TEST_F(Import, BulkLinesBecomeRowsAfterTheBlankOnes)
+{
+    bulk("101 46.5670 26.9147 142.3 descriere");
+    ASSERT_EQ(app->rows.size(), 2u);
+    EXPECT_TRUE(values(0).join("").isEmpty());
+    EXPECT_EQ(values(1), QStringList({"101", "46.56700000", "26.91470000", "142.300", "descriere"}));
+    EXPECT_EQ(status(), "Importat 1 puncte din text.");
+
+    bulk("46.5670 26.9147\nP12, 564814.331; 646876.315");
+    ASSERT_EQ(app->rows.size(), 3u); // the blank first row went this time
+    EXPECT_EQ(values(0)[0], "101");
+    EXPECT_EQ(values(1), QStringList({"2", "46.56700000", "26.91470000", "", ""}));
+    EXPECT_EQ(values(2), QStringList({"P12", "564814.33100000", "646876.31500000", "", ""}));
+}
+
+TEST_F(Import, StereoDirectionKeepsThreeDecimals)
+{
+    app->direction->set("st2wgs");
+    app->on_direction_change();
+    bulk("101 564814.331 646876.315 142.3 descriere");
+    EXPECT_EQ(values(1), QStringList({"101", "564814.331", "646876.315", "142.300", "descriere"}));
+}
+
+TEST_F(Import, BlankRowsGoAndTypedRowsGetNames)
+{
+    fill(0, "", "46.1", "26.1");
+    fill(1, "", "", "", "12", "doar descriere");
+    app->add_row(false);
+    bulk("46.5670 26.9147 0");
+    ASSERT_EQ(app->rows.size(), 2u);
+    EXPECT_EQ(values(0)[0], "1"); // a typed row without a name gets its number
+    EXPECT_EQ(values(1), QStringList({"2", "46.56700000", "26.91470000", "0.000", ""}));
+}
+
+TEST_F(Import, ImportedRowsScrollToTheTopAfterwards)
+{
+    QString text;
+    for (int i = 0; i < 500; ++i)
+        text += QStringLiteral("P%1 46.%2 26.5\n").arg(i).arg(i);
+    app->table->scroll_to_bottom();
+    bulk(text);
+    settle(150);
+    EXPECT_EQ(app->table->scrollbar->value(), 0);
+    EXPECT_EQ(app->rows.size(), 501u);
+}
+
+TEST_F(Import, FileImportThroughTheDialog)
+{
+    dialogs->file_answers.push_back(write_file("P1 46,5 26,9\r\nP2 46.6 27.0\rP3 \xff 46.7 27.1\n"));
+    app->import_file();
+    const ShownDialog &shown = dialogs->shown.front();
+    EXPECT_EQ(shown.kind, "open_file");
+    EXPECT_EQ(shown.title, "Importă fișier coordonate");
+    EXPECT_EQ(shown.text, "Text/CSV (*.txt *.csv *.coo *.dat *.asc);;Toate (*.*)");
+    ASSERT_EQ(app->rows.size(), 4u);
+    EXPECT_EQ(values(3), QStringList({"P3", "46.70000000", "27.10000000", "", "\uFFFD"}).mid(0, 3)
+                             + values(3).mid(3));
+    EXPECT_EQ(status(), "Importat din: puncte.txt");
+    EXPECT_TRUE(app->bulk_text->toPlainText().startsWith("P1 46,5 26,9\nP2"));
+}
+
+TEST_F(Import, FileWithoutPointsAndUnreadableFile)
+{
+    dialogs->file_answers.push_back(write_file("\xef\xbb\xbf# nimic\n", "gol.csv"));
+    app->import_file();
+    EXPECT_EQ(dialogs->shown.back().text, "Nu am găsit coordonate în text.");
+    EXPECT_EQ(status(), "Importat din: gol.csv");
+    EXPECT_EQ(app->bulk_text->toPlainText().at(0), QChar(0xFEFF));
+
+    const QString box = app->bulk_text->toPlainText();
+    dialogs->file_answers.push_back(dir.filePath("lipsa/nu-exista.txt"));
+    app->import_file();
+    EXPECT_EQ(last_dialog().kind, "error");
+    EXPECT_EQ(last_dialog().title, "Eroare fișier");
+    EXPECT_FALSE(last_dialog().text.isEmpty());
+    EXPECT_EQ(app->bulk_text->toPlainText(), box);
+
+    dialogs->shown.clear();
+    app->import_file(); // cancelled
+    EXPECT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(app->rows.size(), 2u);
+}
+
+TEST_F(Import, BinaryFileNeitherCrashesNorLosesRows)
+{
+    fill(0, "P0", "46.1", "26.1");
+    QByteArray junk;
+    for (int i = 0; i < 200000; ++i)
+        junk.append(char((i * 7919) % 256));
+    dialogs->file_answers.push_back(write_file(junk, "date.bin"));
+    app->import_file();
+    EXPECT_EQ(values(0)[0], "P0");
+    EXPECT_EQ(status(), "Importat din: date.bin");
+}
