@@ -2,9 +2,9 @@
 
 #include "recognition/latlon.h"
 #include "recognition/number_pattern.h"
+#include "recognition/patterns.h"
 #include "recognition/text_scan.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <utility>
 
@@ -12,23 +12,14 @@ namespace velamira {
 
 namespace {
 
-QRegularExpression link_re(QStringView pattern)
-{
-    QString text = pattern.toString();
-    text.replace(QStringLiteral("{NUM}"), NUM_LINEAR.toString());
-    QRegularExpression re(text);
-    re.optimize();
-    return re;
-}
-
 // A Google Maps link in a bulk line: the marked place, a query key right after
 // ? or &, or the map view. Each is only tried when its leading character is in
 // the line, which spares the regex on ordinary lines.
 std::optional<LatLon> link_pair(QStringView line)
 {
-    static const QRegularExpression pin = link_re(u"!3d({NUM})!4d({NUM})");
-    static const QRegularExpression query = link_re(u"[?&](?:q|ll|query)=({NUM}),({NUM})");
-    static const QRegularExpression view = link_re(u"@({NUM}),({NUM})");
+    static const QRegularExpression pin = recognition_regex(u"!3d({NUM})!4d({NUM})");
+    static const QRegularExpression query = recognition_regex(u"[?&](?:q|ll|query)=({NUM}),({NUM})");
+    static const QRegularExpression view = recognition_regex(u"@({NUM}),({NUM})");
     const std::pair<const QRegularExpression *, QChar> forms[] = {
         {&pin, u'!'}, {&query, u'='}, {&view, u'@'}};
     for (const auto &[re, mark] : forms) {

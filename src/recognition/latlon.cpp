@@ -1,24 +1,12 @@
 #include "recognition/latlon.h"
 
 #include "recognition/number_pattern.h"
+#include "recognition/patterns.h"
 #include "recognition/text_scan.h"
-
-#include <QRegularExpression>
 
 namespace velamira {
 
 namespace {
-
-QRegularExpression compile(QStringView pattern)
-{
-    QString text = pattern.toString();
-    text.replace(QStringLiteral("{NUM}"), NUM_LINEAR.toString());
-    text.replace(QStringLiteral("{WS}"), BLANK_CLASS.toString());
-    QRegularExpression re(text);
-    re.optimize();
-    Q_ASSERT(re.isValid());
-    return re;
-}
 
 // One degrees-minutes-seconds value: degrees, separator (° : blank),
 // minutes, separator (' ′ : blank), seconds with a point or a comma as
@@ -27,7 +15,7 @@ QRegularExpression compile(QStringView pattern)
 // following piece would accept, and so long runs of blanks cost linear time.
 const QRegularExpression &dms_value_re()
 {
-    static const QRegularExpression re = compile(
+    static const QRegularExpression re = recognition_regex(
             u"([0-9]{1,3})[°:{WS}]++([0-9]{1,2})['′:{WS}]++([0-9.]++(?:,[0-9]++)?)"
             u"[\"″{WS}]*+([NSEWnsew])");
     return re;
@@ -38,7 +26,7 @@ const QRegularExpression &dms_value_re()
 const QRegularExpression &any_pair_re()
 {
     static const QRegularExpression re =
-            compile(u"({NUM})(?:[{WS}]*+[,;][{WS}]*+|[{WS}]++)({NUM})");
+            recognition_regex(u"({NUM})(?:[{WS}]*+[,;][{WS}]*+|[{WS}]++)({NUM})");
     return re;
 }
 
@@ -115,11 +103,11 @@ std::optional<LatLon> parse_latlon(QStringView text)
     if (text.isEmpty())
         return std::nullopt;
 
-    static const QRegularExpression pin = compile(u"!3d({NUM})!4d({NUM})");
+    static const QRegularExpression pin = recognition_regex(u"!3d({NUM})!4d({NUM})");
     static const QRegularExpression query =
-            compile(u"(?:q|query|ll|sll|center)=({NUM}),[{WS}]*+({NUM})");
-    static const QRegularExpression view = compile(u"@({NUM}),[{WS}]*+({NUM})");
-    static const QRegularExpression place = compile(u"/place/({NUM}),[{WS}]*+({NUM})");
+            recognition_regex(u"(?:q|query|ll|sll|center)=({NUM}),[{WS}]*+({NUM})");
+    static const QRegularExpression view = recognition_regex(u"@({NUM}),[{WS}]*+({NUM})");
+    static const QRegularExpression place = recognition_regex(u"/place/({NUM}),[{WS}]*+({NUM})");
 
     if (auto p = pair_of(pin, text))
         return p;
