@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -73,7 +74,7 @@ void BM_ConvertAll(benchmark::State &state)
     state.counters["rows"] = ROWS;
     state.counters["peak_rss_MiB"] = rss_kib("VmHWM:") / 1024.0;
 }
-BENCHMARK(BM_ConvertAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConvertAll)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same points through PROJ alone, one at a time, as a floor.
 void BM_BareProj(benchmark::State &state)
@@ -113,11 +114,30 @@ void BM_ScrollThroughAllRows(benchmark::State &state)
             w.root.repaint();
         }
     }
-    state.counters["ms_per_screen"] = benchmark::Counter(
+    state.counters["s_per_screen"] = benchmark::Counter(
         screens + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["widget_sets"] = w.app->table->widget_count();
 }
 BENCHMARK(BM_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100,000 discovered lines through the bulk box into the table.
+void BM_ImportBulk(benchmark::State &state)
+{
+    QString text;
+    for (int i = 0; i < ROWS; ++i)
+        text += QStringLiteral("P%1 46.%2 26.%3 142.3 gard\n").arg(i).arg(i % 9000).arg(i % 7000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Window w;
+        w.app->bulk_text->setPlainText(text);
+        state.ResumeTiming();
+        w.app->import_bulk();
+        w.app->table->sync();
+        w.root.repaint();
+        state.counters["rows"] = double(w.app->rows.size());
+    }
+}
+BENCHMARK(BM_ImportBulk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

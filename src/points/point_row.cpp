@@ -40,10 +40,22 @@ TextVar &PointRow::var(Field field)
     return var_name;
 }
 
+namespace {
+
+// Most texts have nothing to trim; sharing them avoids a call into Qt for each.
+QString trim(const QString &s)
+{
+    if (s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()))
+        return s;
+    return s.trimmed();
+}
+
+} // namespace
+
 std::array<QString, 5> PointRow::get_values() const
 {
-    return {var_name.get().trimmed(), var_a.get().trimmed(), var_b.get().trimmed(),
-            var_z.get().trimmed(), var_desc.get().trimmed()};
+    return {trim(var_name.get()), trim(var_a.get()), trim(var_b.get()), trim(var_z.get()),
+            trim(var_desc.get())};
 }
 
 void PointRow::set_result(const QString &text, const QString &copy, bool ok)
