@@ -183,3 +183,14 @@ TEST_F(Import, BinaryFileNeitherCrashesNorLosesRows)
     EXPECT_EQ(values(0)[0], "P0");
     EXPECT_EQ(status(), "Importat din: date.bin");
 }
+
+TEST_F(Import, FiftyMegabyteSingleLineNeitherCrashesNorLosesRows)
+{
+    fill(0, "P0", "46.1", "26.1");
+    QByteArray line = "P1 46.5 26.9 ";
+    line += QByteArray(50 * 1024 * 1024, 'x');
+    dialogs->file_answers.push_back(write_file(line, "mare.txt"));
+    app->import_file();
+    EXPECT_EQ(values(0)[0], "P0");
+    EXPECT_EQ(status(), "Importat din: mare.txt");
+}
