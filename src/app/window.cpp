@@ -10,11 +10,26 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#if defined(Q_OS_WIN)
+#include <shobjidl.h>
+#endif
+
 namespace velamira {
 
 void set_app_icon(QWidget *root)
 {
-    // The .ico file serves Windows only; elsewhere the PNG images are used.
+#if defined(Q_OS_WIN)
+    // The taskbar groups the program under its own identity and icon.
+    SetCurrentProcessExplicitAppUserModelID(L"VelaMira.Convertor.WGS84Stereo70");
+    if (const auto ico = find_resource({QStringLiteral("velamira.ico")})) {
+        const QIcon from_ico(*ico);
+        if (!from_ico.isNull()) {
+            root->setWindowIcon(from_ico);
+            return;
+        }
+    }
+#endif
+    // Elsewhere, or without a usable .ico file, the PNG images serve.
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256, 512}) {
         const auto path = find_resource({QStringLiteral("icon_%1.png").arg(size)});

@@ -4,9 +4,9 @@ class QWidget;
 
 namespace velamira {
 
-// Gives the window the program's icon; on systems other than Windows from the
-// "icon_{size}.png" images, which then also become every later window's icon.
-// A missing or unreadable image is skipped without a message.
+// Gives the window the program's icon: on Windows from "velamira.ico" when it
+// loads, otherwise from the "icon_{size}.png" images, which then also become
+// every later window's icon. A missing or unreadable file is skipped silently.
 void set_app_icon(QWidget *root);
 // Sizes the window to w x h, clamped to the screen, and centres it.
 void _center_window(QWidget *root, int w, int h);
