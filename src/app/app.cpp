@@ -50,6 +50,9 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
       use_transdat(new SharedVar(true, this)), components(available),
       dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window))
 {
+    // The converter follows the user's TransDatRO choice, whoever changes it.
+    connect(use_transdat, &SharedVar::changed, this,
+            [this](const QVariant &on) { converter.use_transdat = on.toBool(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
         if (QProcess::startDetached(program, args))
             return {};
@@ -206,7 +209,7 @@ void App::_build_toolbar()
         return row;
     };
     auto mkbtn = [&](QHBoxLayout *row, const QString &text, std::function<void()> command,
-                     const QString &color, const QString &text_color = QStringLiteral("#0c1413")) {
+                     const QString &color, const QString &text_color = QString::fromLatin1(Theme::ON_TEAL)) {
         auto *b = new QPushButton(text, bar);
         const QString hover = color == Theme::BROWN ? Theme::BROWN_SOFT : Theme::TEAL_SOFT;
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"

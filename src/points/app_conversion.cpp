@@ -15,6 +15,7 @@ namespace velamira {
 void App::_build_transformers()
 {
     converter = Converter{};
+    converter.use_transdat = use_transdat->flag();
     grid_name.reset();
     if (!components.proj)
         return;
@@ -26,7 +27,7 @@ void App::_build_transformers()
     }
     // The official grid search plugs in here; until a provider is found the
     // standard transformation is used and the TransDatRO choice stays off.
-    if (converter.transdat && converter.transdat->ok())
+    if (converter.provider_ok())
         grid_name = converter.transdat->grid_name;
 }
 
@@ -37,7 +38,7 @@ bool App::is_wgs_mode() const
 
 bool App::_transdat_active() const
 {
-    return converter.transdat && converter.transdat->ok() && use_transdat->flag();
+    return converter.transdat_active();
 }
 
 void App::_build_direction()
@@ -80,7 +81,7 @@ void App::_build_direction()
     mkradio(QStringLiteral("WGS84  →  Stereo70"), QStringLiteral("wgs2st"));
     mkradio(QStringLiteral("Stereo70  →  WGS84"), QStringLiteral("st2wgs"));
 
-    const bool usable = converter.transdat && converter.transdat->ok();
+    const bool usable = converter.provider_ok();
     if (!usable)
         use_transdat->set(false);
     chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
@@ -140,7 +141,6 @@ void App::on_transdat_toggle()
 
 std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 {
-    converter.use_transdat = use_transdat->flag();
     ProjPoint out;
     if (!converter.fwd || !converter.wgs_to_stereo({lon, lat}, out, nullptr))
         return std::nullopt;
@@ -149,7 +149,6 @@ std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 
 std::optional<ProjPoint> App::_stereo_to_wgs(double east, double north)
 {
-    converter.use_transdat = use_transdat->flag();
     ProjPoint out;
     if (!converter.rev || !converter.stereo_to_wgs({east, north}, out, nullptr))
         return std::nullopt;
@@ -169,7 +168,6 @@ bool App::convert_all(bool silent)
     results.reserve(rows.size());
     int errors = 0;
     const Direction d = is_wgs_mode() ? Direction::wgs2st : Direction::st2wgs;
-    converter.use_transdat = use_transdat->flag();
     for (auto &row : rows) {
         const auto v = row->get_values();
         RowOutcome out = convert_row(converter, RowTexts{v[0], v[1], v[2], v[3], v[4], row->index}, d);

@@ -20,8 +20,10 @@ struct Converter {
     bool use_transdat = true;
 
     bool ready() const { return fwd && rev; }
-    // Whether the provider takes part: present, ok, and chosen by the user.
-    bool transdat_active() const { return transdat && transdat->ok() && use_transdat; }
+    // Whether an official grid was found.
+    bool provider_ok() const { return transdat && transdat->ok(); }
+    // Whether the provider takes part: found, and chosen by the user.
+    bool transdat_active() const { return provider_ok() && use_transdat; }
 
     // Both return false and fill `error` when PROJ fails for the point.
     bool wgs_to_stereo(ProjPoint lon_lat, ProjPoint &east_north, QString *error) const;

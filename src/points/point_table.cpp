@@ -103,7 +103,7 @@ RowWidget *PointTable::take_widget(int parity)
 {
     RowWidget *fallback = nullptr;
     for (RowWidget *w : pool_) {
-        if (w->row() || bound_.contains(w))
+        if (w->row())
             continue;
         if (w->parity() == parity)
             return w;

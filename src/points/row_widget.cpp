@@ -29,21 +29,22 @@ QString row_style(const QString &stripe)
                "QLineEdit { background: %2; color: %4; border: 1px solid %6; padding: 2px;"
                "  font: 10pt 'Consolas'; selection-background-color: %3; }"
                "QLineEdit:focus { border: 1px solid %5; }"
-               "QPushButton#paste { background: %7; color: #0c1413; border: none;"
+               "QPushButton#paste { background: %7; color: %12; border: none;"
                "  padding: 2px 6px; font: bold 8pt 'Segoe UI'; }"
                "QPushButton#paste:hover { background: %3; }"
-               "QPushButton#copy { background: %5; color: #1d1208; border: none;"
+               "QPushButton#copy { background: %5; color: %13; border: none;"
                "  padding: 2px 6px; font: bold 8pt 'Segoe UI'; }"
                "QPushButton#copy:hover { background: %8; }"
                "QPushButton#copy:disabled { background: %9; color: %10; }"
                "QPushButton#del { background: %1; color: %11; border: none;"
                "  font: bold 11pt 'Segoe UI'; padding: 0 4px; }"
-               "QPushButton#del:hover { color: #ff8a78; }"
+               "QPushButton#del:hover { color: %14; }"
                "QLabel#result { background: %1; font: 8pt 'Consolas'; color: %3; }"
                "QLabel#result[ok=\"false\"] { color: %11; }")
         .arg(stripe, Theme::FIELD_BG, Theme::TEAL_SOFT, Theme::TEXT, Theme::BROWN,
              Theme::BORDER, Theme::TEAL, Theme::BROWN_SOFT, Theme::PANEL_ALT, Theme::TEXT_DIM,
-             Theme::DANGER);
+             Theme::DANGER, QLatin1String(Theme::ON_TEAL), QLatin1String(Theme::ON_BROWN),
+             QLatin1String(Theme::DELETE_HOVER));
 }
 
 QPushButton *make_button(const QString &text, const char *name, QWidget *parent)

@@ -86,11 +86,11 @@ void App::_build_bulk()
         QStringLiteral("color: %1; font: bold 9pt 'Segoe UI';").arg(Theme::BROWN_SOFT));
     top->addWidget(title, 1);
     auto *button = new QPushButton(QStringLiteral("⮟ Descoperă și adaugă pe rânduri"), frame);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #0c1413;"
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3;"
                                          " border: none; font: bold 9pt 'Segoe UI';"
                                          " padding: 4px 10px; }"
-                                         "QPushButton:hover { background: %2; color: #0c1413; }")
-                              .arg(Theme::TEAL, Theme::TEAL_SOFT));
+                                         "QPushButton:hover { background: %2; color: %3; }")
+                              .arg(Theme::TEAL, Theme::TEAL_SOFT, QLatin1String(Theme::ON_TEAL)));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(button->text());

@@ -60,8 +60,9 @@ TEST_F(Window, ToolbarButtonsInOrderWithAccessibleNames)
     }
     EXPECT_EQ(texts, expected);
     for (QPushButton *b : root->findChildren<QPushButton *>())
-        if (b->isVisible())
+        if (b->isVisible()) {
             EXPECT_EQ(accessible_name(b), b->text());
+        }
 }
 
 TEST_F(Window, StatusLineGoesFromReadyToTheGridMessage)

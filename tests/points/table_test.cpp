@@ -224,8 +224,9 @@ TEST_F(Table, FocusedRowKeepsItsWidgetsWhileScrolledAway)
     QTest::keyClicks(kept->e_desc, "gard");
     EXPECT_EQ(row(1)->var_desc.get(), "gard");
     for (auto &r : app->rows)
-        if (r.get() != row(1))
+        if (r.get() != row(1)) {
             EXPECT_NE(r->var_desc.get(), "gard");
+        }
 }
 
 TEST_F(Table, TabWalksThroughFieldsAndRowsScrollingAsItGoes)
