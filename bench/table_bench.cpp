@@ -1,8 +1,8 @@
 // The point table with 100,000 rows: adding and showing the first screen,
 // converting them all (against bare PROJ on the same points), scrolling
 // through them, and the memory it takes.
-#include "app/app.h"
-#include "points/point_table.h"
+#include "app/ui/app.h"
+#include "points/ui/point_table.h"
 
 #include <QApplication>
 #include <QFile>

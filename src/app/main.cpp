@@ -1,6 +1,6 @@
 // VelaMira: converts point coordinates between WGS84 and Stereo70.
-#include "app/app.h"
-#include "app/window.h"
+#include "app/ui/app.h"
+#include "app/ui/window.h"
 
 #include <QApplication>
 #include <QWidget>

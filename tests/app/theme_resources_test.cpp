@@ -1,6 +1,6 @@
 // Palettes and resource lookup (no widgets).
-#include "app/resources.h"
-#include "app/theme.h"
+#include "app/core/resources.h"
+#include "app/core/theme.h"
 
 #include <QDir>
 #include <QFile>

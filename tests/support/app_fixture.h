@@ -1,8 +1,8 @@
 #pragma once
 // A main window with its App, scripted dialogs and a fixed size, for widget tests.
-#include "app/app.h"
-#include "points/point_table.h"
-#include "points/row_widget.h"
+#include "app/ui/app.h"
+#include "points/ui/point_table.h"
+#include "points/ui/row_widget.h"
 #include "scripted_dialogs.h"
 
 #include <QApplication>

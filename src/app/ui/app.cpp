@@ -1,8 +1,8 @@
-#include "app/app.h"
+#include "app/ui/app.h"
 
-#include "app/settings.h"
-#include "app/theme.h"
-#include "points/point_table.h"
+#include "app/core/settings.h"
+#include "app/core/theme.h"
+#include "points/ui/point_table.h"
 #include "points/proj_transform.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Conversion on App: the PROJ operations, the direction bar and Convert.
-#include "app/app.h"
-#include "app/theme.h"
-#include "points/point_table.h"
+#include "app/ui/app.h"
+#include "app/core/theme.h"
+#include "points/ui/point_table.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "app/window.h"
+#include "app/ui/window.h"
 
-#include "app/resources.h"
-#include "app/theme.h"
+#include "app/core/resources.h"
+#include "app/core/theme.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -2,7 +2,7 @@
 // accessible names of its controls.
 #include "app_fixture.h"
 
-#include "app/window.h"
+#include "app/ui/window.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/resources.h"
+#include "app/core/resources.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "points/point_table.h"
+#include "points/ui/point_table.h"
 
-#include "app/app.h"
-#include "app/theme.h"
-#include "points/point_row.h"
-#include "points/row_widget.h"
+#include "app/ui/app.h"
+#include "app/core/theme.h"
+#include "points/ui/point_row.h"
+#include "points/ui/row_widget.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "points/row_widget.h"
+#include "points/ui/row_widget.h"
 
-#include "app/app.h"
-#include "app/theme.h"
-#include "points/point_row.h"
+#include "app/ui/app.h"
+#include "app/core/theme.h"
+#include "points/ui/point_row.h"
 
 #include <QGridLayout>
 #include <QLabel>

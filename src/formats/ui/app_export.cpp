@@ -1,5 +1,5 @@
 // Saving the results as TXT/CSV or DXF, and showing the last saved file.
-#include "app/app.h"
+#include "app/ui/app.h"
 #include "formats/dxf_points.h"
 #include "formats/text_export.h"
 

@@ -1,8 +1,8 @@
 // Coordinates from the clipboard, the bulk box and text files, on App.
-#include "app/app.h"
-#include "app/theme.h"
+#include "app/ui/app.h"
+#include "app/core/theme.h"
 #include "points/number_text.h"
-#include "points/point_table.h"
+#include "points/ui/point_table.h"
 #include "recognition/bulk.h"
 #include "recognition/import_text.h"
 #include "recognition/latlon.h"

@@ -2,10 +2,10 @@
 // The one application object: the program state, the main window's bars and
 // every command. Commands report their outcome in the status line and their
 // problems through `dialogs`.
-#include "app/dialogs.h"
-#include "app/shared_var.h"
+#include "app/ui/dialogs.h"
+#include "app/ui/shared_var.h"
 #include "points/converter.h"
-#include "points/point_row.h"
+#include "points/ui/point_row.h"
 #include "points/result_record.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 // The point table's commands on App: building it, adding, deleting and
 // renumbering rows, and the direction-dependent headings.
-#include "app/app.h"
-#include "points/point_table.h"
-#include "points/row_widget.h"
+#include "app/ui/app.h"
+#include "points/ui/point_table.h"
+#include "points/ui/row_widget.h"
 
 #include <QLabel>
 #include <QTimer>
