@@ -14,7 +14,7 @@ DxfCheck check_dxf_file(const QString &path)
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"), {script, path});
     if (!process.waitForFinished(120000)) {
-        result.output = QStringLiteral("check-dxf.py did not finish: ") + process.errorString();
+        result.output = QStringLiteral("dxf_summary.py did not finish: ") + process.errorString();
         return result;
     }
     const QByteArray out = process.readAllStandardOutput();

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the independent DXF validator (tools/check-dxf.py, path in the
+// Runs the independent DXF validator (tests/tools/dxf_summary.py, path in the
 // environment variable VELAMIRA_CHECK_DXF) on a file and reads its summary.
 #include <QJsonObject>
 #include <QString>
