@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace velamira {
 
@@ -40,8 +42,9 @@ bool finish_device(QIODevice *device, QString *error)
     return true;
 }
 
-bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
-                   QString *error)
+static bool write_in_place(const QString &path,
+                           const std::function<bool(QIODevice *, QString *)> &write,
+                           QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -58,6 +61,35 @@ bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QS
     else if (ok)
         return true;
     return fail(error, QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, why));
+}
+
+static bool write_replacing(const QString &path,
+                            const std::function<bool(QIODevice *, QString *)> &write,
+                            QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error,
+                    QStringLiteral("Nu pot crea fișierul „%1”: %2").arg(path, file.errorString()));
+    QString inner;
+    if (!write(&file, &inner) || !file.flush()) {
+        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : inner;
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, why));
+    }
+    if (!file.commit())
+        return fail(error,
+                    QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, file.errorString()));
+    return true;
+}
+
+bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
+                   QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return write_in_place(path, write, error);
+    return write_replacing(path, write, error);
 }
 
 } // namespace velamira

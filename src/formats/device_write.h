@@ -19,10 +19,13 @@ bool write_all(QIODevice *device, QByteArrayView bytes, QString *error);
 // system, where a full disk shows. Other devices have nothing to push.
 bool finish_device(QIODevice *device, QString *error);
 
-// Creates or empties the file at `path`, runs `write` on it, then flushes and
-// closes it. Any failure returns false with a message that names the path.
-// A plain file on purpose, not save-to-temporary-and-rename: run as root, the
-// rename would replace device nodes such as /dev/full with regular files.
+// Writes the file at `path` with `write`, then flushes and closes it. Any
+// failure returns false with a message that names the path.
+// A regular file (or a new one) is written to a temporary file beside it and
+// renamed over it only when complete, so a failed save never destroys the
+// file that was there. Anything else at that path (a device such as
+// /dev/stdout, a pipe) is written directly: a rename would replace the device
+// node with a regular file.
 bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
                    QString *error);
 
