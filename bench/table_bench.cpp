@@ -134,7 +134,7 @@ void BM_ImportBulk(benchmark::State &state)
         w.app->import_bulk();
         w.app->table->sync();
         w.root.repaint();
-        state.counters["rows"] = double(w.app->rows.size());
+        state.counters["rows"] = double(w.app->rows().size());
     }
 }
 BENCHMARK(BM_ImportBulk)->Unit(benchmark::kMillisecond)->Iterations(3);

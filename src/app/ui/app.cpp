@@ -52,7 +52,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 {
     // The converter follows the user's TransDatRO choice, whoever changes it.
     connect(use_transdat, &SharedVar::changed, this,
-            [this](const QVariant &on) { converter.use_transdat = on.toBool(); });
+            [this](const QVariant &on) { converter_.use_transdat = on.toBool(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
         if (QProcess::startDetached(program, args))
             return {};

@@ -48,14 +48,18 @@ public:
 
     // --- state ---
     QWidget *root;
-    std::vector<std::unique_ptr<PointRow>> rows;
-    ResultList results;
-    std::optional<QString> last_saved;
+    // The rows in table order; each row's `index` is its position here.
+    const std::vector<std::unique_ptr<PointRow>> &rows() const { return rows_; }
+    // The results of the last conversion, in row order.
+    const ResultList &results() const { return results_; }
+    // The path of the last saved export, if any.
+    const std::optional<QString> &last_saved() const { return last_saved_; }
+    // The PROJ transformations and the refinement provider.
+    const Converter &converter() const { return converter_; }
     SharedVar *selected_index;
     SharedVar *direction;    // "wgs2st" or "st2wgs"
     SharedVar *use_transdat; // the user's TransDatRO choice
     QString tema_curenta = QStringLiteral("Dark");
-    Converter converter;     // fwd, rev and the refinement provider
     std::optional<QString> grid_name;
     Components components;
     std::unique_ptr<Dialogs> dialogs;
@@ -116,6 +120,12 @@ public:
     void open_save_folder();
 
     void not_yet_available(const QString &what);
+
+private:
+    std::vector<std::unique_ptr<PointRow>> rows_;
+    ResultList results_;
+    std::optional<QString> last_saved_;
+    Converter converter_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -14,21 +14,21 @@ namespace velamira {
 
 void App::_build_transformers()
 {
-    converter = Converter{};
-    converter.use_transdat = use_transdat->flag();
+    converter_ = Converter{};
+    converter_.use_transdat = use_transdat->flag();
     grid_name.reset();
     if (!components.proj)
         return;
     QString error;
-    if (!create_transforms(converter, &error)) {
+    if (!create_transforms(converter_, &error)) {
         std::fprintf(stderr, "PROJ: crearea transformărilor a eșuat: %s\n",
                      error.toUtf8().constData());
         return;
     }
     // The official grid search plugs in here; until a provider is found the
     // standard transformation is used and the TransDatRO choice stays off.
-    if (converter.provider_ok())
-        grid_name = converter.transdat->grid_name;
+    if (converter_.provider_ok())
+        grid_name = converter_.transdat->grid_name;
 }
 
 bool App::is_wgs_mode() const
@@ -38,7 +38,7 @@ bool App::is_wgs_mode() const
 
 bool App::_transdat_active() const
 {
-    return converter.transdat_active();
+    return converter_.transdat_active();
 }
 
 void App::_build_direction()
@@ -81,7 +81,7 @@ void App::_build_direction()
     mkradio(QStringLiteral("WGS84  →  Stereo70"), QStringLiteral("wgs2st"));
     mkradio(QStringLiteral("Stereo70  →  WGS84"), QStringLiteral("st2wgs"));
 
-    const bool usable = converter.provider_ok();
+    const bool usable = converter_.provider_ok();
     if (!usable)
         use_transdat->set(false);
     chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
@@ -125,7 +125,7 @@ void App::_build_direction()
 void App::on_direction_change()
 {
     _update_headers();
-    for (auto &row : rows)
+    for (auto &row : rows_)
         row->set_result({});
     status(QStringLiteral("Direcție: ") + (is_wgs_mode() ? QStringLiteral("WGS84 → Stereo70")
                                                          : QStringLiteral("Stereo70 → WGS84")));
@@ -135,14 +135,14 @@ void App::on_transdat_toggle()
 {
     status(use_transdat->flag() ? QStringLiteral("TransDatRO activat — transformare ANCPI.")
                                 : QStringLiteral("TransDatRO dezactivat — transformare standard."));
-    for (auto &row : rows)
+    for (auto &row : rows_)
         row->set_result({});
 }
 
 std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 {
     ProjPoint out;
-    if (!converter.fwd || !converter.wgs_to_stereo({lon, lat}, out, nullptr))
+    if (!converter_.fwd || !converter_.wgs_to_stereo({lon, lat}, out, nullptr))
         return std::nullopt;
     return out;
 }
@@ -150,27 +150,27 @@ std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 std::optional<ProjPoint> App::_stereo_to_wgs(double east, double north)
 {
     ProjPoint out;
-    if (!converter.rev || !converter.stereo_to_wgs({east, north}, out, nullptr))
+    if (!converter_.rev || !converter_.stereo_to_wgs({east, north}, out, nullptr))
         return std::nullopt;
     return out;
 }
 
 bool App::convert_all(bool silent)
 {
-    if (!converter.ready()) {
+    if (!converter_.ready()) {
         dialogs->error(QStringLiteral("PROJ lipsește"),
                        QStringLiteral("Biblioteca de coordonate PROJ nu este instalată sau nu "
                                       "își găsește baza de date.\n\nInstalează: sudo apt install "
                                       "libproj25 proj-data"));
         return false;
     }
-    results.clear();
-    results.reserve(rows.size());
+    results_.clear();
+    results_.reserve(rows_.size());
     int errors = 0;
     const Direction d = is_wgs_mode() ? Direction::wgs2st : Direction::st2wgs;
-    for (auto &row : rows) {
+    for (auto &row : rows_) {
         const auto v = row->get_values();
-        RowOutcome out = convert_row(converter, RowTexts{v[0], v[1], v[2], v[3], v[4], row->index}, d);
+        RowOutcome out = convert_row(converter_, RowTexts{v[0], v[1], v[2], v[3], v[4], row->index}, d);
         switch (out.kind) {
         case RowOutcome::Cleared:
             row->set_result({});
@@ -181,21 +181,21 @@ bool App::convert_all(bool silent)
             break;
         case RowOutcome::Converted:
             row->show_conversion(out.record, d);
-            results.push_back(std::move(out.record));
+            results_.push_back(std::move(out.record));
             break;
         }
     }
     if (!silent) {
-        if (results.empty()) {
+        if (results_.empty()) {
             status(QStringLiteral("Niciun punct valid de convertit."));
         } else {
-            QString text = QStringLiteral("Convertite %1 puncte").arg(results.size());
+            QString text = QStringLiteral("Convertite %1 puncte").arg(results_.size());
             if (errors > 0)
                 text += QStringLiteral(" · %1 erori").arg(errors);
             status(text + QStringLiteral(". Apasă „Copy” pe orice rând pentru a copia."));
         }
     }
-    return !results.empty();
+    return !results_.empty();
 }
 
 } // namespace velamira

@@ -44,8 +44,8 @@ void App::_update_headers()
 
 PointRow *App::add_row(bool scroll)
 {
-    rows.push_back(std::make_unique<PointRow>(this, int(rows.size())));
-    PointRow *row = rows.back().get();
+    rows_.push_back(std::make_unique<PointRow>(this, int(rows_.size())));
+    PointRow *row = rows_.back().get();
     table->rows_changed();
     if (scroll)
         QTimer::singleShot(50, table, [this] { table->scroll_to_bottom(); });
@@ -54,20 +54,20 @@ PointRow *App::add_row(bool scroll)
 
 void App::delete_row(PointRow *row)
 {
-    if (rows.size() <= 1) {
+    if (rows_.size() <= 1) {
         dialogs->info(QStringLiteral("Info"), QStringLiteral("Trebuie să rămână cel puțin un rând."));
         return;
     }
     row->destroy();
-    rows.erase(rows.begin() + row->index);
+    rows_.erase(rows_.begin() + row->index);
     _reindex();
     status(QStringLiteral("Rând șters."));
 }
 
 void App::_reindex()
 {
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i]->index = int(i);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        rows_[i]->index = int(i);
     table->rows_changed();
     table->refresh_all(); // stripes, marks and accessible names follow the positions
 }

@@ -140,7 +140,7 @@ void PointTable::relayout()
 {
     dirty_ = false;
     const int h = row_height();
-    const int n = int(app_->rows.size());
+    const int n = int(app_->rows().size());
     const int view_h = canvas->height();
     const int total = n * h;
     scrollbar->blockSignals(true);
@@ -165,7 +165,7 @@ void PointTable::relayout()
         }
     }
     for (int i = first; i <= last; ++i) {
-        PointRow *row = app_->rows[size_t(i)].get();
+        PointRow *row = app_->rows()[size_t(i)].get();
         if (row->view)
             continue;
         RowWidget *w = take_widget(i % 2);
@@ -264,9 +264,9 @@ bool PointTable::tab_from_focus(bool next)
         return true;
     }
     const int target = current->row()->index + (next ? 1 : -1);
-    if (target < 0 || target >= int(app_->rows.size()))
+    if (target < 0 || target >= int(app_->rows().size()))
         return false;
-    RowWidget *w = show_row(app_->rows[size_t(target)].get());
+    RowWidget *w = show_row(app_->rows()[size_t(target)].get());
     const QList<QWidget *> target_chain = w->tab_chain();
     QWidget *to = next ? target_chain.first() : target_chain.last();
     to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

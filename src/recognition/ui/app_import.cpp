@@ -127,10 +127,10 @@ void App::import_bulk()
     }
 
     // Blank rows go, top to bottom, as long as another row remains.
-    size_t remaining = rows.size();
+    size_t remaining = rows_.size();
     std::vector<std::unique_ptr<PointRow>> kept;
-    kept.reserve(rows.size() + items.size());
-    for (auto &row : rows) {
+    kept.reserve(rows_.size() + items.size());
+    for (auto &row : rows_) {
         if (is_blank(*row) && remaining > 1) {
             row->destroy();
             --remaining;
@@ -138,7 +138,7 @@ void App::import_bulk()
             kept.push_back(std::move(row));
         }
     }
-    rows = std::move(kept);
+    rows_ = std::move(kept);
     _reindex();
 
     const int decimals = wgs ? 8 : 3;
@@ -158,7 +158,7 @@ void App::import_bulk()
 
 void App::_autoname()
 {
-    for (auto &row : rows) {
+    for (auto &row : rows_) {
         if (row->var_name.get().trimmed().isEmpty() &&
             (!row->var_a.get().trimmed().isEmpty() || !row->var_b.get().trimmed().isEmpty()))
             row->var_name.set(QString::number(row->index + 1));

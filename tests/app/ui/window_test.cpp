@@ -123,7 +123,7 @@ TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
     settle();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(app->rows.size(), 3u);
+    EXPECT_EQ(app->rows().size(), 3u);
 }
 
 TEST_F(Window, WordmarkOpensTheSite)

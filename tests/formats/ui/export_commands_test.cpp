@@ -38,7 +38,7 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     EXPECT_EQ(last_dialog().title, "Export TXT");
     EXPECT_EQ(last_dialog().text, "Salvat 2 puncte în:\n" + txt);
     EXPECT_EQ(status(), "Exportat: puncte.txt (2 puncte)");
-    EXPECT_EQ(app->last_saved, txt);
+    EXPECT_EQ(app->last_saved(), txt);
     const QStringList lines = QString::fromUtf8(read(txt)).split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("Pădure 1 651967.5"));
@@ -51,7 +51,7 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     const QString text = QString::fromUtf8(read(csv));
     EXPECT_TRUE(text.startsWith("Nume,Est_X,Nord_Y,Z,Descriere\r\nPădure 1,"));
     EXPECT_TRUE(text.contains(",142.300,\"gard, „vechi”\"\r\n"));
-    EXPECT_EQ(app->last_saved, csv);
+    EXPECT_EQ(app->last_saved(), csv);
 }
 
 TEST_F(Export, NothingToExportAndCancelledDialogs)
@@ -74,7 +74,7 @@ TEST_F(Export, NothingToExportAndCancelledDialogs)
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[1].title, "Salvează DXF");
     EXPECT_EQ(dialogs->shown[1].text, "DXF (*.dxf);;Toate (*.*) | .dxf | puncte.dxf");
-    EXPECT_FALSE(app->last_saved);
+    EXPECT_FALSE(app->last_saved());
 }
 
 TEST_F(Export, WriteFailuresKeepStatusAndLastSaved)
@@ -100,7 +100,7 @@ TEST_F(Export, WriteFailuresKeepStatusAndLastSaved)
         EXPECT_EQ(last_dialog().title, QString::fromLatin1(c.title)) << c.path;
         EXPECT_FALSE(last_dialog().text.isEmpty()) << c.path;
         EXPECT_EQ(status(), status_before) << c.path;
-        EXPECT_EQ(app->last_saved, good) << c.path;
+        EXPECT_EQ(app->last_saved(), good) << c.path;
     }
 }
 
@@ -137,13 +137,13 @@ TEST_F(Export, DxfInDegreesAsksFirst)
     EXPECT_EQ(last_dialog().text,
               "Ești în modul Stereo70 → WGS84, deci rezultatele sunt coordonate geografice "
               "(grade).\n\nUn DXF cu grade nu e util în CAD. Continui totuși?");
-    EXPECT_FALSE(app->last_saved);
+    EXPECT_FALSE(app->last_saved());
 
     const QString path = dir.filePath("grade.dxf");
     dialogs->yes_no_answers = {true};
     dialogs->file_answers.push_back(path);
     app->export_dxf();
-    EXPECT_EQ(app->last_saved, path);
+    EXPECT_EQ(app->last_saved(), path);
 }
 
 TEST_F(Export, OpenFolderShowsTheLastSavedFile)

@@ -15,8 +15,8 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     for (const char *lat : {"46.5575817", "46,5575817"}) {
         fill(0, "", QString::fromLatin1(lat), "26.9807908");
         ASSERT_TRUE(app->convert_all());
-        ASSERT_EQ(app->results.size(), 1u);
-        const ResultRecord &r = app->results[0];
+        ASSERT_EQ(app->results().size(), 1u);
+        const ResultRecord &r = app->results()[0];
         EXPECT_NEAR(r.c1, 651967.563, 0.01);
         EXPECT_NEAR(r.c2, 563892.256, 0.01);
         EXPECT_EQ(r.name, "1");
@@ -33,7 +33,7 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     app->on_direction_change();
     fill(0, "", "651967.563", "563892.256");
     ASSERT_TRUE(app->convert_all());
-    const ResultRecord &r = app->results[0];
+    const ResultRecord &r = app->results()[0];
     EXPECT_NEAR(r.c1, 46.5575817, 0.0000002);
     EXPECT_NEAR(r.c2, 26.9807908, 0.0000002);
     EXPECT_EQ(row(0)->result_line(), QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=0.000")
@@ -50,7 +50,7 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     fill(3, "D", "", "", "7", "desc"); // no coordinates: cleared, no error
     row(3)->set_result("old", "old", true);
     ASSERT_TRUE(app->convert_all());
-    EXPECT_EQ(app->results.size(), 2u);
+    EXPECT_EQ(app->results().size(), 2u);
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
     EXPECT_EQ(row(1)->result_line(), "✕ valori invalide");
@@ -75,7 +75,7 @@ TEST_F(ConvertAll, SilentLeavesTheStatusLine)
     app->status("neschimbat");
     ASSERT_TRUE(app->convert_all(true));
     EXPECT_EQ(status(), "neschimbat");
-    EXPECT_EQ(app->results.size(), 1u);
+    EXPECT_EQ(app->results().size(), 1u);
     EXPECT_FALSE(row(0)->result_line().isEmpty());
 }
 
@@ -90,7 +90,7 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
     EXPECT_EQ(row(0)->var_a.get(), "46.5");
     EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(app->table->hdr_labels[3]->text(), "Nord / Y (Stereo70)");
-    EXPECT_EQ(app->results.size(), 1u); // until the next conversion
+    EXPECT_EQ(app->results().size(), 1u); // until the next conversion
     app->direction->set("wgs2st");
     app->on_direction_change();
     EXPECT_EQ(status(), "Direcție: WGS84 → Stereo70");
@@ -103,7 +103,7 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     EXPECT_FALSE(app->use_transdat->flag());
     fill(0, "", "46.5575817", "26.9807908");
     ASSERT_TRUE(app->convert_all());
-    const double east = app->results[0].c1;
+    const double east = app->results()[0].c1;
 
     app->use_transdat->set(true); // as the Options menu or a profile would
     app->on_transdat_toggle();
@@ -112,7 +112,7 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_FALSE(app->_transdat_active());
     ASSERT_TRUE(app->convert_all());
-    EXPECT_EQ(app->results[0].c1, east);
+    EXPECT_EQ(app->results()[0].c1, east);
 
     app->use_transdat->set(false);
     app->on_transdat_toggle();

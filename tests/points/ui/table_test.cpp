@@ -36,7 +36,7 @@ protected:
     void add_rows(int n)
     {
         for (int i = 0; i < n; ++i)
-            app->add_row(false)->var_name.set(QStringLiteral("P%1").arg(app->rows.size()));
+            app->add_row(false)->var_name.set(QStringLiteral("P%1").arg(app->rows().size()));
         app->table->sync();
     }
     int scroll() const { return app->table->scrollbar->value(); }
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
 {
-    ASSERT_EQ(app->rows.size(), 2u);
+    ASSERT_EQ(app->rows().size(), 2u);
     EXPECT_EQ(row(0)->bg(), Theme::PANEL);
     EXPECT_EQ(row(1)->bg(), Theme::PANEL_ALT);
     EXPECT_TRUE(view(0)->radio->isChecked());
@@ -64,9 +64,9 @@ TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
 TEST_F(Table, TheLastRowCannotBeDeleted)
 {
     app->delete_row(row(1));
-    ASSERT_EQ(app->rows.size(), 1u);
+    ASSERT_EQ(app->rows().size(), 1u);
     QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
-    EXPECT_EQ(app->rows.size(), 1u);
+    EXPECT_EQ(app->rows().size(), 1u);
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Info");
@@ -82,7 +82,7 @@ TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
     QTest::mouseClick(view(2)->radio, Qt::LeftButton);
     EXPECT_EQ(app->selected_index->number(), 2);
     QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
-    ASSERT_EQ(app->rows.size(), 2u);
+    ASSERT_EQ(app->rows().size(), 2u);
     EXPECT_EQ(status(), "Rând șters.");
     EXPECT_EQ(row(0)->var_name.get(), "B");
     EXPECT_EQ(row(0)->index, 0);
@@ -95,7 +95,7 @@ TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
     EXPECT_EQ(accessible_name(view(1)->e_name), "Cod/Nume 2");
     // A nameless row converts under its new number.
     ASSERT_TRUE(app->convert_all(true));
-    EXPECT_EQ(app->results[1].name, "2");
+    EXPECT_EQ(app->results()[1].name, "2");
 }
 
 TEST_F(Table, ValuesAreTrimmed)
@@ -175,8 +175,8 @@ TEST_F(Table, OnlyVisibleRowsHaveWidgets)
     app->table->scrollbar->setValue(app->table->scrollbar->maximum() / 2);
     app->table->scroll_to_bottom();
     EXPECT_LE(app->table->widget_count(), widgets + 2);
-    PointRow *last = app->rows.back().get();
-    ASSERT_NE(view(app->rows.size() - 1), nullptr);
+    PointRow *last = app->rows().back().get();
+    ASSERT_NE(view(app->rows().size() - 1), nullptr);
     EXPECT_EQ(last->view->e_name->text(), last->var_name.get());
     EXPECT_EQ(view(0), nullptr);
 }
@@ -223,7 +223,7 @@ TEST_F(Table, FocusedRowKeepsItsWidgetsWhileScrolledAway)
     EXPECT_TRUE(kept->e_desc->hasFocus());
     QTest::keyClicks(kept->e_desc, "gard");
     EXPECT_EQ(row(1)->var_desc.get(), "gard");
-    for (auto &r : app->rows)
+    for (auto &r : app->rows())
         if (r.get() != row(1)) {
             EXPECT_NE(r->var_desc.get(), "gard");
         }

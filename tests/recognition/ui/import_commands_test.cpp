@@ -65,7 +65,7 @@ TEST_F(Import, PasteWithoutCoordinatesWarnsAndChangesNothing)
     QGuiApplication::clipboard()->setMimeData(image);
     app->paste_new();
     EXPECT_EQ(last_dialog().title, "Google Maps");
-    EXPECT_EQ(app->rows.size(), 2u);
+    EXPECT_EQ(app->rows().size(), 2u);
     EXPECT_TRUE(values(0).join("").isEmpty());
 }
 
@@ -73,7 +73,7 @@ TEST_F(Import, PasteAsNewRowNamesItByPosition)
 {
     clip("47°39'05,0\"N 26°15'18,8\"E");
     app->paste_new();
-    ASSERT_EQ(app->rows.size(), 3u);
+    ASSERT_EQ(app->rows().size(), 3u);
     EXPECT_EQ(values(2)[0], "3");
     EXPECT_EQ(values(2)[1], "47.65138889");
     EXPECT_EQ(values(2)[2], "26.25522222");
@@ -86,19 +86,19 @@ TEST_F(Import, ExampleLinesFindNothing)
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Import");
     EXPECT_EQ(last_dialog().text, "Nu am găsit coordonate în text.");
-    EXPECT_EQ(app->rows.size(), 2u);
+    EXPECT_EQ(app->rows().size(), 2u);
 }
 
 TEST_F(Import, BulkLinesBecomeRowsAfterTheBlankOnes)
 {
     bulk("101 46.5670 26.9147 142.3 descriere");
-    ASSERT_EQ(app->rows.size(), 2u);
+    ASSERT_EQ(app->rows().size(), 2u);
     EXPECT_TRUE(values(0).join("").isEmpty());
     EXPECT_EQ(values(1), QStringList({"101", "46.56700000", "26.91470000", "142.300", "descriere"}));
     EXPECT_EQ(status(), "Importat 1 puncte din text.");
 
     bulk("46.5670 26.9147\nP12, 564814.331; 646876.315");
-    ASSERT_EQ(app->rows.size(), 3u); // the blank first row went this time
+    ASSERT_EQ(app->rows().size(), 3u); // the blank first row went this time
     EXPECT_EQ(values(0)[0], "101");
     EXPECT_EQ(values(1), QStringList({"2", "46.56700000", "26.91470000", "", ""}));
     EXPECT_EQ(values(2), QStringList({"P12", "564814.33100000", "646876.31500000", "", ""}));
@@ -118,7 +118,7 @@ TEST_F(Import, BlankRowsGoAndTypedRowsGetNames)
     fill(1, "", "", "", "12", "doar descriere");
     app->add_row(false);
     bulk("46.5670 26.9147 0");
-    ASSERT_EQ(app->rows.size(), 2u);
+    ASSERT_EQ(app->rows().size(), 2u);
     EXPECT_EQ(values(0)[0], "1"); // a typed row without a name gets its number
     EXPECT_EQ(values(1), QStringList({"2", "46.56700000", "26.91470000", "0.000", ""}));
 }
@@ -132,7 +132,7 @@ TEST_F(Import, ImportedRowsScrollToTheTopAfterwards)
     bulk(text);
     settle(150);
     EXPECT_EQ(app->table->scrollbar->value(), 0);
-    EXPECT_EQ(app->rows.size(), 501u);
+    EXPECT_EQ(app->rows().size(), 501u);
 }
 
 TEST_F(Import, FileImportThroughTheDialog)
@@ -143,7 +143,7 @@ TEST_F(Import, FileImportThroughTheDialog)
     EXPECT_EQ(shown.kind, "open_file");
     EXPECT_EQ(shown.title, "Importă fișier coordonate");
     EXPECT_EQ(shown.text, "Text/CSV (*.txt *.csv *.coo *.dat *.asc);;Toate (*.*)");
-    ASSERT_EQ(app->rows.size(), 4u);
+    ASSERT_EQ(app->rows().size(), 4u);
     EXPECT_EQ(values(3), QStringList({"P3", "46.70000000", "27.10000000", "", "\uFFFD"}).mid(0, 3)
                              + values(3).mid(3));
     EXPECT_EQ(status(), "Importat din: puncte.txt");
@@ -169,7 +169,7 @@ TEST_F(Import, FileWithoutPointsAndUnreadableFile)
     dialogs->shown.clear();
     app->import_file(); // cancelled
     EXPECT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(app->rows.size(), 2u);
+    EXPECT_EQ(app->rows().size(), 2u);
 }
 
 TEST_F(Import, BinaryFileNeitherCrashesNorLosesRows)
