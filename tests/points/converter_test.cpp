@@ -3,6 +3,8 @@
 #include "points/converter.h"
 #include "points/number_text.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace velamira;
@@ -128,7 +130,11 @@ TEST(Converter, ActiveProviderLeavesNumbersUnchanged)
 {
     Converter with;
     ASSERT_TRUE(create_transforms(with, nullptr));
-    with.transdat = std::make_unique<TransDatRO>(TransDatRO{"/x", QStringLiteral("romania.dam")});
+    QTemporaryDir folder;
+    QFile grid(folder.filePath("romania.dam"));
+    ASSERT_TRUE(grid.open(QIODevice::WriteOnly));
+    grid.close();
+    with.transdat = std::make_unique<TransDatRO>(folder.path(), with.fwd.get());
     ASSERT_TRUE(with.transdat_active());
     const RowTexts row{"", "46.5575817", "26.9807908", "", "", 0};
     const RowOutcome refined = convert_row(with, row, Direction::wgs2st);

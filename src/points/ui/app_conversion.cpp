@@ -1,5 +1,6 @@
 // Conversion on App: the PROJ operations, the direction bar and Convert.
 #include "app/ui/app.h"
+#include "app/core/resources.h"
 #include "app/core/theme.h"
 #include "app/ui/style.h"
 #include "points/ui/point_table.h"
@@ -26,10 +27,25 @@ void App::_build_transformers()
                      error.toUtf8().constData());
         return;
     }
-    // The official grid search plugs in here; until a provider is found the
-    // standard transformation is used and the TransDatRO choice stays off.
-    if (converter_.provider_ok())
-        grid_name = converter_.transdat->grid_name;
+    // The official grid is looked for beside the executable, then among the
+    // packaged resources when those live elsewhere.
+    QStringList searched;
+    for (const QString &dir : {_resource_dir(), _bundle_dir()}) {
+        if (dir.isEmpty() || searched.contains(dir))
+            continue;
+        searched << dir;
+        QString failure;
+        auto provider = find_transdatro(dir, converter_.fwd.get(), &failure);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "TransDatRO indisponibil: %s\n", failure.toUtf8().constData());
+            return;
+        }
+        if (provider && provider->ok()) {
+            converter_.transdat = std::move(provider);
+            grid_name = converter_.transdat->grid_name;
+            return;
+        }
+    }
 }
 
 bool App::is_wgs_mode() const
