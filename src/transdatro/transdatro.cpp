@@ -3,9 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#if !defined(Q_OS_WIN)
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace velamira {
 
@@ -49,6 +57,8 @@ EntryKind kind_of(const fs::directory_entry &entry)
     return entry.is_directory(ec) ? EntryKind::Folder : EntryKind::File;
 }
 
+#if defined(Q_OS_WIN)
+
 // Depth first from `root`: each folder's own files, in listing order, before
 // its sub-folders, and each sub-folder's whole tree before the next one.
 // Folders that cannot be read are passed over.
@@ -81,6 +91,81 @@ std::optional<QString> find_grid_in_tree(const fs::path &root)
     }
     return std::nullopt;
 }
+
+#else
+
+// What a listing entry is, asking the file system only when the listing does
+// not say or the entry is a link.
+EntryKind kind_of(DIR *dir, const dirent *entry)
+{
+    unsigned char type = entry->d_type;
+    struct stat st;
+    if (type == DT_UNKNOWN) {
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::File;
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR)
+        return EntryKind::Folder;
+    if (type == DT_LNK && fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 &&
+        S_ISDIR(st.st_mode))
+        return EntryKind::FolderLink;
+    return EntryKind::File;
+}
+
+// A byte-level test that rules out almost every file name before it is
+// decoded: grid names end in "d" or "m" (no other letter lower-cases to them).
+bool may_be_grid_name(const char *name)
+{
+    const size_t length = std::strlen(name);
+    if (length == 0)
+        return false;
+    const char last = name[length - 1];
+    return last == 'd' || last == 'D' || last == 'm' || last == 'M';
+}
+
+// Depth first from `root`: each folder's own files, in listing order, before
+// its sub-folders, and each sub-folder's whole tree before the next one.
+// Folders that cannot be read are passed over. The listing is read with
+// readdir, whose entry types spare a call per file; only one folder is open
+// at a time, whatever the depth.
+std::optional<QString> find_grid_in_tree(const fs::path &root)
+{
+    std::vector<std::string> pending{root.string()};
+    std::vector<std::string> subfolders;
+    while (!pending.empty()) {
+        const std::string dir_path = std::move(pending.back());
+        pending.pop_back();
+        DIR *dir = opendir(dir_path.c_str());
+        if (!dir)
+            continue;
+        subfolders.clear();
+        std::optional<QString> found;
+        while (const dirent *entry = readdir(dir)) {
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            const EntryKind kind = kind_of(dir, entry);
+            if (kind == EntryKind::Folder) {
+                subfolders.push_back(dir_path + '/' + name);
+            } else if (kind == EntryKind::File && may_be_grid_name(name)) {
+                const QString decoded = QFile::decodeName(name);
+                if (is_grid_name(decoded)) {
+                    found = decoded;
+                    break;
+                }
+            }
+        }
+        closedir(dir);
+        if (found)
+            return found;
+        pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
+                       std::make_move_iterator(subfolders.rend()));
+    }
+    return std::nullopt;
+}
+
+#endif
 
 bool is_folder(const QString &path)
 {
