@@ -35,7 +35,7 @@ protected:
 TEST_F(OfficialGrid, IsAnnouncedAndTheChoiceIsOffered)
 {
     ASSERT_NE(app->converter().transdat, nullptr);
-    EXPECT_EQ(app->grid_name, QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD"));
+    EXPECT_EQ(app->grid_name(), QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD"));
     EXPECT_EQ(app->converter().transdat->base_fwd, app->converter().fwd.get());
     EXPECT_EQ(app->lbl_prec->text(),
               "✓ Transformare oficială ANCPI (TransDatRO · Krasovski 1942)");
