@@ -76,6 +76,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     main_layout->setSpacing(0);
 
     _build_transformers();
+    _build_menubar();
     _build_header();
     _build_direction();
     _build_bulk();
