@@ -3,6 +3,9 @@
 #include "app_fixture.h"
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 
@@ -45,4 +48,25 @@ TEST_F(OfficialGrid, IsAnnouncedAndTheChoiceIsOffered)
     EXPECT_EQ(status(), "Gata.");
     settle(300);
     EXPECT_EQ(status(), "Transformare ANCPI activă (TransDatRO). Gata.");
+}
+
+TEST_F(OfficialGrid, CheckBoxAndMenuEntryShowTheSameChoice)
+{
+    QAction *entry = nullptr;
+    for (QAction *cascade : app->menubar->actions())
+        for (QAction *a : cascade->menu()->actions())
+            if (a->text() == "Folosește TransDatRO (ANCPI)")
+                entry = a;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isChecked());
+
+    QTest::mouseClick(app->chk_transdat, Qt::LeftButton);
+    EXPECT_FALSE(app->use_transdat->flag());
+    EXPECT_FALSE(entry->isChecked());
+    EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
+
+    entry->trigger();
+    EXPECT_TRUE(app->chk_transdat->isChecked());
+    EXPECT_TRUE(app->_transdat_active());
+    EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
 }
