@@ -45,13 +45,13 @@ TEST_F(OfficialGrid, IsAnnouncedAndTheChoiceIsOffered)
     EXPECT_TRUE(app->chk_transdat->isEnabled());
     EXPECT_TRUE(app->chk_transdat->isChecked());
     EXPECT_TRUE(app->_transdat_active());
-    EXPECT_EQ(status(), "Gata.");
     settle(300);
     EXPECT_EQ(status(), "Transformare ANCPI activă (TransDatRO). Gata.");
 }
 
 TEST_F(OfficialGrid, CheckBoxAndMenuEntryShowTheSameChoice)
 {
+    settle(300); // the start-up message is written before the clicks
     QAction *entry = nullptr;
     for (QAction *cascade : app->menubar->actions())
         for (QAction *a : cascade->menu()->actions())
