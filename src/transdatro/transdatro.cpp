@@ -12,6 +12,7 @@
 #if !defined(Q_OS_WIN)
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #endif
 
@@ -114,14 +115,15 @@ EntryKind kind_of(DIR *dir, const dirent *entry)
 }
 
 // A byte-level test that rules out almost every file name before it is
-// decoded: grid names end in "d" or "m" (no other letter lower-cases to them).
+// decoded: every grid name ends in ".grd" or ".dam", and no character but
+// those ASCII letters lower-cases to them.
 bool may_be_grid_name(const char *name)
 {
     const size_t length = std::strlen(name);
-    if (length == 0)
+    if (length < 4)
         return false;
-    const char last = name[length - 1];
-    return last == 'd' || last == 'D' || last == 'm' || last == 'M';
+    const char *end = name + length - 4;
+    return strncasecmp(end, ".grd", 4) == 0 || strncasecmp(end, ".dam", 4) == 0;
 }
 
 // Depth first from `root`: each folder's own files, in listing order, before
