@@ -1,5 +1,6 @@
 #include "formats/text_export.h"
 
+#include "device_nodes.h"
 #include "failing_device.h"
 
 #include <QBuffer>
@@ -132,12 +133,15 @@ TEST(TextExport, ReportsEveryWriteFailure)
 
 TEST(TextExport, ReportsPathFailures)
 {
-    const char *paths[] = {"/nonexistent-folder-of-velamira/puncte.txt",
-                           "/nonexistent-folder-of-velamira/puncte.csv", "/dev/full"};
-    for (const char *path : paths) {
-        SCOPED_TRACE(path);
+    QTemporaryDir nodes;
+    const QString full = device_node(nodes.path(), "full");
+    ASSERT_FALSE(full.isEmpty());
+    const QString paths[] = {"/nonexistent-folder-of-velamira/puncte.txt",
+                             "/nonexistent-folder-of-velamira/puncte.csv", full};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
         QString error;
-        EXPECT_FALSE(write_results_text(stereo_results, true, QString::fromLatin1(path), &error));
-        EXPECT_TRUE(error.contains(QString::fromLatin1(path))) << error.toStdString();
+        EXPECT_FALSE(write_results_text(stereo_results, true, path, &error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }
