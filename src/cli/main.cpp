@@ -1,6 +1,7 @@
 // velamira-cli: coordinate recognition without the window.
 //   velamira-cli point [TEXT]
 //   velamira-cli discover --mode wgs84|stereo [FILE|-]
+//   velamira-cli kml FILE
 #include "cli_command.h"
 #include "cli_io.h"
 
@@ -19,6 +20,8 @@ const Command COMMANDS[] = {
      "point [TEXT]", velamira::cli::run_point},
     {"discover", "list the points of a text file, one per line",
      "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
+    {"kml", "print the points, polylines and polygons of a KML/KMZ file as JSON",
+     "kml FILE", velamira::cli::run_kml},
 };
 
 std::string help_text()

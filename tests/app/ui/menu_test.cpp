@@ -167,8 +167,6 @@ TEST_F(Menu, EntriesCallTheirCommands)
          "Profilurile de setări: funcție disponibilă într-o versiune următoare."},
         {"Fișier", "Profil implicit (la pornire)…",
          "Profilurile de setări: funcție disponibilă într-o versiune următoare."},
-        {"Fișier", "Importă din KML/KMZ…",
-         "Importul KML/KMZ: funcție disponibilă într-o versiune următoare."},
         {"Temă", "   Ocean", "Schimbarea temei: funcție disponibilă într-o versiune următoare."},
     };
     for (const auto &c : cases) {
@@ -176,9 +174,19 @@ TEST_F(Menu, EntriesCallTheirCommands)
         entry(c.menu, c.entry)->trigger();
         EXPECT_EQ(status(), QString::fromUtf8(c.status)) << c.entry;
     }
-    entry("Fișier", "Importă fișier (TXT/CSV)…")->trigger();
-    ASSERT_FALSE(dialogs->shown.empty());
-    EXPECT_EQ(last_dialog().kind, "open_file");
+    // The import entries ask for a file, as the toolbar's import buttons do.
+    const struct {
+        const char *entry, *dialog_title;
+    } imports[] = {
+        {"Importă fișier (TXT/CSV)…", "Importă fișier coordonate"},
+        {"Importă din KML/KMZ…", "Importă KML / KMZ"},
+    };
+    for (const auto &c : imports) {
+        entry("Fișier", c.entry)->trigger();
+        ASSERT_FALSE(dialogs->shown.empty());
+        EXPECT_EQ(last_dialog().kind, "open_file");
+        EXPECT_EQ(last_dialog().title, QString::fromUtf8(c.dialog_title));
+    }
 }
 
 TEST_F(Menu, ExitClosesTheMainWindow)

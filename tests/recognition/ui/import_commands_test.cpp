@@ -143,10 +143,12 @@ TEST_F(Import, FileImportThroughTheDialog)
     EXPECT_EQ(shown.title, "Importă fișier coordonate");
     EXPECT_EQ(shown.text, "Text/CSV (*.txt *.csv *.coo *.dat *.asc);;Toate (*.*)");
     ASSERT_EQ(app->rows().size(), 4u);
-    EXPECT_EQ(values(3), QStringList({"P3", "46.70000000", "27.10000000", "", "\uFFFD"}).mid(0, 3)
-                             + values(3).mid(3));
+    EXPECT_EQ(values(1), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
+    EXPECT_EQ(values(2), QStringList({"P2", "46.60000000", "27.00000000", "", ""}));
+    // The undecodable byte is replaced; a lone replacement character is no description.
+    EXPECT_EQ(values(3), QStringList({"P3", "46.70000000", "27.10000000", "", ""}));
     EXPECT_EQ(status(), "Importat din: puncte.txt");
-    EXPECT_TRUE(app->bulk_text->toPlainText().startsWith("P1 46,5 26,9\nP2"));
+    EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 46.6 27.0\nP3 \uFFFD 46.7 27.1\n");
 }
 
 TEST_F(Import, FileWithoutPointsAndUnreadableFile)
