@@ -120,7 +120,7 @@ TEST_F(CommaLocale, TypedNumbersAndResultLines)
     ASSERT_TRUE(create_transforms(converter, &error)) << error.toStdString();
     const RowOutcome r =
         convert_row(converter, RowTexts{"", "46,5575817", "26.9807908", "142,3", "", 0},
-                    Direction::wgs2st);
+                    Direction::wgs2st, false);
     ASSERT_EQ(r.kind, RowOutcome::Converted) << r.error.toStdString();
     // cs2cs gives E 651967.5638, N 563892.2603.
     EXPECT_EQ(result_line(r.record, Direction::wgs2st),

@@ -137,7 +137,7 @@ void App::_export_kml_to_dxf(const KmlFeatures &feats)
     QString error;
     // The conversion of _wgs_to_stereo (refined while TransDatRO is active),
     // keeping PROJ's reason when a vertex fails.
-    const WgsToStereo to_stereo = wgs_to_stereo_with(converter_);
+    const WgsToStereo to_stereo = wgs_to_stereo_with(converter_, use_transdat->flag());
     if (!write_kml_dxf(feats, to_stereo, path, &error)) {
         dialogs->error(QStringLiteral("Eroare DXF"), error);
         return;
