@@ -66,7 +66,7 @@ const CliCase CASES[] = {
      ""},
     {"discover stereo, mode given with =", {"discover", "--mode=stereo", "-"},
      "\xEF\xBB\xBFP1 564814.331 646876.315\n0.00001 564814.331 646876.315\n", 0,
-     "{\"name\": \"\xEF\xBB\xBFP1\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n"
+     "{\"name\": \"P1\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n"
      "{\"name\": \"1e-05\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n",
      ""},
     {"discover without mode", {"discover"}, {}, 2, "", "--mode is required"},

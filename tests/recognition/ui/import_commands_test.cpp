@@ -156,7 +156,7 @@ TEST_F(Import, FileWithoutPointsAndUnreadableFile)
     app->import_file();
     EXPECT_EQ(dialogs->shown.back().text, "Nu am găsit coordonate în text.");
     EXPECT_EQ(status(), "Importat din: gol.csv");
-    EXPECT_EQ(app->bulk_text->toPlainText().at(0), QChar(0xFEFF));
+    EXPECT_EQ(app->bulk_text->toPlainText(), "# nimic\n");   // without the byte-order mark
 
     const QString box = app->bulk_text->toPlainText();
     dialogs->file_answers.push_back(dir.filePath("lipsa/nu-exista.txt"));
