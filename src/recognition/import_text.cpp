@@ -13,7 +13,7 @@ QString decode_import_text(const QByteArray &bytes)
     return text;
 }
 
-std::optional<QString> read_import_file(const QString &path, QString *error)
+std::optional<QString> read_import_file(const QString &path, QString *error, qint64 limit)
 {
     auto fail = [&](const QString &reason) {
         if (error)
@@ -23,20 +23,20 @@ std::optional<QString> read_import_file(const QString &path, QString *error)
     const QString too_large =
             QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste %2 MB).")
                     .arg(path)
-                    .arg(IMPORT_FILE_LIMIT / (1024 * 1024));
+                    .arg(limit / (1024 * 1024));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
-    if (!file.isSequential() && file.size() > IMPORT_FILE_LIMIT)
+    if (!file.isSequential() && file.size() > limit)
         return fail(too_large);
     // A pipe or device has no size to check first, and may never end.
     QByteArray bytes;
     for (;;) {
-        const QByteArray piece = file.read(IMPORT_FILE_LIMIT + 1 - bytes.size());
+        const QByteArray piece = file.read(limit + 1 - bytes.size());
         if (piece.isEmpty())
             break;
         bytes += piece;
-        if (bytes.size() > IMPORT_FILE_LIMIT)
+        if (bytes.size() > limit)
             return fail(too_large);
     }
     if (file.error() != QFileDevice::NoError)

@@ -16,8 +16,9 @@ inline constexpr qint64 IMPORT_FILE_LIMIT = 64 * 1024 * 1024;
 QString decode_import_text(const QByteArray &bytes);
 
 // The text of the file at `path`, decoded as above; nothing when the file
-// cannot be read or is larger than IMPORT_FILE_LIMIT, with the reason in
-// `*error` when `error` is given.
-std::optional<QString> read_import_file(const QString &path, QString *error);
+// cannot be read or is larger than `limit` bytes, with the reason in `*error`
+// when `error` is given.
+std::optional<QString> read_import_file(const QString &path, QString *error,
+                                        qint64 limit = IMPORT_FILE_LIMIT);
 
 } // namespace velamira
