@@ -126,17 +126,18 @@ qsizetype utf16_to_utf16(const unsigned char *in, qsizetype n, bool last, bool b
 
 enum class Sniffed { Utf8, Utf16Le, Utf16Be };
 
-// How many bytes the start of a file needs before its encoding can be judged:
-// up to the first line end (CR or LF, with the byte that completes its UTF-16
-// unit), at most SNIFF_BYTES. Judging on this much and never more makes the
-// verdict independent of how the input is cut into pieces, and lets a short
-// first line typed into a pipe be answered at once.
+// How many bytes of the start of a file its encoding is judged on: those
+// before its first CR or LF from the fifth byte on (at least two UTF-16
+// units; in UTF-16 BE with the byte that ends the unit), at most SNIFF_BYTES.
+// Judging on this much and never more makes the verdict independent of how
+// the input is cut into pieces, and lets a first line typed into a pipe be
+// answered at once.
 qsizetype sniff_length(QByteArrayView start)
 {
     const qsizetype limit = std::min(start.size(), TextDecoder::SNIFF_BYTES);
-    for (qsizetype i = 0; i < limit; ++i) {
+    for (qsizetype i = 4; i < limit; ++i) {
         if (start[i] == '\n' || start[i] == '\r')
-            return std::min((i + 2) & ~qsizetype(1), TextDecoder::SNIFF_BYTES);
+            return (i + 1) & ~qsizetype(1);
     }
     return TextDecoder::SNIFF_BYTES;
 }

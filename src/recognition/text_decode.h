@@ -30,8 +30,8 @@ QString decode_utf8(QByteArrayView bytes);
 // Decodes the bytes of a text file piece by piece, so that a file of any size
 // can be read in chunks. The encoding is settled by the start of the file:
 // - EF BB BF: UTF-8; FF FE: UTF-16 LE; FE FF: UTF-16 BE. The mark is dropped.
-// - No mark: UTF-16 when its first line (up to SNIFF_BYTES, at least two
-//   code units) has no NUL byte at one parity and a NUL in at least half of
+// - No mark: UTF-16 when its first line (from at least two code units up to
+//   SNIFF_BYTES) has no NUL byte at one parity and a NUL in at least half of
 //   its code units at the other, as ASCII text saved as UTF-16 does; else UTF-8.
 // In UTF-16 an unpaired surrogate and a final odd byte become U+FFFD. In both
 // encodings CR LF and a lone CR become LF.

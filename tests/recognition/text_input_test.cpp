@@ -65,6 +65,7 @@ TEST(DecodeTextFile, MarksUtf16AndLoneSurrogates)
         {"UTF-16 LE unmarked", le(u"P1 46.5 26.9\n"), u16(u"P1 46.5 26.9\n")},
         {"UTF-16 BE unmarked", be(u"P1 46.5 26.9\n"), u16(u"P1 46.5 26.9\n")},
         {"UTF-16 LE unmarked, Romanian first", le(u"ș1 ă 46.5\n"), u16(u"ș1 ă 46.5\n")},
+        {"UTF-16 LE unmarked, short first line", le(u"1\n2 3\n"), u16(u"1\n2 3\n")},
         {"UTF-16 pair kept", "\xFF\xFE" + le(u"a\U0001F600z"), u16(u"a\U0001F600z")},
         {"UTF-16 lone low", "\xFF\xFE" + le(u"\xDC00 1"), u16(u"\uFFFD 1")},
         {"UTF-16 lone high", "\xFF\xFE" + le(u"\xD800 1"), u16(u"\uFFFD 1")},
@@ -98,6 +99,17 @@ TEST(DecodeTextFile, LongInputInPiecesEqualsWholeInput)
         EXPECT_FALSE(has_unpaired_surrogate(whole));
         for (qsizetype size : {1, 7, 1000, 4096})
             EXPECT_EQ(decode_in_pieces(bytes, size), whole) << "pieces of " << size;
+    }
+}
+
+TEST(DecodeTextFile, FirstLineIsDecodedBeforeTheInputEnds)
+{
+    for (const QByteArray &line : {QByteArray("P1 46.5 26.9\n"), le(u"P1 46.5 26.9\r\n"),
+                                   be(u"P1 46.5 26.9\n"), QByteArray("\xEF\xBB\xBF" "P1 46.5 26.9\n")}) {
+        TextDecoder decoder;
+        QString text;
+        decoder.decode(line, false, text);
+        EXPECT_TRUE(text.startsWith(u"P1 46.5 26.9\n")) << line.toHex().toStdString();
     }
 }
 
