@@ -39,12 +39,11 @@ std::string help_text()
 
 int main(int argc, char **argv)
 {
-    // Arguments are read as UTF-8; bytes that are not UTF-8 become U+FFFD
-    // instead of failing, and so does anything that would leave a lone
-    // surrogate.
+    // Arguments are read as UTF-8; bytes that are not UTF-8, those of a lone
+    // surrogate included, become U+FFFD instead of failing.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << velamira::repair_surrogates(velamira::decode_utf8(argv[i]));
+        args << velamira::decode_utf8(argv[i]);
 
     if (args.isEmpty()) {
         std::fputs(help_text().c_str(), stderr);

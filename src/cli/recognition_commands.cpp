@@ -147,7 +147,11 @@ int run_discover(const QStringList &args)
             write_out("usage: velamira-cli discover --mode wgs84|stereo [FILE|-]\n"
                       "Discovers the points of FILE (or standard input), one per line, as the\n"
                       "bulk import does, and prints one JSON line per point:\n"
-                      "{\"name\": ..., \"a\": ..., \"b\": ..., \"z\": ... or null, \"desc\": ...}\n");
+                      "{\"name\": ..., \"a\": ..., \"b\": ..., \"z\": ... or null, \"desc\": ...}\n"
+                      "The input is read as it arrives, in UTF-8 or UTF-16 (with or without a\n"
+                      "byte-order mark); a line of more than "
+                      + std::to_string(BulkStream::MAX_LINE)
+                      + " characters is skipped\nwith a message, and the exit status is then 1.\n");
             return Ok;
         } else if (!options_done && arg == u"--mode") {
             if (i + 1 == args.size())
