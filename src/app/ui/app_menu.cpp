@@ -59,8 +59,7 @@ void App::_build_menubar()
         [this] { _profil_seteaza_implicit(); });
     file->addSeparator();
     add(file, QStringLiteral("Importă fișier (TXT/CSV)…"), [this] { import_file(); });
-    add(file, QStringLiteral("Importă din KML/KMZ…"),
-        [this] { not_yet_available(QStringLiteral("Importul KML/KMZ")); });
+    add(file, QStringLiteral("Importă din KML/KMZ…"), [this] { import_kml(); });
     file->addSeparator();
     // Closing the main window ends the program; nothing is asked or saved.
     add(file, QStringLiteral("Ieșire"), [this] { root->close(); });

@@ -167,8 +167,6 @@ TEST_F(Menu, EntriesCallTheirCommands)
          "Profilurile de setări: funcție disponibilă într-o versiune următoare."},
         {"Fișier", "Profil implicit (la pornire)…",
          "Profilurile de setări: funcție disponibilă într-o versiune următoare."},
-        {"Fișier", "Importă din KML/KMZ…",
-         "Importul KML/KMZ: funcție disponibilă într-o versiune următoare."},
         {"Temă", "   Ocean", "Schimbarea temei: funcție disponibilă într-o versiune următoare."},
     };
     for (const auto &c : cases) {
@@ -176,9 +174,19 @@ TEST_F(Menu, EntriesCallTheirCommands)
         entry(c.menu, c.entry)->trigger();
         EXPECT_EQ(status(), QString::fromUtf8(c.status)) << c.entry;
     }
-    entry("Fișier", "Importă fișier (TXT/CSV)…")->trigger();
-    ASSERT_FALSE(dialogs->shown.empty());
-    EXPECT_EQ(last_dialog().kind, "open_file");
+    const struct {
+        const char *entry, *title;
+    } opens[] = {
+        {"Importă fișier (TXT/CSV)…", "Importă fișier coordonate"},
+        {"Importă din KML/KMZ…", "Importă KML / KMZ"},
+    };
+    for (const auto &o : opens) {
+        dialogs->shown.clear();
+        entry("Fișier", o.entry)->trigger();
+        ASSERT_FALSE(dialogs->shown.empty()) << o.entry;
+        EXPECT_EQ(last_dialog().kind, "open_file") << o.entry;
+        EXPECT_EQ(last_dialog().title, QString::fromUtf8(o.title)) << o.entry;
+    }
 }
 
 TEST_F(Menu, ExitClosesTheMainWindow)
