@@ -174,18 +174,18 @@ TEST_F(Menu, EntriesCallTheirCommands)
         entry(c.menu, c.entry)->trigger();
         EXPECT_EQ(status(), QString::fromUtf8(c.status)) << c.entry;
     }
-    // The import entries ask for a file, as the toolbar's import buttons do.
     const struct {
-        const char *entry, *dialog_title;
-    } imports[] = {
+        const char *entry, *title;
+    } opens[] = {
         {"Importă fișier (TXT/CSV)…", "Importă fișier coordonate"},
         {"Importă din KML/KMZ…", "Importă KML / KMZ"},
     };
-    for (const auto &c : imports) {
-        entry("Fișier", c.entry)->trigger();
-        ASSERT_FALSE(dialogs->shown.empty());
-        EXPECT_EQ(last_dialog().kind, "open_file");
-        EXPECT_EQ(last_dialog().title, QString::fromUtf8(c.dialog_title));
+    for (const auto &o : opens) {
+        dialogs->shown.clear();
+        entry("Fișier", o.entry)->trigger();
+        ASSERT_FALSE(dialogs->shown.empty()) << o.entry;
+        EXPECT_EQ(last_dialog().kind, "open_file") << o.entry;
+        EXPECT_EQ(last_dialog().title, QString::fromUtf8(o.title)) << o.entry;
     }
 }
 
