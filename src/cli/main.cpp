@@ -1,6 +1,7 @@
 // velamira-cli: coordinate recognition without the window.
 //   velamira-cli point [TEXT]
 //   velamira-cli discover --mode wgs84|stereo [FILE|-]
+//   velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]
 #include "cli_command.h"
 #include "cli_io.h"
 
@@ -19,6 +20,8 @@ const Command COMMANDS[] = {
      "point [TEXT]", velamira::cli::run_point},
     {"discover", "list the points of a text file, one per line",
      "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
+    {"convert", "convert the points of a text file and write TXT, CSV or DXF",
+     "convert --to stereo70|wgs84 [-o OUT] [INPUT|-]", velamira::cli::run_convert},
 };
 
 std::string help_text()
