@@ -89,6 +89,10 @@ TextConversion convert_text(QStringView text, Direction direction, const Convert
 {
     const BulkMode mode = direction == Direction::wgs2st ? BulkMode::Wgs84 : BulkMode::Stereo;
     TextConversion out;
+    // Nearly every line of a long input is a point: room for one per line
+    // spares the copies of a growing list.
+    out.results.reserve(std::size_t(text.count(u'\n')) + 1);
+    std::vector<RowOutcome> outcomes; // reused, so its pages are touched once
     int first_line = 1;
     for (qsizetype from = 0; from < text.size();) {
         const qsizetype end = piece_end(text, from, BATCH_CHARS);
@@ -97,7 +101,8 @@ TextConversion convert_text(QStringView text, Direction direction, const Convert
         const std::vector<NumberedItem> &items = found.items;
         first_line += found.lines;
 
-        std::vector<RowOutcome> outcomes(items.size());
+        outcomes.clear();
+        outcomes.resize(items.size());
         const std::size_t before = out.points;
         pool.for_ranges(main, items.size(),
                         [&](const Converter &c, std::size_t begin, std::size_t stop) {
