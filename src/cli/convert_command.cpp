@@ -1,10 +1,14 @@
-// The command "convert": a text file of points in, the window's conversion,
-// the window's TXT, CSV or DXF file out.
+// The command "convert": a text or KML/KMZ file of points in, the window's
+// conversion, the window's TXT, CSV, DXF, KML or KMZ file out.
 #include "cli_command.h"
 #include "cli_io.h"
 
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
+#include "formats/kml_dxf.h"
+#include "formats/kml_reader.h"
+#include "formats/kml_rows.h"
+#include "formats/kml_writer.h"
 #include "formats/text_export.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
@@ -29,25 +33,35 @@ const char CONVERT_HELP[] =
     "usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]\n"
     "\n"
     "Converts the points of INPUT (or standard input) as the window does: the\n"
-    "bulk import discovers one point per line, Convert transforms them, and\n"
-    "the export writes the file.\n"
+    "import reads them, Convert transforms them, and the export writes the\n"
+    "file, with the same numbers and the same bytes.\n"
     "\n"
     "  --to stereo70    INPUT holds WGS84 points (latitude, longitude)\n"
     "  --to wgs84       INPUT holds Stereo70 points (easting X, northing Y)\n"
     "  -o OUT           the file to write; its ending, in any letter case, picks\n"
     "                   the form: .csv CSV, .dxf DXF drawing (PUNCT references),\n"
-    "                   anything else TXT. Without -o (or with -o -), TXT goes\n"
-    "                   to standard output. OUT is replaced in one step once it\n"
-    "                   is complete; a failed run leaves it as it was.\n"
+    "                   .kml KML, .kmz KMZ, anything else TXT. Without -o (or\n"
+    "                   with -o -), TXT goes to standard output. OUT is replaced\n"
+    "                   in one step once it is complete; a failed run leaves it\n"
+    "                   as it was.\n"
+    "\n"
+    "INPUT ending in .kml or .kmz (any letter case) is read as the KML import\n"
+    "reads it: its points, named by their placemarks; with a .dxf OUT the whole\n"
+    "project, points, lines and polygons, drawn as the KML-to-DXF export draws\n"
+    "it. KML holds WGS84, so it takes --to stereo70. Any other INPUT, and\n"
+    "standard input, is text with one point per line, discovered as the bulk\n"
+    "import discovers it: WGS84 lines for --to stereo70, Stereo70 lines for\n"
+    "--to wgs84.\n"
     "\n"
     "Points without a name are named by their position among the points (1, 2,\n"
     "...). Numbers are rounded as in the window: the input to 8 decimals (WGS84)\n"
     "or 3 (Stereo70) as the import writes it into the table, the output as the\n"
     "export writes it.\n"
     "\n"
-    "Standard error gets one line per point that failed, \"linia N: reason\",\n"
-    "and a last line \"N puncte convertite, M erori\". While it is a terminal, a\n"
-    "long conversion also shows its progress there.\n"
+    "Standard error gets one line per point that failed, \"linia N: reason\"\n"
+    "(\"punctul N: reason\" for KML), and a last line \"N puncte convertite, M\n"
+    "erori\". While it is a terminal, a conversion that takes more than a\n"
+    "second also shows its progress there.\n"
     "\n"
     "Exit status: 0 when every point converted, 1 when some failed or the\n"
     "input held no point, 2 on bad usage, an unreadable input or an output that\n"
@@ -57,7 +71,7 @@ const char CONVERT_HELP[] =
 // already take several times that in memory.
 constexpr qint64 MAX_INPUT_BYTES = qint64(256) << 20;
 
-enum class OutForm { Txt, Csv, Dxf };
+enum class OutForm { Txt, Csv, Dxf, Kml };
 
 struct Options {
     std::optional<Direction> direction;
@@ -92,7 +106,15 @@ OutForm form_for_path(const QString &path)
     const QString lower = path.toLower();
     if (lower.endsWith(QLatin1String(".dxf")))
         return OutForm::Dxf;
+    if (lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz")))
+        return OutForm::Kml;
     return text_form_for_path(path) == TextForm::Csv ? OutForm::Csv : OutForm::Txt;
+}
+
+bool is_kml_input(const QString &input)
+{
+    const QString lower = input.toLower();
+    return lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz"));
 }
 
 // Reads the arguments; returns an exit status when the command must end.
@@ -139,6 +161,8 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
     }
     if (!options.direction)
         return usage_error(QStringLiteral("--to is required (stereo70 or wgs84)"));
+    if (is_kml_input(options.input) && *options.direction != Direction::wgs2st)
+        return usage_error(QStringLiteral("a KML/KMZ input holds WGS84 points: use --to stereo70"));
     return std::nullopt;
 }
 
@@ -262,8 +286,9 @@ private:
     QElapsedTimer timer_;
 };
 
-bool write_results(const ResultList &results, Direction direction, const QString &output,
-                   QString *error)
+// kml_points: the placemarks of the results, for a KML/KMZ output.
+bool write_results(const ResultList &results, const std::vector<KmlExportPoint> &kml_points,
+                   Direction direction, const QString &output, QString *error)
 {
     const bool wgs_mode = direction == Direction::wgs2st;
     if (output.isEmpty()) {
@@ -272,9 +297,84 @@ bool write_results(const ResultList &results, Direction direction, const QString
             return fail(error, out.errorString());
         return write_results_text(results, wgs_mode, TextForm::Txt, &out, error);
     }
-    if (form_for_path(output) == OutForm::Dxf)
+    switch (form_for_path(output)) {
+    case OutForm::Dxf:
         return write_points_dxf(results, output, error);
-    return write_results_text(results, wgs_mode, output, error);
+    case OutForm::Kml:
+        return write_kml(_build_kml(kml_points), output, error);
+    default:
+        return write_results_text(results, wgs_mode, output, error);
+    }
+}
+
+// The points found and how their conversion went.
+struct Conversion {
+    ResultList results;
+    QStringList failures; // "linia N: reason" lines
+    std::size_t points = 0;
+};
+
+Conversion convert_text_input(const QString &text, Direction direction, const Converter &converter,
+                              ParallelConverter &pool, Progress &progress)
+{
+    TextConversion done =
+        convert_text(text, direction, converter, pool,
+                     [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
+    Conversion out{std::move(done.results), {}, done.points};
+    for (const LineFailure &f : done.failures)
+        out.failures << QStringLiteral("linia %1: %2").arg(f.line).arg(f.reason);
+    return out;
+}
+
+// The points of a KML file, loaded as the KML import loads them into the
+// table, then converted as Convert converts the table.
+Conversion convert_kml_points(const KmlFeatures &features, const Converter &converter,
+                              ParallelConverter &pool)
+{
+    std::vector<RowTexts> rows;
+    rows.reserve(features.points.size());
+    for (std::size_t i = 0; i < features.points.size(); ++i)
+        rows.push_back(kml_point_texts(features.points[i], int(i)));
+    std::vector<RowOutcome> outcomes = convert_rows(pool, converter, rows, Direction::wgs2st);
+    Conversion out;
+    out.points = rows.size();
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].kind == RowOutcome::Converted)
+            out.results.push_back(std::move(outcomes[i].record));
+        else if (outcomes[i].kind == RowOutcome::Failed)
+            out.failures << QStringLiteral("punctul %1: %2")
+                                .arg(i + 1)
+                                .arg(outcomes[i].error.mid(outcomes[i].error.indexOf(u' ') + 1));
+    }
+    return out;
+}
+
+void print_report(const QStringList &lines)
+{
+    std::string report;
+    for (const QString &line : lines)
+        report += line.toStdString() + '\n';
+    std::fwrite(report.data(), 1, report.size(), stderr);
+}
+
+QString count_line(std::size_t converted, std::size_t errors)
+{
+    return QStringLiteral("%1 puncte convertite, %2 erori").arg(converted).arg(errors);
+}
+
+// A KML/KMZ project drawn whole into a Stereo70 DXF drawing.
+int draw_kml(const KmlFeatures &features, const Converter &converter, const QString &output)
+{
+    QString error;
+    if (!write_kml_dxf(features, wgs_to_stereo_with(converter), output, &error)) {
+        print_report({error, count_line(0, 1)});
+        return Failed;
+    }
+    print_report({QStringLiteral("%1 polilinii, %2 poligoane")
+                      .arg(features.lines.size())
+                      .arg(features.polygons.size()),
+                  count_line(features.points.size(), 0)});
+    return Ok;
 }
 
 } // namespace
@@ -294,40 +394,67 @@ int run_convert(const QStringList &args)
         return input_error(QStringLiteral("PROJ cannot create the transformations: %1").arg(error));
 
     Progress progress;
-    progress.show("citire...");
-    std::optional<QString> text = read_text(options.input);
-    if (!text)
-        return BadUsage;
-
     ParallelConverter pool;
-    const TextConversion conversion =
-        convert_text(*text, *options.direction, converter, pool,
-                     [&](qsizetype done, qsizetype total) { progress.show("conversie", done, total); });
-    text.reset();
+    Conversion conversion;
+    const bool kml = is_kml_input(options.input);
+    if (kml) {
+        std::optional<KmlFeatures> features = _parse_kml_file(options.input, &error);
+        if (!features)
+            return input_error(error);
+        if (features->points.empty() && features->lines.empty() && features->polygons.empty()) {
+            print_report({QStringLiteral("Nu am găsit puncte, linii sau poligoane în fișier."),
+                          count_line(0, 0)});
+            return Failed;
+        }
+        if (form_for_path(options.output) == OutForm::Dxf)
+            return draw_kml(*features, converter, options.output);
+        conversion = convert_kml_points(*features, converter, pool);
+    } else {
+        progress.show("citire...");
+        std::optional<QString> text = read_text(options.input);
+        if (!text)
+            return BadUsage;
+        conversion = convert_text_input(*text, *options.direction, converter, pool, progress);
+    }
 
+    QStringList report = conversion.failures;
+    if (conversion.points == 0)
+        report << QStringLiteral("Nu am găsit coordonate în text.");
+    bool written = false;
     if (!conversion.results.empty()) {
-        if (form_for_path(options.output) == OutForm::Dxf && *options.direction == Direction::st2wgs)
+        const OutForm form = form_for_path(options.output);
+        std::vector<KmlExportPoint> kml_points;
+        if (form == OutForm::Kml && !options.output.isEmpty()) {
+            // As the KML export: Stereo70 results go back to WGS84, and one
+            // that cannot is left out.
+            kml_points = kml_export_points(
+                conversion.results, *options.direction == Direction::wgs2st,
+                [&converter](double east, double north) -> std::optional<ProjPoint> {
+                    ProjPoint p;
+                    if (!converter.stereo_to_wgs({east, north}, p, nullptr))
+                        return std::nullopt;
+                    return p;
+                });
+        }
+        if (form == OutForm::Dxf && *options.direction == Direction::st2wgs)
             report_error(QStringLiteral("convert: the DXF drawing holds degrees (WGS84), "
                                         "which CAD seldom needs"));
-        progress.show("scriere...");
-        if (!write_results(conversion.results, *options.direction, options.output, &error)) {
-            progress.clear();
-            return input_error(error);
+        if (form == OutForm::Kml && !options.output.isEmpty() && kml_points.empty()) {
+            report << QStringLiteral("Niciun punct valid.");
+        } else {
+            progress.show("scriere...");
+            if (!write_results(conversion.results, kml_points, *options.direction, options.output,
+                               &error)) {
+                progress.clear();
+                return input_error(error);
+            }
+            written = true;
         }
     }
     progress.clear();
-
-    std::string report;
-    for (const LineFailure &f : conversion.failures)
-        report += QStringLiteral("linia %1: %2\n").arg(f.line).arg(f.reason).toStdString();
-    if (conversion.points == 0)
-        report += "Nu am găsit coordonate în text.\n";
-    report += QStringLiteral("%1 puncte convertite, %2 erori\n")
-                  .arg(conversion.results.size())
-                  .arg(conversion.failures.size())
-                  .toStdString();
-    std::fwrite(report.data(), 1, report.size(), stderr);
-    return conversion.failures.empty() && !conversion.results.empty() ? Ok : Failed;
+    report << count_line(conversion.results.size(), conversion.failures.size());
+    print_report(report);
+    return written && conversion.failures.empty() ? Ok : Failed;
 }
 
 } // namespace velamira::cli
