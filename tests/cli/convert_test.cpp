@@ -2,6 +2,12 @@
 // the exit status and standard error, the output forms and bad inputs.
 #include "cli_run.h"
 
+#include "formats/kml_dxf.h"
+#include "formats/kml_reader.h"
+#include "formats/kml_writer.h"
+#include "formats/text_export.h"
+#include "points/converter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -309,6 +315,87 @@ TEST_F(ConvertFiles, ManyPointsKeepTheirOrderAndLineNumbers)
             ++expected;
         ASSERT_TRUE(rows[i].startsWith(QByteArray::number(expected) + ',')) << i;
     }
+}
+
+const QByteArray PROJECT_KML =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
+    "<Placemark><name> P1 </name><Point><coordinates>26.9807908,46.5575817,120</coordinates>"
+    "</Point></Placemark>\n"
+    "<Placemark><Point><coordinates>26.1,46.2</coordinates></Point></Placemark>\n"
+    "<Placemark><name>Drum</name><LineString><coordinates>26.1,46.2 26.2,46.3 26.3,46.25"
+    "</coordinates></LineString></Placemark>\n"
+    "<Placemark><name>Teren</name><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+    "26.1,46.2 26.2,46.2 26.2,46.3 26.1,46.2</coordinates></LinearRing></outerBoundaryIs>"
+    "</Polygon></Placemark>\n"
+    "</Document></kml>\n";
+
+TEST_F(ConvertFiles, KmlAndKmzInputGiveTheirPoints)
+{
+    QByteArray kmz;
+    QString error;
+    ASSERT_TRUE(make_kmz(PROJECT_KML, &kmz, &error)) << error.toStdString();
+    for (const QString &in : {write("proiect.kml", PROJECT_KML), write("PROIECT.KMZ", kmz)}) {
+        SCOPED_TRACE(in.toStdString());
+        const CliRun r = run_cli({"convert", "--to", "stereo70", in});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.toStdString(),
+                  "P1 651967.564 563892.260 120.000\n2 585000.088 522843.444 0.000\n");
+        EXPECT_EQ(r.err.toStdString(), "2 puncte convertite, 0 erori\n");
+    }
+    const QString in = path("proiect.kml");
+    CliRun r = run_cli({"convert", "--to", "wgs84", in});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("use --to stereo70"));
+
+    const QString broken = write("stricat.kml", "<kml><Placemark>");
+    r = run_cli({"convert", "--to", "stereo70", broken});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.isEmpty());
+
+    const QString empty = write("gol.kml", "<kml><Document/></kml>");
+    r = run_cli({"convert", "--to", "stereo70", empty});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("Nu am găsit puncte, linii sau poligoane în fișier."));
+}
+
+// The KML-to-DXF drawing and the KML export are what the window's commands
+// write from the same features and results.
+TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
+{
+    const QString in = write("proiect.kml", PROJECT_KML);
+    QString error;
+    const std::optional<KmlFeatures> features = _parse_kml_file(in, &error);
+    ASSERT_TRUE(features);
+    Converter converter;
+    converter.use_transdat = false;
+    ASSERT_TRUE(create_transforms(converter, &error));
+
+    CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("proiect.dxf"), in});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "1 polilinii, 1 poligoane\n2 puncte convertite, 0 erori\n");
+    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter), path("fereastra.dxf"),
+                              &error));
+    const QByteArray drawing = read(path("proiect.dxf"));
+    EXPECT_TRUE(drawing.contains("Poligoane") && drawing.contains("LWPOLYLINE"));
+    EXPECT_TRUE(drawing == read(path("fereastra.dxf")));
+
+    // Stereo70 results go back to WGS84 for the placemarks.
+    const QString stereo = write("stereo.txt", "101 564814.331 646876.315 142.3 d & <x>\n");
+    r = run_cli({"convert", "--to", "wgs84", "-o", path("puncte.KML"), stereo});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const ResultList results{{"101", 47.318084922, 25.855808917, 142.3, "d & <x>"}};
+    const QByteArray document = _build_kml(kml_export_points(results, false, {}));
+    EXPECT_EQ(read(path("puncte.KML")).toStdString(), document.toStdString());
+    EXPECT_TRUE(read(path("puncte.KML")).contains(
+        "<Point><coordinates>25.85580892,47.31808492,142.300</coordinates></Point>"));
+
+    r = run_cli({"convert", "--to", "stereo70", "-o", path("puncte.kmz"), in});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QByteArray archive = read(path("puncte.kmz"));
+    const std::optional<QByteArray> inner = read_kmz_document(archive, &error);
+    ASSERT_TRUE(inner) << error.toStdString();
+    EXPECT_TRUE(inner->contains("<name>P1</name>") && inner->contains("<name>2</name>"));
 }
 
 } // namespace
