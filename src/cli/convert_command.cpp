@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -379,8 +382,20 @@ int draw_kml(const KmlFeatures &features, const Converter &converter, const QStr
 
 } // namespace
 
+// Large inputs are worked through in batches whose buffers are freed and
+// allocated again; glibc would hand each one back to the system and fault its
+// pages in anew. Keeping freed memory in the heap spares that.
+void keep_freed_memory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
+
 int run_convert(const QStringList &args)
 {
+    keep_freed_memory();
     Options options;
     if (const std::optional<int> done = parse_options(args, options))
         return *done;
