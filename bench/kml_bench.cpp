@@ -97,7 +97,7 @@ void kml_project_to_dxf(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("proiect.dxf"));
     for (auto _ : state) {
-        if (!write_kml_dxf(*f, wgs_to_stereo_with(converter), path, &error)) {
+        if (!write_kml_dxf(*f, wgs_to_stereo_with(converter, false), path, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }

@@ -62,13 +62,15 @@ const char CONVERT_HELP[] =
     "export writes it.\n"
     "\n"
     "Standard error gets one line per point that failed, \"linia N: reason\"\n"
-    "(\"punctul N: reason\" for KML), and a last line \"N puncte convertite, M\n"
-    "erori\". While it is a terminal, a conversion that takes more than a\n"
-    "second also shows its progress there.\n"
+    "(\"punctul N: reason\" for KML), and a last line\n"
+    "\"N puncte convertite, M erori\". While it is a terminal, a conversion that\n"
+    "takes more than a second also shows its progress there.\n"
     "\n"
     "Exit status: 0 when every point converted, 1 when some failed or the\n"
     "input held no point, 2 on bad usage, an unreadable input or an output that\n"
-    "cannot be written.\n";
+    "cannot be written. A missing INPUT, a folder, a binary file, an input of\n"
+    "more than 256 MiB, an OUT in a folder that does not exist and an OUT that\n"
+    "is INPUT are refused before anything is converted or written.\n";
 
 // Larger inputs are refused rather than read: the points of 256 MiB of text
 // already take several times that in memory.
@@ -321,7 +323,7 @@ Conversion convert_text_input(const QString &text, Direction direction, const Co
                               ParallelConverter &pool, Progress &progress)
 {
     TextConversion done =
-        convert_text(text, direction, converter, pool,
+        convert_text(text, direction, false, converter, pool,
                      [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
     Conversion out{std::move(done.results), {}, done.points};
     for (const LineFailure &f : done.failures)
@@ -338,7 +340,8 @@ Conversion convert_kml_points(const KmlFeatures &features, const Converter &conv
     rows.reserve(features.points.size());
     for (std::size_t i = 0; i < features.points.size(); ++i)
         rows.push_back(kml_point_texts(features.points[i], int(i)));
-    std::vector<RowOutcome> outcomes = convert_rows(pool, converter, rows, Direction::wgs2st);
+    std::vector<RowOutcome> outcomes =
+        convert_rows(pool, converter, rows, Direction::wgs2st, false);
     Conversion out;
     out.points = rows.size();
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -369,7 +372,7 @@ QString count_line(std::size_t converted, std::size_t errors)
 int draw_kml(const KmlFeatures &features, const Converter &converter, const QString &output)
 {
     QString error;
-    if (!write_kml_dxf(features, wgs_to_stereo_with(converter), output, &error)) {
+    if (!write_kml_dxf(features, wgs_to_stereo_with(converter, false), output, &error)) {
         print_report({error, count_line(0, 1)});
         return Failed;
     }
@@ -402,8 +405,9 @@ int run_convert(const QStringList &args)
     if (const std::optional<int> bad = check_paths(options))
         return *bad;
 
+    // No official grid is looked for: the command always uses the standard
+    // transformation, as the window does without a grid.
     Converter converter;
-    converter.use_transdat = false;
     QString error;
     if (!create_transforms(converter, &error))
         return input_error(QStringLiteral("PROJ cannot create the transformations: %1").arg(error));
@@ -446,7 +450,7 @@ int run_convert(const QStringList &args)
                 conversion.results, *options.direction == Direction::wgs2st,
                 [&converter](double east, double north) -> std::optional<ProjPoint> {
                     ProjPoint p;
-                    if (!converter.stereo_to_wgs({east, north}, p, nullptr))
+                    if (!converter.stereo_to_wgs({east, north}, p, false, nullptr))
                         return std::nullopt;
                     return p;
                 });

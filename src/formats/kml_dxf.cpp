@@ -84,12 +84,13 @@ void add_polylines(DxfDocument &doc, std::vector<std::vector<DxfVertex>> &paths,
 
 } // namespace
 
-WgsToStereo wgs_to_stereo_with(const Converter &converter)
+WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat)
 {
-    return [&converter](double lon, double lat, ProjPoint &east_north, QString *error) {
+    return [&converter, use_transdat](double lon, double lat, ProjPoint &east_north,
+                                      QString *error) {
         if (!converter.ready())
             return fail(error, QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
-        return converter.wgs_to_stereo({lon, lat}, east_north, error);
+        return converter.wgs_to_stereo({lon, lat}, east_north, use_transdat, error);
     };
 }
 

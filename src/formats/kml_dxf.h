@@ -20,9 +20,10 @@ inline const QString POLYGONS_LAYER = QStringLiteral("Poligoane"); // ACI 5, blu
 // message in *error when the point cannot be converted.
 using WgsToStereo = std::function<bool(double lon, double lat, ProjPoint &east_north, QString *error)>;
 
-// The conversion of `converter` (refined when TransDatRO is active); fails for
-// every point when the PROJ transformations are not available.
-WgsToStereo wgs_to_stereo_with(const Converter &converter);
+// The conversion of `converter` (refined when TransDatRO is active, that is
+// found and chosen by `use_transdat`); fails for every point when the PROJ
+// transformations are not available.
+WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat);
 
 // The whole drawing: $INSUNITS 6, the four layers, the PUNCT block for the
 // radius over all vertices (divisor 200), one PUNCT reference per point at

@@ -36,9 +36,8 @@ bool ParallelConverter::prepare_workers(const Converter &main)
         }
         workers_.push_back(std::move(c));
     }
-    // The refinement state may have changed since the last call.
+    // The provider may have changed since the last call.
     for (Converter &c : workers_) {
-        c.use_transdat = main.use_transdat;
         c.transdat = main.transdat ? std::make_unique<TransDatRO>(*main.transdat) : nullptr;
     }
     return true;
@@ -74,13 +73,14 @@ void ParallelConverter::run_parts(int parts, const std::function<void(int)> &wor
 }
 
 std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
-                                     const std::vector<RowTexts> &rows, Direction direction)
+                                     const std::vector<RowTexts> &rows, Direction direction,
+                                     bool use_transdat)
 {
     std::vector<RowOutcome> outcomes(rows.size());
     pool.for_ranges(main, rows.size(),
                     [&](const Converter &c, std::size_t begin, std::size_t end) {
                         for (std::size_t i = begin; i < end; ++i)
-                            outcomes[i] = convert_row(c, rows[i], direction);
+                            outcomes[i] = convert_row(c, rows[i], direction, use_transdat);
                     });
     return outcomes;
 }

@@ -20,8 +20,8 @@ public:
 
     // Splits [0, count) into contiguous ranges and runs work(converter, begin,
     // end) for each, the first range on the calling thread with `main`, the
-    // others on worker threads, each with its own PROJ operations and the TransDatRO
-    // state of `main`. Returns when every range is done. Small counts stay on
+    // others on worker threads, each with its own PROJ operations and the
+    // TransDatRO provider of `main`. Returns when every range is done. Small counts stay on
     // the calling thread; so does everything when `main` is not ready or a
     // worker's operations cannot be created.
     void for_ranges(const Converter &main, std::size_t count,
@@ -44,6 +44,7 @@ private:
 
 // convert_row for every row, in parallel; outcome i belongs to rows[i].
 std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
-                                     const std::vector<RowTexts> &rows, Direction direction);
+                                     const std::vector<RowTexts> &rows, Direction direction,
+                                     bool use_transdat);
 
 } // namespace velamira

@@ -83,7 +83,8 @@ Piece discover_batch(QStringView batch, BulkMode mode, int first_line, int threa
 
 } // namespace
 
-TextConversion convert_text(QStringView text, Direction direction, const Converter &main,
+TextConversion convert_text(QStringView text, Direction direction, bool use_transdat,
+                            const Converter &main,
                             ParallelConverter &pool,
                             const std::function<void(qsizetype, qsizetype)> &progress)
 {
@@ -109,7 +110,7 @@ TextConversion convert_text(QStringView text, Direction direction, const Convert
                             for (std::size_t i = begin; i < stop; ++i) {
                                 const RowTexts row =
                                     as_read(imported_texts(items[i].item, mode, int(before + i)));
-                                outcomes[i] = convert_row(c, row, direction);
+                                outcomes[i] = convert_row(c, row, direction, use_transdat);
                             }
                         });
         out.points += items.size();

@@ -27,10 +27,12 @@ struct TextConversion {
 };
 
 // Discovery reads WGS84 lines for wgs2st and Stereo70 lines for st2wgs. The
-// k-th discovered point without a name is named k. `progress`, when given, is
+// k-th discovered point without a name is named k. `use_transdat` is the
+// TransDatRO choice, as for convert_row. `progress`, when given, is
 // called on the calling thread after every batch with the characters done
 // and the total.
-TextConversion convert_text(QStringView text, Direction direction, const Converter &main,
+TextConversion convert_text(QStringView text, Direction direction, bool use_transdat,
+                            const Converter &main,
                             ParallelConverter &pool,
                             const std::function<void(qsizetype, qsizetype)> &progress = {});
 

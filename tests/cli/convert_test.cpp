@@ -368,13 +368,12 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     const std::optional<KmlFeatures> features = _parse_kml_file(in, &error);
     ASSERT_TRUE(features);
     Converter converter;
-    converter.use_transdat = false;
     ASSERT_TRUE(create_transforms(converter, &error));
 
     CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("proiect.dxf"), in});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.toStdString(), "1 polilinii, 1 poligoane\n2 puncte convertite, 0 erori\n");
-    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter), path("fereastra.dxf"),
+    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter, false), path("fereastra.dxf"),
                               &error));
     const QByteArray drawing = read(path("proiect.dxf"));
     EXPECT_TRUE(drawing.contains("Poligoane") && drawing.contains("LWPOLYLINE"));
