@@ -173,7 +173,8 @@ void parse_piece(QStringView text, BulkMode mode, std::vector<BulkItem> &items)
 {
     // Nearly every line of a long text holds a point: room for one per line
     // spares the copies of a growing list.
-    items.reserve(items.size() + std::size_t(text.count(u'\n')) + 1);
+    if (text.size() >= MIN_PIECE_CHARS)
+        items.reserve(items.size() + std::size_t(text.count(u'\n')) + 1);
     for_each_line(text, [&](QStringView line) {
         if (auto item = parse_line(line, mode))
             items.push_back(std::move(*item));
@@ -184,9 +185,13 @@ void parse_piece(QStringView text, BulkMode mode, std::vector<BulkItem> &items)
 
 std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
 {
-    const int threads = std::max(1, int(std::thread::hardware_concurrency()));
-    const int parts = int(std::clamp<qsizetype>(text.size() / MIN_PIECE_CHARS, 1, threads));
     std::vector<BulkItem> items;
+    // Short texts, single lines above all, never ask for the number of cores.
+    const int parts =
+        text.size() < 2 * MIN_PIECE_CHARS
+            ? 1
+            : int(std::clamp<qsizetype>(text.size() / MIN_PIECE_CHARS, 1,
+                                        std::max(1u, std::thread::hardware_concurrency())));
     if (parts == 1) {
         parse_piece(text, mode, items);
         return items;
