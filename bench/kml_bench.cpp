@@ -105,6 +105,22 @@ void kml_project_to_dxf(benchmark::State &state)
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+// The drawing without the disk: conversion of every vertex and the document.
+void kml_project_drawing_in_memory(benchmark::State &state)
+{
+    QString error;
+    const std::optional<KmlFeatures> f = _parse_kml_file(project_path(), &error);
+    Converter converter;
+    if (!f || !create_transforms(converter, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    for (auto _ : state) {
+        std::optional<DxfDocument> doc = build_kml_drawing(*f, wgs_to_stereo_with(converter, false), &error);
+        benchmark::DoNotOptimize(doc);
+    }
+}
+
 void export_kmz(benchmark::State &state)
 {
     ResultList results;
@@ -126,6 +142,7 @@ void export_kmz(benchmark::State &state)
 
 BENCHMARK(read_kml_project)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(kml_project_to_dxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(kml_project_drawing_in_memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(export_kmz)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

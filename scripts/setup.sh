@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-noto-color-emoji fonts-noto-core fonts-dejavu-core
   python3 python3-ezdxf python3-xlib
   xvfb xauth x11-utils
+  locales time
 )
 
 missing=()

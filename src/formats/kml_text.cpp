@@ -7,7 +7,7 @@
 
 namespace velamira::kml_text {
 
-char32_t next_code_point(std::string_view s, size_t &i)
+char32_t decode_code_point(std::string_view s, size_t &i)
 {
     const auto b = static_cast<unsigned char>(s[i]);
     int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
@@ -18,19 +18,14 @@ char32_t next_code_point(std::string_view s, size_t &i)
     return c;
 }
 
-bool is_space(char32_t c)
+bool is_unicode_space(char32_t c)
 {
-    if (c < 0x80)
-        return c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
     return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool is_word(char32_t c)
+bool is_unicode_word(char32_t c)
 {
-    if (c < 0x80)
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-               c == '_';
     return QChar::isLetterOrNumber(c);
 }
 
@@ -194,10 +189,13 @@ void strip_element_prefixes(QByteArray &text)
             continue;
         }
         // Keep "<" or "</", drop the prefix and its colon.
-        std::memmove(data + write, data + read, j - read);
+        if (write != read)
+            std::memmove(data + write, data + read, j - read);
         write += j - read;
         read = from = k + 1;
     }
+    if (write == read)
+        return; // nothing was removed
     std::memmove(data + write, data + read, n - read);
     text.truncate(qsizetype(write + n - read));
 }

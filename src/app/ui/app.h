@@ -10,13 +10,16 @@
 #include "points/result_record.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
+class QMenuBar;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,6 +29,7 @@ class QVBoxLayout;
 namespace velamira {
 
 class PointTable;
+struct KmlFeatures;
 
 inline constexpr const char *APP_VERSION = "1.0";
 inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Stereo70";
@@ -76,6 +80,7 @@ public:
 
     // --- widgets ---
     QVBoxLayout *main_layout = nullptr;
+    QPointer<QMenuBar> menubar;
     QLabel *lbl_prec = nullptr;
     QLabel *lbl_warning = nullptr;
     QLabel *status_lbl = nullptr;
@@ -91,6 +96,23 @@ public:
     void _build_header();
     void _build_toolbar();
     void _build_footer();
+
+    // --- menu bar and dialogs ---
+    void _build_menubar();
+    // A read-only text in a window of its own, centred on the main window;
+    // returns as soon as it is shown, the main window staying usable.
+    void _dialog_text(const QString &titlu, const QString &continut, int w = 720, int h = 560);
+    void _afis_help();
+    void _afis_copyright();
+    void _afis_about();
+    // Modal prompts through `dialogs`; see Dialogs::ask_text and choose_from_list.
+    std::optional<QString> _cere_text(const QString &titlu, const QString &prompt);
+    std::optional<QString> _alege_din_lista(const QString &titlu, const QString &prompt,
+                                            const QStringList &optiuni);
+    void _aplica_tema_meniu(const QString &name);
+    void _profil_salveaza();
+    void _profil_incarca_dialog();
+    void _profil_seteaza_implicit();
 
     // --- point table ---
     void _build_table();
@@ -122,6 +144,12 @@ public:
     void export_txt();
     void export_dxf();
     void open_save_folder();
+
+    // --- KML/KMZ ---
+    void export_kml();
+    void import_kml();
+    void _load_kml_points(const KmlFeatures &feats);
+    void _export_kml_to_dxf(const KmlFeatures &feats);
 
     void not_yet_available(const QString &what);
 

@@ -4,6 +4,8 @@
 // was shown.
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -25,6 +27,13 @@ public:
     virtual QString open_file(const QString &title, const QList<FileFilter> &filters) = 0;
     virtual QString save_file(const QString &title, const QString &default_suffix,
                               const QList<FileFilter> &filters, const QString &initial_name) = 0;
+    // Asks for one line of text: the text trimmed (possibly empty), or no
+    // value when cancelled or closed.
+    virtual std::optional<QString> ask_text(const QString &title, const QString &prompt) = 0;
+    // Offers `options` to choose one from: the chosen text, or no value when
+    // nothing was chosen, or the dialog was cancelled or closed.
+    virtual std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
+                                                    const QStringList &options) = 0;
 };
 
 // The real dialogs, modal over `parent`.
@@ -38,6 +47,10 @@ public:
     QString open_file(const QString &title, const QList<FileFilter> &filters) override;
     QString save_file(const QString &title, const QString &default_suffix,
                       const QList<FileFilter> &filters, const QString &initial_name) override;
+    // Both are modal over the whole program and take their natural size.
+    std::optional<QString> ask_text(const QString &title, const QString &prompt) override;
+    std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
+                                            const QStringList &options) override;
 
 private:
     QWidget *parent_;
