@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
-  libproj-dev proj-data libzip-dev libpugixml-dev zlib1g-dev
+  libproj-dev proj-data proj-bin libzip-dev libpugixml-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-noto-core fonts-dejavu-core
   python3 python3-ezdxf python3-xlib
