@@ -8,7 +8,7 @@
 namespace velamira {
 
 struct ShownDialog {
-    QString kind; // info, warning, error, yes_no, open_file, save_file
+    QString kind; // info, warning, error, yes_no, open_file, save_file, ask_text, choose_from_list
     QString title;
     QString text; // message text; for file dialogs the filters and initial name
 };
@@ -18,6 +18,8 @@ public:
     std::vector<ShownDialog> shown;
     std::deque<bool> yes_no_answers;  // default: yes
     std::deque<QString> file_answers; // default: cancel
+    // Answers to text and list prompts; no value is a cancel. Default: cancel.
+    std::deque<std::optional<QString>> text_answers, list_answers;
 
     void info(const QString &title, const QString &text) override { record("info", title, text); }
     void warning(const QString &title, const QString &text) override
@@ -46,7 +48,28 @@ public:
         return next_file();
     }
 
+    std::optional<QString> ask_text(const QString &title, const QString &prompt) override
+    {
+        record("ask_text", title, prompt);
+        auto answer = next(text_answers);
+        return answer ? std::optional<QString>(answer->trimmed()) : std::nullopt;
+    }
+    std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
+                                            const QStringList &options) override
+    {
+        record("choose_from_list", title, prompt + " | " + options.join(" | "));
+        return next(list_answers);
+    }
+
 private:
+    static std::optional<QString> next(std::deque<std::optional<QString>> &answers)
+    {
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     void record(const char *kind, const QString &title, const QString &text)
     {
         shown.push_back({QString::fromLatin1(kind), title, text});

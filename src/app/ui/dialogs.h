@@ -4,6 +4,8 @@
 // was shown.
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -25,6 +27,11 @@ public:
     virtual QString open_file(const QString &title, const QList<FileFilter> &filters) = 0;
     virtual QString save_file(const QString &title, const QString &default_suffix,
                               const QList<FileFilter> &filters, const QString &initial_name) = 0;
+    // A line of text, trimmed (possibly empty); no value when cancelled.
+    virtual std::optional<QString> ask_text(const QString &title, const QString &prompt) = 0;
+    // One of `options`, the first preselected; no value when cancelled or empty.
+    virtual std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
+                                                    const QStringList &options) = 0;
 };
 
 // The real dialogs, modal over `parent`.
@@ -38,6 +45,9 @@ public:
     QString open_file(const QString &title, const QList<FileFilter> &filters) override;
     QString save_file(const QString &title, const QString &default_suffix,
                       const QList<FileFilter> &filters, const QString &initial_name) override;
+    std::optional<QString> ask_text(const QString &title, const QString &prompt) override;
+    std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
+                                            const QStringList &options) override;
 
 private:
     QWidget *parent_;

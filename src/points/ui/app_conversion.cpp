@@ -117,7 +117,7 @@ void App::_build_direction()
     btn_theme->setCursor(Qt::PointingHandCursor);
     btn_theme->setAccessibleName(btn_theme->text());
     connect(btn_theme, &QPushButton::clicked, this,
-            [this] { not_yet_available(QStringLiteral("Schimbarea temei")); });
+            [this] { toggle_theme(); });
     h->addWidget(btn_theme);
     main_layout->addWidget(bar);
 }
