@@ -29,11 +29,14 @@ void App::_aplica_tema_meniu(const QString &nume)
 
 void App::_destroy_interface()
 {
-    // No old row widget may keep pointing at a row once the rows are gone.
+    // The table goes at once: no command that rebuilds runs inside it, and
+    // its pending work (the deferred scroll) must not reach the new rows.
     if (table) {
         for (auto &row : rows_)
             if (row->view)
                 table->release(row.get());
+        delete table;
+        table = nullptr;
     }
     // Every child widget goes: bars, table, menu bar and open child windows.
     // They are taken off the window now and deleted once control is back in
@@ -41,6 +44,13 @@ void App::_destroy_interface()
     // them (the theme button, a menu entry). The window's own objects (this
     // App, the Ctrl+N shortcut) are not widgets and stay.
     for (QWidget *child : root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        // Until they are deleted, the old widgets no longer follow the
+        // shared values (their handlers refer to the App's current widgets).
+        QList<QObject *> bound = child->findChildren<QObject *>();
+        bound << child;
+        for (QObject *o : bound)
+            for (SharedVar *var : {direction, use_transdat, selected_index})
+                QObject::disconnect(var, nullptr, o, nullptr);
         child->hide();
         child->setParent(nullptr);
         child->deleteLater();
@@ -49,7 +59,6 @@ void App::_destroy_interface()
     main_layout = new QVBoxLayout(root);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
-    table = nullptr;
     bulk_text = nullptr;
     lbl_prec = lbl_warning = status_lbl = nullptr;
     chk_transdat = nullptr;

@@ -1,0 +1,172 @@
+// Theme switching: the window is built again in the new palette and keeps
+// what the user entered.
+#include "app_fixture.h"
+
+#include "app/ui/appearance.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTest>
+
+using namespace velamira;
+
+namespace {
+
+QStringList texts_of(const App *app)
+{
+    QStringList out;
+    for (const auto &row : app->rows())
+        for (const QString &t : row->get_values())
+            out << t;
+    return out;
+}
+
+} // namespace
+
+using ThemeSwitch = AppFixture;
+
+TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
+{
+    struct Case {
+        const char *from, *to, *button_after;
+    } cases[] = {
+        {"Sunset", "Light", "🌙  Dark"},
+        {"Light", "Dark", "☀  Light"},
+        {"Dark", "Light", "🌙  Dark"},
+        {"Mono", "Light", "🌙  Dark"},
+    };
+    settle(250); // past the start-up message
+    for (const auto &c : cases) {
+        app->_rebuild_with_theme(c.from);
+        settle();
+        QTest::mouseClick(app->btn_theme, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(Theme::NAME, QLatin1String(c.to)) << c.from;
+        EXPECT_EQ(app->tema_curenta, QLatin1String(c.to)) << c.from;
+        EXPECT_EQ(app->btn_theme->text(), QString::fromUtf8(c.button_after)) << c.from;
+        EXPECT_EQ(status(), QStringLiteral("Temă: ") + c.to) << c.from;
+    }
+}
+
+TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
+{
+    fill(0, "1", "46.5575817", "26.9807908");
+    ASSERT_TRUE(app->convert_all(true));
+    app->status("Rând șters.");
+    PointTable *table = app->table;
+    app->_aplica_tema_meniu("Dark");
+    EXPECT_EQ(app->table, table);
+    EXPECT_FALSE(row(0)->result_line().isEmpty());
+    EXPECT_EQ(app->results().size(), 1u);
+    EXPECT_EQ(status(), "Rând șters.");
+
+    app->_aplica_tema_meniu("Ocean");
+    EXPECT_NE(app->table, table);
+    EXPECT_EQ(status(), "Temă: Ocean");
+    EXPECT_EQ(app->tema_curenta, "Ocean");
+}
+
+TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
+{
+    settle(250); // past the start-up message
+    app->add_row(false);
+    fill(0, " 101 ", "564814.331", "646876.315", "142.3", "  gard  ");
+    fill(1, "102", "564900", "646900");
+    fill(2, "", "", "", "", "");
+    app->direction->set("st2wgs");
+    app->on_direction_change();
+    ASSERT_TRUE(app->convert_all(true));
+    ASSERT_FALSE(row(0)->result_line().isEmpty());
+    app->selected_index->set(1);
+    const QString bulk = "P1 46.5 26.9\n\nP2 46.6 27.0  \n";
+    app->bulk_text->setPlainText(bulk);
+
+    app->_rebuild_with_theme("Forest");
+    settle();
+
+    EXPECT_EQ(texts_of(app), QStringList({"101", "564814.331", "646876.315", "142.3", "gard", "102",
+                                          "564900", "646900", "", "", "", "", "", "", ""}));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(row(i)->result_line().isEmpty()) << i;
+        EXPECT_FALSE(row(i)->copy_enabled()) << i;
+    }
+    EXPECT_TRUE(app->results().empty());
+    EXPECT_EQ(app->bulk_text->toPlainText(), bulk);
+    EXPECT_EQ(app->direction->text(), "st2wgs");
+    EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+    EXPECT_EQ(app->selected_index->number(), 1);
+    RowWidget *second = app->table->show_row(row(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->radio->isChecked());
+    EXPECT_FALSE(app->table->show_row(row(0))->radio->isChecked());
+    EXPECT_EQ(status(), "Temă: Forest");
+}
+
+TEST_F(ThemeSwitch, EmptiedBulkBoxStaysEmpty)
+{
+    app->bulk_text->clear();
+    app->_rebuild_with_theme("Light");
+    EXPECT_EQ(app->bulk_text->toPlainText(), "");
+}
+
+TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
+{
+    app->use_transdat->set(true); // as the menu's check entry would
+    app->_rebuild_with_theme("Ocean");
+    EXPECT_FALSE(app->use_transdat->flag());
+    EXPECT_FALSE(app->chk_transdat->isChecked());
+}
+
+TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
+{
+    auto *guide = new QWidget(root.get(), Qt::Window);
+    guide->show();
+    QPointer<QWidget> guide_alive = guide;
+    QPointer<PointTable> old_table = app->table;
+    const QString title = root->windowTitle();
+
+    app->_rebuild_with_theme("Sunset");
+    EXPECT_FALSE(guide->isVisible()); // gone from the screen at once
+    // Deleted on the way back to the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guide_alive.isNull());
+    EXPECT_TRUE(old_table.isNull());
+    EXPECT_EQ(root->findChildren<PointTable *>().size(), 1);
+    EXPECT_EQ(root->windowTitle(), title);
+    EXPECT_EQ(root->minimumSize(), QSize(900, 700));
+    EXPECT_TRUE(root->styleSheet().contains("#241419"));
+
+    // Ctrl+N still adds a row.
+    const size_t before = app->rows().size();
+    root->activateWindow();
+    app->bulk_text->setFocus();
+    settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : root.get(),
+                    Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(app->rows().size(), before + 1);
+}
+
+// Nothing of the window may be clipped at its start size, in any theme.
+TEST_F(ThemeSwitch, NoButtonTextIsClippedInAnyTheme)
+{
+    install_font_substitutions(); // as the program does at start
+    make(Components{});
+    for (const QString &name : Theme::names()) {
+        app->_rebuild_with_theme(name);
+        settle();
+        for (QPushButton *b : root->findChildren<QPushButton *>()) {
+            if (!b->isVisible())
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width())
+                << name.toStdString() << ": " << b->text().toStdString();
+        }
+        for (QLabel *l : root->findChildren<QLabel *>()) {
+            if (!l->isVisible() || l->text().isEmpty() || l->wordWrap())
+                continue;
+            EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << name.toStdString() << ": " << l->text().toStdString();
+        }
+    }
+}
