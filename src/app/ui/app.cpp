@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -101,6 +102,10 @@ App::~App()
 void App::_style_root()
 {
     root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(Theme::BG));
+    // A window not yet shown keeps the colours of its first style sheet
+    // unless it is polished again.
+    root->style()->unpolish(root);
+    root->style()->polish(root);
 }
 
 void App::status(const QString &text)

@@ -15,7 +15,9 @@ namespace velamira {
 void install_font_substitutions()
 {
     // Noto Sans is about as wide as Segoe UI (DejaVu Sans is much wider and
-    // would clip the toolbar); Noto Sans Mono is close to Consolas.
+    // would clip the toolbar). For Consolas both monospaced candidates are
+    // equally wide, but only DejaVu Sans Mono draws "→" at the size of its
+    // letters.
     const QString emoji = QStringLiteral("Noto Color Emoji");
     QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
                                {QStringLiteral("Noto Sans"), emoji, QStringLiteral("DejaVu Sans")});
@@ -23,7 +25,7 @@ void install_font_substitutions()
                                {QStringLiteral("Noto Sans"), emoji, QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(
         QStringLiteral("Consolas"),
-        {QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono"), emoji});
+        {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"), emoji});
 }
 
 void install_translations(QCoreApplication *application)

@@ -175,6 +175,10 @@ TEST_F(ProfileCommands, DefaultOceanIsAppliedBeforeTheWindowIsShown)
     EXPECT_EQ(started.table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(started.status_lbl->text(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(shown->shown.empty());
+    window.resize(1040, 860);
+    window.show();
+    settle();
+    EXPECT_EQ(window.grab().toImage().pixelColor(300, 4), QColor("#0e1b26"));
 }
 
 TEST_F(ProfileCommands, StartUpIgnoresAMissingDefaultAndBadFiles)

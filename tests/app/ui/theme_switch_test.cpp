@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 
 #include "app/ui/appearance.h"
+#include "app/ui/window.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -121,6 +122,10 @@ TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
 
 TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
 {
+    // As at start-up: application style sheet and palette already set.
+    style_scrollbars();
+    apply_dialog_palette();
+    make(Components{});
     auto *guide = new QWidget(root.get(), Qt::Window);
     guide->show();
     QPointer<QWidget> guide_alive = guide;
@@ -136,7 +141,8 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     EXPECT_EQ(root->findChildren<PointTable *>().size(), 1);
     EXPECT_EQ(root->windowTitle(), title);
     EXPECT_EQ(root->minimumSize(), QSize(900, 700));
-    EXPECT_TRUE(root->styleSheet().contains("#241419"));
+    // The window's own background, above the header, is the new BG.
+    EXPECT_EQ(root->grab().toImage().pixelColor(300, 4), QColor("#241419"));
 
     // Ctrl+N still adds a row.
     const size_t before = app->rows().size();
