@@ -6,6 +6,8 @@
 #include "app/ui/window.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QShortcut>
@@ -175,4 +177,33 @@ TEST_F(ThemeSwitch, NoButtonTextIsClippedInAnyTheme)
                 << name.toStdString() << ": " << l->text().toStdString();
         }
     }
+}
+
+// Message boxes and Qt's own dialogs take the active palette and speak Romanian.
+TEST_F(ThemeSwitch, QtDialogsFollowThePaletteAndSpeakRomanian)
+{
+    install_translations(qApp);
+    apply_dialog_palette();
+    app->_rebuild_with_theme("Sunset");
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#241419"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor("#f4e6e2"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor("#1c0f13"));
+
+    QMessageBox box(QMessageBox::Question, "Întrebare", "Continui?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Da");
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), "&Nu");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Anulează");
+    EXPECT_EQ(box.button(QMessageBox::Save)->text(), "Salvează");
+    EXPECT_EQ(box.palette().color(QPalette::Window), QColor("#241419"));
+
+    QFileDialog dialog(root.get(), "Importă");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList labels;
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Caută în:")) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("&Nume fișier:")) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("Fișiere de tipul:")) << labels.join(" | ").toStdString();
 }
