@@ -4,18 +4,20 @@
 
 namespace velamira {
 
-bool Converter::wgs_to_stereo(ProjPoint lon_lat, ProjPoint &east_north, QString *error) const
+bool Converter::wgs_to_stereo(ProjPoint lon_lat, ProjPoint &east_north, bool use_transdat,
+                              QString *error) const
 {
     if (!fwd->apply(lon_lat, east_north, error))
         return false;
-    if (transdat_active())
+    if (transdat_active(use_transdat))
         east_north = transdat->refine(east_north);
     return true;
 }
 
-bool Converter::stereo_to_wgs(ProjPoint east_north, ProjPoint &lon_lat, QString *error) const
+bool Converter::stereo_to_wgs(ProjPoint east_north, ProjPoint &lon_lat, bool use_transdat,
+                              QString *error) const
 {
-    if (transdat_active())
+    if (transdat_active(use_transdat))
         east_north = transdat->unrefine(east_north);
     return rev->apply(east_north, lon_lat, error);
 }
@@ -30,7 +32,8 @@ bool create_transforms(Converter &converter, QString *error)
     return converter.ready();
 }
 
-RowOutcome convert_row(const Converter &converter, const RowTexts &row, Direction direction)
+RowOutcome convert_row(const Converter &converter, const RowTexts &row, Direction direction,
+                       bool use_transdat)
 {
     RowOutcome out;
     if (row.a.isEmpty() && row.b.isEmpty())
@@ -48,8 +51,8 @@ RowOutcome convert_row(const Converter &converter, const RowTexts &row, Directio
     QString error;
     ProjPoint p;
     const bool ok = direction == Direction::wgs2st
-                        ? converter.wgs_to_stereo({*b, *a}, p, &error)
-                        : converter.stereo_to_wgs({*a, *b}, p, &error);
+                        ? converter.wgs_to_stereo({*b, *a}, p, use_transdat, &error)
+                        : converter.stereo_to_wgs({*a, *b}, p, use_transdat, &error);
     if (!ok) {
         out.kind = RowOutcome::Failed;
         out.error = QStringLiteral("✕ ") + error;

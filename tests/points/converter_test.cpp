@@ -23,7 +23,8 @@ const Converter &converter()
 RowOutcome convert(QString a, QString b, Direction d, QString name = {}, QString z = {},
                    int index = 0)
 {
-    return convert_row(converter(), RowTexts{name, a, b, z, QStringLiteral("desc"), index}, d);
+    return convert_row(converter(), RowTexts{name, a, b, z, QStringLiteral("desc"), index}, d,
+                       false);
 }
 
 } // namespace
@@ -40,11 +41,11 @@ TEST(Converter, ForwardAndBackThroughControlPoints)
     };
     for (const auto &p : points) {
         ProjPoint en;
-        ASSERT_TRUE(converter().wgs_to_stereo({p.lon, p.lat}, en, nullptr));
+        ASSERT_TRUE(converter().wgs_to_stereo({p.lon, p.lat}, en, false, nullptr));
         EXPECT_NEAR(en.x, p.east, 0.01);
         EXPECT_NEAR(en.y, p.north, 0.01);
         ProjPoint ll;
-        ASSERT_TRUE(converter().stereo_to_wgs({p.east, p.north}, ll, nullptr));
+        ASSERT_TRUE(converter().stereo_to_wgs({p.east, p.north}, ll, false, nullptr));
         EXPECT_NEAR(ll.x, p.lon, 0.0000002);
         EXPECT_NEAR(ll.y, p.lat, 0.0000002);
     }
@@ -55,11 +56,11 @@ TEST(Converter, AxisOrderIsLongitudeFirstAndEastingFirst)
     // Swapping the inputs must not give the same point: the operation takes
     // (lon, lat) and gives (E, N), whatever order the EPSG codes declare.
     ProjPoint en;
-    ASSERT_TRUE(converter().wgs_to_stereo({26.9807908, 46.5575817}, en, nullptr));
+    ASSERT_TRUE(converter().wgs_to_stereo({26.9807908, 46.5575817}, en, false, nullptr));
     EXPECT_GT(en.x, en.y); // in Moldavia the easting exceeds the northing
     ProjPoint swapped;
     QString error;
-    const bool ok = converter().wgs_to_stereo({46.5575817, 26.9807908}, swapped, &error);
+    const bool ok = converter().wgs_to_stereo({46.5575817, 26.9807908}, swapped, false, &error);
     EXPECT_TRUE(!ok || std::abs(swapped.x - en.x) > 1000);
 }
 
@@ -129,10 +130,13 @@ TEST(Converter, ActiveProviderLeavesNumbersUnchanged)
     Converter with;
     ASSERT_TRUE(create_transforms(with, nullptr));
     with.transdat = std::make_unique<TransDatRO>(TransDatRO{"/x", QStringLiteral("romania.dam")});
-    ASSERT_TRUE(with.transdat_active());
+    // The provider takes part only when found and chosen.
+    EXPECT_TRUE(with.transdat_active(true));
+    EXPECT_FALSE(with.transdat_active(false));
+    EXPECT_FALSE(converter().transdat_active(true));
     const RowTexts row{"", "46.5575817", "26.9807908", "", "", 0};
-    const RowOutcome refined = convert_row(with, row, Direction::wgs2st);
-    const RowOutcome plain = convert_row(converter(), row, Direction::wgs2st);
+    const RowOutcome refined = convert_row(with, row, Direction::wgs2st, true);
+    const RowOutcome plain = convert_row(converter(), row, Direction::wgs2st, false);
     EXPECT_EQ(refined.record.c1, plain.record.c1);
     EXPECT_EQ(refined.record.c2, plain.record.c2);
 }

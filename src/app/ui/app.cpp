@@ -53,9 +53,11 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
       dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window)),
       profiles_file(profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path)
 {
-    // The converter follows the user's TransDatRO choice, whoever changes it.
-    connect(use_transdat, &SharedVar::changed, this,
-            [this](const QVariant &on) { converter_.use_transdat = on.toBool(); });
+    // The follow-ups of the two choices, whoever changes them: the direction
+    // bar, the menu or a loaded profile. Connected once here, as the values
+    // outlive every rebuild of the widgets.
+    connect(direction, &SharedVar::changed, this, [this] { on_direction_change(); });
+    connect(use_transdat, &SharedVar::changed, this, [this] { on_transdat_toggle(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
         if (QProcess::startDetached(program, args))
             return {};
@@ -87,7 +89,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     _incarca_profil_implicit();
 
     QTimer::singleShot(200, this, [this] {
-        status(grid_name ? QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata.")
+        status(grid_name() ? QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata.")
                          : QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
                                           "Pune folderul „TransDatRO 4.08” lângă aplicație."));
     });
@@ -178,7 +180,7 @@ void App::_build_header()
     lines->setContentsMargins(2, 0, 2, 0);
     lines->addWidget(label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM,
                            QStringLiteral("9pt 'Segoe UI'"), header));
-    lbl_prec = grid_name
+    lbl_prec = grid_name()
                    ? label(QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski "
                                           "1942)"),
                            Theme::TEAL_SOFT, QStringLiteral("8pt 'Segoe UI'"), header)

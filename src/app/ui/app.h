@@ -59,11 +59,14 @@ public:
     const std::optional<QString> &last_saved() const { return last_saved_; }
     // The PROJ transformations and the refinement provider.
     const Converter &converter() const { return converter_; }
-    SharedVar *selected_index;
-    SharedVar *direction;    // "wgs2st" or "st2wgs"
-    SharedVar *use_transdat; // the user's TransDatRO choice
+    // The file name of the official grid the provider found, if any.
+    std::optional<QString> grid_name() const;
+    // Each change of these runs its follow-up (see the constructor): set a
+    // new value with set(), repeat the user's choice with choose().
+    SharedVar *selected_index; // the row whose mark is set; every visible mark follows it
+    SharedVar *direction;      // "wgs2st" or "st2wgs"; follow-up on_direction_change
+    SharedVar *use_transdat;   // the user's TransDatRO choice; follow-up on_transdat_toggle
     QString tema_curenta = QStringLiteral("Dark");
-    std::optional<QString> grid_name;
     Components components;
     std::unique_ptr<Dialogs> dialogs;
     QString profiles_file; // the profiles file, fixed at start-up

@@ -15,8 +15,6 @@ namespace velamira {
 void App::_build_transformers()
 {
     converter_ = Converter{};
-    converter_.use_transdat = use_transdat->flag();
-    grid_name.reset();
     if (!components.proj)
         return;
     QString error;
@@ -27,8 +25,13 @@ void App::_build_transformers()
     }
     // The official grid search plugs in here; until a provider is found the
     // standard transformation is used and the TransDatRO choice stays off.
-    if (converter_.provider_ok())
-        grid_name = converter_.transdat->grid_name;
+}
+
+std::optional<QString> App::grid_name() const
+{
+    if (!converter_.provider_ok())
+        return std::nullopt;
+    return converter_.transdat->grid_name;
 }
 
 bool App::is_wgs_mode() const
@@ -38,7 +41,7 @@ bool App::is_wgs_mode() const
 
 bool App::_transdat_active() const
 {
-    return converter_.transdat_active();
+    return converter_.transdat_active(use_transdat->flag());
 }
 
 void App::_build_direction()
@@ -67,10 +70,8 @@ void App::_build_direction()
         r->setCursor(Qt::PointingHandCursor);
         r->setAccessibleName(text);
         r->setChecked(direction->text() == value);
-        connect(r, &QRadioButton::clicked, this, [this, value] {
-            direction->set(value);
-            on_direction_change();
-        });
+        // A click on the direction already chosen still runs the follow-up.
+        connect(r, &QRadioButton::clicked, this, [this, value] { direction->choose(value); });
         connect(direction, &SharedVar::changed, r,
                 [r, value](const QVariant &v) { r->setChecked(v.toString() == value); });
         h->addSpacing(6);
@@ -95,10 +96,7 @@ void App::_build_direction()
     chk_transdat->setAccessibleName(chk_transdat->text());
     chk_transdat->setChecked(use_transdat->flag());
     chk_transdat->setEnabled(usable);
-    connect(chk_transdat, &QCheckBox::clicked, this, [this](bool on) {
-        use_transdat->set(on);
-        on_transdat_toggle();
-    });
+    connect(chk_transdat, &QCheckBox::clicked, this, [this](bool on) { use_transdat->choose(on); });
     connect(use_transdat, &SharedVar::changed, chk_transdat,
             [this](const QVariant &v) { chk_transdat->setChecked(v.toBool()); });
     h->addSpacing(20);
@@ -142,7 +140,7 @@ void App::on_transdat_toggle()
 std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 {
     ProjPoint out;
-    if (!converter_.fwd || !converter_.wgs_to_stereo({lon, lat}, out, nullptr))
+    if (!converter_.fwd || !converter_.wgs_to_stereo({lon, lat}, out, use_transdat->flag(), nullptr))
         return std::nullopt;
     return out;
 }
@@ -150,7 +148,7 @@ std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 std::optional<ProjPoint> App::_stereo_to_wgs(double east, double north)
 {
     ProjPoint out;
-    if (!converter_.rev || !converter_.stereo_to_wgs({east, north}, out, nullptr))
+    if (!converter_.rev || !converter_.stereo_to_wgs({east, north}, out, use_transdat->flag(), nullptr))
         return std::nullopt;
     return out;
 }
@@ -168,9 +166,11 @@ bool App::convert_all(bool silent)
     results_.reserve(rows_.size());
     int errors = 0;
     const Direction d = is_wgs_mode() ? Direction::wgs2st : Direction::st2wgs;
+    const bool chosen = use_transdat->flag();
     for (auto &row : rows_) {
         const auto v = row->get_values();
-        RowOutcome out = convert_row(converter_, RowTexts{v[0], v[1], v[2], v[3], v[4], row->index}, d);
+        RowOutcome out =
+            convert_row(converter_, RowTexts{v[0], v[1], v[2], v[3], v[4], row->index}, d, chosen);
         switch (out.kind) {
         case RowOutcome::Cleared:
             row->set_result({});

@@ -86,6 +86,8 @@ PointTable::PointTable(App *app, QWidget *parent) : QFrame(parent), app_(app)
     al->addWidget(scrollbar);
     outer->addWidget(area, 1);
     connect(scrollbar, &QScrollBar::valueChanged, this, [this] { relayout(); });
+    // One row is marked at a time: every visible mark follows the choice.
+    connect(app_->selected_index, &SharedVar::changed, this, [this] { refresh_marks(); });
 }
 
 int PointTable::row_height()
@@ -224,6 +226,13 @@ void PointTable::refresh_all()
     sync();
     for (RowWidget *w : bound_)
         w->refresh();
+}
+
+void PointTable::refresh_marks()
+{
+    sync();
+    for (RowWidget *w : bound_)
+        w->refresh_mark();
 }
 
 void PointTable::scroll_units(int units)

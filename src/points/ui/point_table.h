@@ -37,6 +37,8 @@ public:
     RowWidget *widget_for(PointRow *row);
     void release(PointRow *row);
     void refresh_all();
+    // Redraws the marks of the rows on screen from `selected_index`.
+    void refresh_marks();
 
     void scroll_units(int units);
     void scroll_to_top();

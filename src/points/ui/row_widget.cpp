@@ -71,10 +71,13 @@ RowWidget::RowWidget(App *app, QWidget *parent, int parity) : QFrame(parent), ap
     radio->setAutoExclusive(false);
     radio->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(radio, 0, 0);
+    // The table redraws every visible mark from `selected_index`, this one
+    // too: a click on a set mark would otherwise clear it.
     connect(radio, &QRadioButton::clicked, this, [this] {
         if (row_)
-            app_->selected_index->set(row_->index);
-        refresh_mark();
+            app_->selected_index->choose(row_->index);
+        else
+            refresh_mark();
     });
 
     e_name = _entry(Field::name, 1, 8);

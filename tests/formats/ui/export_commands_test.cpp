@@ -127,7 +127,6 @@ TEST_F(Export, DxfIsReadByAnIndependentChecker)
 TEST_F(Export, DxfInDegreesAsksFirst)
 {
     app->direction->set("st2wgs");
-    app->on_direction_change();
     fill(0, "A", "651967.563", "563892.256");
     fill(1, "", "", "");
     dialogs->yes_no_answers = {false};

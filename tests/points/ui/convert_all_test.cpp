@@ -5,10 +5,25 @@
 #include "points/number_text.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace velamira;
 
 using ConvertAll = AppFixture;
+
+namespace {
+
+QRadioButton *direction_radio(QWidget *root, const char *text)
+{
+    for (QRadioButton *r : root->findChildren<QRadioButton *>())
+        if (r->text() == QString::fromUtf8(text))
+            return r;
+    return nullptr;
+}
+
+} // namespace
 
 TEST_F(ConvertAll, ReferencePointBothWays)
 {
@@ -30,7 +45,6 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     }
 
     app->direction->set("st2wgs");
-    app->on_direction_change();
     fill(0, "", "651967.563", "563892.256");
     ASSERT_TRUE(app->convert_all());
     const ResultRecord &r = app->results()[0];
@@ -84,7 +98,6 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
     fill(0, "", "46.5", "26.9");
     ASSERT_TRUE(app->convert_all());
     app->direction->set("st2wgs");
-    app->on_direction_change();
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_EQ(row(0)->var_a.get(), "46.5");
@@ -92,7 +105,6 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
     EXPECT_EQ(app->table->hdr_labels[3]->text(), "Nord / Y (Stereo70)");
     EXPECT_EQ(app->results().size(), 1u); // until the next conversion
     app->direction->set("wgs2st");
-    app->on_direction_change();
     EXPECT_EQ(status(), "Direcție: WGS84 → Stereo70");
 }
 
@@ -106,7 +118,6 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     const double east = app->results()[0].c1;
 
     app->use_transdat->set(true); // as the Options menu or a profile would
-    app->on_transdat_toggle();
     EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
     EXPECT_TRUE(app->chk_transdat->isChecked());
     EXPECT_TRUE(row(0)->result_line().isEmpty());
@@ -115,6 +126,61 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     EXPECT_EQ(app->results()[0].c1, east);
 
     app->use_transdat->set(false);
-    app->on_transdat_toggle();
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
+}
+
+TEST_F(ConvertAll, EveryDirectionClickRunsItsFollowUpOnce)
+{
+    QRadioButton *to_stereo = direction_radio(root.get(), "WGS84  →  Stereo70");
+    QRadioButton *to_wgs = direction_radio(root.get(), "Stereo70  →  WGS84");
+    ASSERT_TRUE(to_stereo && to_wgs);
+    QSignalSpy announced(app->direction, &SharedVar::changed);
+    const struct {
+        QRadioButton *radio;
+        const char *status;
+        const char *heading;
+    } clicks[] = {
+        {to_stereo, "Direcție: WGS84 → Stereo70", "Latitudine (WGS84)"}, // already chosen
+        {to_wgs, "Direcție: Stereo70 → WGS84", "Est / X (Stereo70)"},
+        {to_wgs, "Direcție: Stereo70 → WGS84", "Est / X (Stereo70)"}, // already chosen
+        {to_stereo, "Direcție: WGS84 → Stereo70", "Latitudine (WGS84)"},
+    };
+    int count = 0;
+    for (const auto &c : clicks) {
+        fill(0, "", "46.5", "26.9");
+        row(0)->set_result("vechi", "vechi", true);
+        app->status("neschimbat");
+        QTest::mouseClick(c.radio, Qt::LeftButton);
+        EXPECT_EQ(announced.count(), ++count) << c.status; // one follow-up per click
+        EXPECT_EQ(status(), QString::fromUtf8(c.status));
+        EXPECT_TRUE(row(0)->result_line().isEmpty()) << c.status;
+        EXPECT_EQ(app->table->hdr_labels[2]->text(), QString::fromUtf8(c.heading));
+        EXPECT_TRUE(c.radio->isChecked());
+        EXPECT_EQ(app->is_wgs_mode(), c.radio == to_stereo);
+    }
+}
+
+TEST_F(ConvertAll, ChoicesSetFromElsewhereRunTheirFollowUps)
+{
+    // The menu and a loaded profile only set the values.
+    row(0)->set_result("vechi", "vechi", true);
+    app->direction->set("st2wgs");
+    EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
+    EXPECT_TRUE(row(0)->result_line().isEmpty());
+    EXPECT_TRUE(direction_radio(root.get(), "Stereo70  →  WGS84")->isChecked());
+
+    row(0)->set_result("vechi", "vechi", true);
+    app->direction->choose("st2wgs"); // the direction already in force, chosen again
+    EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
+    EXPECT_TRUE(row(0)->result_line().isEmpty());
+
+    app->status("neschimbat");
+    app->direction->set("st2wgs"); // no change, no follow-up
+    EXPECT_EQ(status(), "neschimbat");
+
+    row(0)->set_result("vechi", "vechi", true);
+    app->use_transdat->choose(true);
+    EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
+    EXPECT_TRUE(row(0)->result_line().isEmpty());
+    EXPECT_TRUE(app->chk_transdat->isChecked());
 }

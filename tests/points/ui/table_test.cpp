@@ -61,6 +61,31 @@ TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
                                      "Z / Cotă", "Descriere", "Maps", "Copiază", ""}));
 }
 
+TEST_F(Table, EveryVisibleMarkFollowsTheClickedOne)
+{
+    app->add_row(false);
+    app->table->sync();
+    const auto marks = [this] {
+        QString m;
+        for (size_t i = 0; i < app->rows().size(); ++i)
+            m += view(i)->radio->isChecked() ? u'x' : u'.';
+        return m;
+    };
+    // Rows 3, 2, 3, then 3 again: a click on the set mark keeps it.
+    const struct {
+        size_t row;
+        const char *marks;
+    } clicks[] = {{2, "..x"}, {1, ".x."}, {2, "..x"}, {2, "..x"}, {0, "x.."}};
+    for (const auto &c : clicks) {
+        QTest::mouseClick(view(c.row)->radio, Qt::LeftButton);
+        EXPECT_EQ(app->selected_index->number(), int(c.row));
+        EXPECT_EQ(marks().toStdString(), c.marks) << "after a click on row " << c.row + 1;
+    }
+    // A mark set from elsewhere shows at once too.
+    app->selected_index->set(1);
+    EXPECT_EQ(marks().toStdString(), ".x.");
+}
+
 TEST_F(Table, TheLastRowCannotBeDeleted)
 {
     app->delete_row(row(1));
@@ -205,7 +230,6 @@ TEST_F(Table, RecycledRowsShowTheirOwnDataMarkAndNames)
     EXPECT_TRUE(view(3)->btn_copy->isEnabled());
 
     app->direction->set("st2wgs");
-    app->on_direction_change();
     EXPECT_EQ(accessible_name(view(3)->e_a), "Est / X (Stereo70) 4");
     EXPECT_EQ(accessible_name(view(3)->e_b), "Nord / Y (Stereo70) 4");
 }

@@ -107,7 +107,6 @@ TEST_F(Import, BulkLinesBecomeRowsAfterTheBlankOnes)
 TEST_F(Import, StereoDirectionKeepsThreeDecimals)
 {
     app->direction->set("st2wgs");
-    app->on_direction_change();
     bulk("101 564814.331 646876.315 142.3 descriere");
     EXPECT_EQ(values(1), QStringList({"101", "564814.331", "646876.315", "142.300", "descriere"}));
 }
