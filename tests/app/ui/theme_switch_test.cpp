@@ -207,3 +207,27 @@ TEST_F(ThemeSwitch, QtDialogsFollowThePaletteAndSpeakRomanian)
     EXPECT_TRUE(labels.contains("&Nume fișier:")) << labels.join(" | ").toStdString();
     EXPECT_TRUE(labels.contains("Fișiere de tipul:")) << labels.join(" | ").toStdString();
 }
+
+// Where "Segoe UI" and "Consolas" are missing, the button emoji are drawn in
+// colour and the result line's arrow is as large as its letters.
+TEST(LinuxFonts, ColourEmojiAndFullSizeArrow)
+{
+    install_font_substitutions();
+    for (const char *emoji : {"🌍", "📍", "💾"}) {
+        QLabel label(QString::fromUtf8(emoji));
+        label.setStyleSheet("background: #ffffff; color: #000000; font: bold 16pt 'Segoe UI';");
+        label.adjustSize();
+        const QImage image = label.grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).hsvSaturation() > 80)
+                    ++coloured;
+        EXPECT_GT(coloured, 10) << emoji;
+    }
+    QFont mono("Consolas");
+    mono.setPointSize(8);
+    const QFontMetrics m(mono);
+    EXPECT_GE(m.tightBoundingRect(QString::fromUtf8("→")).width(),
+              m.tightBoundingRect("E").width());
+}
