@@ -18,5 +18,6 @@ struct Command {
 
 int run_point(const QStringList &args);
 int run_discover(const QStringList &args);
+int run_kml(const QStringList &args);
 
 } // namespace velamira::cli

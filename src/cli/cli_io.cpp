@@ -2,10 +2,29 @@
 
 #include "recognition/import_text.h"
 
-#include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace velamira::cli {
+
+namespace {
+
+int output_errno = 0;           // the reason of the first failed write
+bool output_failure_reported = false;
+
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
 
 std::optional<QString> read_input(const QString &path)
 {
@@ -29,9 +48,63 @@ std::optional<QString> read_input(const QString &path)
     return decode_import_text(bytes);
 }
 
-void write_out(std::string_view text)
+bool Input::open(const QString &path)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    path_ = path;
+    if (path == u"-") {
+        fd_ = 0;
+        return true;
+    }
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        report_error(QStringLiteral("%1: '%2'").arg(file_.errorString(), path));
+        return false;
+    }
+    fd_ = file_.handle();
+    return true;
+}
+
+qint64 Input::read_some(char *data, qint64 size)
+{
+    // A plain read returns what a pipe holds at once; QFile would wait for
+    // the whole size.
+    for (;;) {
+#ifdef _WIN32
+        const qint64 got = _read(fd_, data, unsigned(qMin<qint64>(size, 1 << 30)));
+#else
+        const qint64 got = ::read(fd_, data, size_t(size));
+#endif
+        if (got >= 0)
+            return got;
+        if (errno == EINTR)
+            continue;
+        const QString what = path_ == u"-" ? QStringLiteral("standard input")
+                                           : QStringLiteral("'%1'").arg(path_);
+        report_error(QStringLiteral("cannot read %1: %2").arg(what, reason(errno)));
+        return -1;
+    }
+}
+
+bool write_out(std::string_view text)
+{
+    if (output_errno != 0)
+        return false;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        output_errno = errno != 0 ? errno : EIO;
+    return output_errno == 0;
+}
+
+bool flush_out()
+{
+    errno = 0;
+    if (output_errno == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        output_errno = errno != 0 ? errno : EIO;
+    if (output_errno != 0 && !output_failure_reported) {
+        output_failure_reported = true;
+        report_error(QStringLiteral("cannot write the output: %1").arg(reason(output_errno)));
+    }
+    return output_errno == 0;
 }
 
 void report_error(const QString &message)

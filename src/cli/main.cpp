@@ -1,10 +1,11 @@
 // velamira-cli: coordinate recognition without the window.
 //   velamira-cli point [TEXT]
 //   velamira-cli discover --mode wgs84|stereo [FILE|-]
+//   velamira-cli kml FILE
 #include "cli_command.h"
 #include "cli_io.h"
 
-#include "recognition/import_text.h"
+#include "recognition/text_decode.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -19,6 +20,8 @@ const Command COMMANDS[] = {
      "point [TEXT]", velamira::cli::run_point},
     {"discover", "list the points of a text file, one per line",
      "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
+    {"kml", "print the points, polylines and polygons of a KML/KMZ file as JSON",
+     "kml FILE", velamira::cli::run_kml},
 };
 
 std::string help_text()
@@ -39,11 +42,11 @@ std::string help_text()
 
 int main(int argc, char **argv)
 {
-    // Arguments are read as UTF-8 like every other input; bytes that are not
-    // UTF-8 become U+FFFD instead of failing.
+    // Arguments are read as UTF-8; bytes that are not UTF-8, those of a lone
+    // surrogate included, become U+FFFD instead of failing.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << velamira::decode_import_text(QByteArray(argv[i]));
+        args << velamira::decode_utf8(argv[i]);
 
     if (args.isEmpty()) {
         std::fputs(help_text().c_str(), stderr);
@@ -52,11 +55,14 @@ int main(int argc, char **argv)
     const QString name = args.takeFirst();
     if (name == u"--help" || name == u"-h" || name == u"help") {
         velamira::cli::write_out(help_text());
-        return velamira::cli::Ok;
+        return velamira::cli::flush_out() ? velamira::cli::Ok : velamira::cli::Failed;
     }
     for (const Command &c : COMMANDS) {
-        if (name == QLatin1StringView(c.name))
-            return c.run(args);
+        if (name == QLatin1StringView(c.name)) {
+            const int status = c.run(args);
+            // Output that never arrived is a failure, whatever the command found.
+            return velamira::cli::flush_out() ? status : velamira::cli::Failed;
+        }
     }
     velamira::cli::report_error(QStringLiteral("unknown command '%1'; try 'velamira-cli --help'").arg(name));
     return velamira::cli::BadUsage;

@@ -4,7 +4,9 @@
 #include "json_line.h"
 
 #include "recognition/bulk.h"
+#include "recognition/bulk_stream.h"
 #include "recognition/latlon.h"
+#include "recognition/text_decode.h"
 
 #include <string>
 
@@ -28,6 +30,64 @@ int usage_error(const QString &message, const char *command)
     report_error(message);
     report_error(QStringLiteral("try 'velamira-cli %1 --help'").arg(QLatin1StringView(command)));
     return BadUsage;
+}
+
+void append_item(std::string &out, const BulkItem &item)
+{
+    out += "{\"name\": ";
+    append_json_string(out, item.name);
+    out += ", \"a\": ";
+    append_json_number(out, item.a);
+    out += ", \"b\": ";
+    append_json_number(out, item.b);
+    out += ", \"z\": ";
+    append_json_number(out, item.z);
+    out += ", \"desc\": ";
+    append_json_string(out, item.desc);
+    out += "}\n";
+}
+
+// Reads, discovers and writes piece by piece: memory stays bounded whatever
+// the input, and the points of every piece are sent on before the next is
+// read, so a pipe sees the first points while its input still runs.
+int discover_stream(const QString &path, BulkMode mode)
+{
+    Input in;
+    if (!in.open(path))
+        return Failed;
+    constexpr qint64 PIECE = 1 << 20;
+    QByteArray bytes(PIECE, Qt::Uninitialized);
+    TextDecoder decoder;
+    BulkStream stream(mode);
+    QString text;
+    std::vector<BulkItem> items;
+    std::string out;
+    bool skipped = false;
+    for (;;) {
+        const qint64 got = in.read_some(bytes.data(), PIECE);
+        if (got < 0)
+            return Failed;
+        const bool last = got == 0;
+        text.resize(0);
+        decoder.decode(QByteArrayView(bytes.constData(), got), last, text);
+        items.clear();
+        stream.feed(text, items);
+        if (last)
+            stream.finish(items);
+        for (const qint64 line : stream.take_skipped()) {
+            report_error(QStringLiteral("line %1 is longer than %2 characters; skipped")
+                                 .arg(line)
+                                 .arg(BulkStream::MAX_LINE));
+            skipped = true;
+        }
+        out.clear();
+        for (const BulkItem &item : items)
+            append_item(out, item);
+        if (!write_out(out) || !flush_out())
+            return Failed;
+        if (last)
+            return skipped ? Failed : Ok;
+    }
 }
 
 } // namespace
@@ -87,7 +147,11 @@ int run_discover(const QStringList &args)
             write_out("usage: velamira-cli discover --mode wgs84|stereo [FILE|-]\n"
                       "Discovers the points of FILE (or standard input), one per line, as the\n"
                       "bulk import does, and prints one JSON line per point:\n"
-                      "{\"name\": ..., \"a\": ..., \"b\": ..., \"z\": ... or null, \"desc\": ...}\n");
+                      "{\"name\": ..., \"a\": ..., \"b\": ..., \"z\": ... or null, \"desc\": ...}\n"
+                      "The input is read as it arrives, in UTF-8 or UTF-16 (with or without a\n"
+                      "byte-order mark); a line of more than "
+                      + std::to_string(BulkStream::MAX_LINE)
+                      + " characters is skipped\nwith a message, and the exit status is then 1.\n");
             return Ok;
         } else if (!options_done && arg == u"--mode") {
             if (i + 1 == args.size())
@@ -109,30 +173,7 @@ int run_discover(const QStringList &args)
     if (!mode)
         return usage_error(QStringLiteral("discover: unknown mode '%1' (wgs84 or stereo)").arg(*mode_name), "discover");
 
-    const std::optional<QString> text = read_input(path.value_or(QStringLiteral("-")));
-    if (!text)
-        return Failed;
-
-    std::string out;
-    for (const BulkItem &item : parse_bulk(*text, *mode)) {
-        out += "{\"name\": ";
-        append_json_string(out, item.name);
-        out += ", \"a\": ";
-        append_json_number(out, item.a);
-        out += ", \"b\": ";
-        append_json_number(out, item.b);
-        out += ", \"z\": ";
-        append_json_number(out, item.z);
-        out += ", \"desc\": ";
-        append_json_string(out, item.desc);
-        out += "}\n";
-        if (out.size() > (1 << 20)) {
-            write_out(out);
-            out.clear();
-        }
-    }
-    write_out(out);
-    return Ok;
+    return discover_stream(path.value_or(QStringLiteral("-")), *mode);
 }
 
 } // namespace velamira::cli

@@ -3,6 +3,7 @@
 #include "recognition/latlon.h"
 #include "recognition/number_pattern.h"
 #include "recognition/patterns.h"
+#include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
 #include <cmath>
@@ -79,6 +80,9 @@ QString description(QStringView rest)
 
 std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode)
 {
+    // The patterns match nothing on ill-formed UTF-16.
+    if (has_unpaired_surrogate(raw))
+        return parse_line(repair_surrogates(raw), mode);
     const QStringView line = strip_blank(raw);
     if (line.isEmpty() || line.front() == u'#')
         return std::nullopt;

@@ -30,7 +30,7 @@ bool _looks_stereo(double a, double b);
 
 // The points of `text`, one per line that holds one, in line order. Blank
 // lines, lines beginning with # and lines with fewer than two numbers give
-// nothing.
+// nothing. An unpaired surrogate reads as U+FFFD.
 std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode);
 
 } // namespace velamira

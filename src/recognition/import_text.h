@@ -2,17 +2,23 @@
 // Reading an imported coordinate file as text.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 namespace velamira {
 
-// `bytes` as UTF-8 text. Every ill-formed sequence becomes one U+FFFD per
-// maximal ill-formed part (E2 82 gives one, FF FE gives two), CR LF and a lone
-// CR become LF, and a byte-order mark at the start is kept as U+FEFF.
+// The largest file the bulk box takes: more text would freeze the window.
+inline constexpr qint64 IMPORT_FILE_LIMIT = 64 * 1024 * 1024;
+
+// `bytes` as the text of a file: UTF-8, or UTF-16 when marked or plainly so,
+// without its byte-order mark, with U+FFFD for what can't be decoded and LF
+// for every CR LF and lone CR (see TextDecoder).
 QString decode_import_text(const QByteArray &bytes);
 
 // The text of the file at `path`, decoded as above; nothing when the file
-// cannot be read, with the reason in `*error` when `error` is given.
-std::optional<QString> read_import_file(const QString &path, QString *error);
+// cannot be read or is larger than `limit` bytes, with the reason in `*error`
+// when `error` is given.
+std::optional<QString> read_import_file(const QString &path, QString *error,
+                                        qint64 limit = IMPORT_FILE_LIMIT);
 
 } // namespace velamira

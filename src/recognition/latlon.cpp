@@ -2,6 +2,7 @@
 
 #include "recognition/number_pattern.h"
 #include "recognition/patterns.h"
+#include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
 namespace velamira {
@@ -102,6 +103,9 @@ std::optional<LatLon> parse_latlon(QStringView text)
 {
     if (text.isEmpty())
         return std::nullopt;
+    // The patterns match nothing on ill-formed UTF-16.
+    if (has_unpaired_surrogate(text))
+        return parse_latlon(repair_surrogates(text));
 
     static const QRegularExpression pin = recognition_regex(u"!3d({NUM})!4d({NUM})");
     static const QRegularExpression query =

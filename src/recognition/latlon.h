@@ -19,7 +19,8 @@ std::optional<LatLon> _dms_pair(QStringView line);
 // One point in `text`: a link pin (!3d..!4d..), a degrees-minutes-seconds
 // pair, a query key (q=, query=, ll=, sll=, center=), a map view (@lat,lon),
 // a place path (/place/lat,lon) or any two numbers, tried in this order.
-// No range check: the first pair found is the point.
+// No range check: the first pair found is the point. An unpaired surrogate
+// reads as U+FFFD.
 std::optional<LatLon> parse_latlon(QStringView text);
 
 } // namespace velamira

@@ -12,11 +12,12 @@ bool is_blank_char(char16_t c)
 
 QStringView strip_blank(QStringView text)
 {
+    auto trimmed = [](QChar c) { return is_blank_char(c.unicode()) || c.unicode() == 0xfeff; };
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && is_blank_char(text[begin].unicode()))
+    while (begin < end && trimmed(text[begin]))
         ++begin;
-    while (end > begin && is_blank_char(text[end - 1].unicode()))
+    while (end > begin && trimmed(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin);
 }

@@ -16,7 +16,9 @@ inline constexpr QStringView BLANK_CLASS =
     u"\\t\\n\\x0b\\f\\r\\x1c-\\x20\\x85\\xa0\\x{1680}\\x{2000}-\\x{200a}"
     u"\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}";
 
-// `text` without white space at either end.
+// `text` without white space at either end. U+FEFF counts as white space
+// here: a byte-order mark left inside joined texts must not hide a comment or
+// stick to a name.
 QStringView strip_blank(QStringView text);
 
 // True when `text` holds a letter A-Z or a-z; other letters (ș, ă) don't count.

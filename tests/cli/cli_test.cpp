@@ -66,7 +66,7 @@ const CliCase CASES[] = {
      ""},
     {"discover stereo, mode given with =", {"discover", "--mode=stereo", "-"},
      "\xEF\xBB\xBFP1 564814.331 646876.315\n0.00001 564814.331 646876.315\n", 0,
-     "{\"name\": \"\xEF\xBB\xBFP1\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n"
+     "{\"name\": \"P1\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n"
      "{\"name\": \"1e-05\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n",
      ""},
     {"discover without mode", {"discover"}, {}, 2, "", "--mode is required"},
@@ -82,18 +82,153 @@ const CliCase CASES[] = {
     {"no command", {}, {}, 2, "", "usage: velamira-cli"},
 };
 
+void expect_case(const CliCase &c)
+{
+    SCOPED_TRACE(c.what);
+    const CliRun r = run_cli(c.args, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+    if (*c.err_part)
+        EXPECT_TRUE(r.err.contains(c.err_part)) << r.err.toStdString();
+    else
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
 TEST(Cli, OutputAndStatus)
 {
-    for (const CliCase &c : CASES) {
-        SCOPED_TRACE(c.what);
-        const CliRun r = run_cli(c.args, c.input);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
-        if (*c.err_part)
-            EXPECT_TRUE(r.err.contains(c.err_part)) << r.err.toStdString();
-        else
-            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    for (const CliCase &c : CASES)
+        expect_case(c);
+}
+
+QByteArray utf16(std::u16string_view s, bool big_endian)
+{
+    QByteArray bytes;
+    for (const char16_t c : s) {
+        bytes += char(big_endian ? c >> 8 : c & 0xff);
+        bytes += char(big_endian ? c & 0xff : c >> 8);
     }
+    return bytes;
+}
+
+const QByteArray P1_P2 =
+        "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n"
+        "{\"name\": \"P2\", \"a\": 47, \"b\": 27, \"z\": null, \"desc\": \"casa\"}\n";
+const char16_t P1_P2_TEXT[] = u"P1 46,5 26,9\r\n# P9 1 2\r\nP2 47 27 casa\r\n";
+const QByteArray DMS_ITEM =
+        "{\"name\": \"\", \"a\": 46.55758333333333, \"b\": 26.980777777777774, \"z\": null, \"desc\": \"\"}\n";
+const QByteArray SUCEAVA = "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n";
+
+TEST(Cli, ReadsMarksUtf16AndStraySurrogates)
+{
+    const QStringList discover = {"discover", "--mode", "wgs84"};
+    const CliCase cases[] = {
+        {"UTF-8 mark before a comment", discover,
+         "\xEF\xBB\xBF# ex WGS84: 101 46.5670 26.9147 142.3 descriere\nP1 46.5 26.9\n", 0,
+         "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n", ""},
+        {"UTF-16 LE with mark", discover, "\xFF\xFE" + utf16(P1_P2_TEXT, false), 0, P1_P2, ""},
+        {"UTF-16 BE with mark", discover, "\xFE\xFF" + utf16(P1_P2_TEXT, true), 0, P1_P2, ""},
+        {"UTF-16 LE without mark", discover, utf16(P1_P2_TEXT, false), 0, P1_P2, ""},
+        {"UTF-16 BE without mark", discover, utf16(P1_P2_TEXT, true), 0, P1_P2, ""},
+        {"stray surrogate before a DMS pair", discover,
+         "\xFF\xFE" + utf16(u"\xDC00 46°33′27.3″N 26°58′50.8″E\n", false), 0, DMS_ITEM, ""},
+        {"stray surrogate in a name", {"discover", "--mode", "stereo"},
+         "\xFF\xFE" + utf16(u"P\xD800 564814.331 646876.315", false), 0,
+         "{\"name\": \"P\xEF\xBF\xBD\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n", ""},
+        {"point on UTF-16 input with a stray surrogate", {"point"},
+         "\xFF\xFE" + utf16(u"\xDC00 46.5575817, 26.9807908", false), 0, SUCEAVA, ""},
+        {"point on UTF-8 input with a mark", {"point"}, "\xEF\xBB\xBF" "46.5575817 26.9807908", 0, SUCEAVA, ""},
+    };
+    for (const CliCase &c : cases)
+        expect_case(c);
+}
+
+TEST(Cli, ArgumentBytesOfASurrogateReadAsReplacementCharacters)
+{
+    // The bytes ED A0 80 encode a lone surrogate; QProcess could not pass them.
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {"-c", "exec \"$0\" point \"$(printf '\\355\\240\\200 46.5575817, 26.9807908')\"",
+                   QStringLiteral(VELAMIRA_CLI)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), SUCEAVA.toStdString());
+}
+
+TEST(Cli, LineTooLongToHoldIsSkippedAndReported)
+{
+    const QByteArray input = QByteArray(4 * 1024 * 1024 + 1, 'x') + "\nP1 46.5 26.9\n";
+    expect_case({"line too long", {"discover", "--mode", "wgs84"}, input, 1,
+                 "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n",
+                 "line 1 is longer than 4194304 characters; skipped"});
+}
+
+TEST(Cli, DiscoverAnswersEachLineBeforeTheInputEnds)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELAMIRA_CLI), {"discover", "--mode", "wgs84"});
+    ASSERT_TRUE(process.waitForStarted());
+    const char *lines[] = {"P1 46.5 26.9\n", "# nimic\nP2 47 27 casa\n"};
+    const QByteArray expected[] = {P1_P2.first(P1_P2.indexOf('\n') + 1),
+                                   P1_P2.sliced(P1_P2.indexOf('\n') + 1)};
+    for (int i = 0; i < 2; ++i) {
+        process.write(lines[i]);
+        QByteArray out;
+        while (!out.endsWith('\n') && process.waitForReadyRead(20000))
+            out += process.readAllStandardOutput();
+        EXPECT_EQ(out.toStdString(), expected[i].toStdString());
+    }
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+struct FullCase {
+    const char *what;
+    QStringList args;
+    QByteArray input;
+    int status;
+};
+
+TEST(Cli, OutputThatCannotBeWrittenFails)
+{
+    const FullCase cases[] = {
+        {"point from an argument", {"point", "46.5575817, 26.9807908"}, {}, 1},
+        {"point from standard input", {"point"}, "46.5575817, 26.9807908", 1},
+        {"point that finds nothing still writes null", {"point", "abc"}, {}, 1},
+        {"discover", {"discover", "--mode", "wgs84"}, "P1 46.5 26.9\n", 1},
+        {"help", {"--help"}, {}, 1},
+        {"discover help", {"discover", "--help"}, {}, 1},
+        {"discover without points writes nothing", {"discover", "--mode", "wgs84"}, "# nimic\n", 0},
+    };
+    for (const FullCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(VELAMIRA_CLI), c.args);
+        ASSERT_TRUE(process.waitForStarted());
+        process.write(c.input);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.status);
+        const QByteArray err = process.readAllStandardError();
+        if (c.status != 0)
+            EXPECT_EQ(err.toStdString(), "velamira-cli: cannot write the output: No space left on device\n");
+        else
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+}
+
+TEST(Cli, DiscoverStopsAtTheFirstFailedWrite)
+{
+    // The input never ends; a failed write must end the command all the same.
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(VELAMIRA_CLI), {"discover", "--mode", "wgs84"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("P1 46.5 26.9\n");
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
 }
 
 TEST(Cli, HelpNamesEveryCommand)

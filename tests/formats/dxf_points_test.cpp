@@ -1,5 +1,6 @@
 #include "formats/dxf_points.h"
 
+#include "device_nodes.h"
 #include "dxf_check.h"
 #include "failing_device.h"
 
@@ -56,7 +57,7 @@ void expect_punct_block(const QJsonObject &block, double r)
         EXPECT_EQ(a["type"].toString(), "ATTDEF");
         EXPECT_EQ(a["tag"].toString(), defs[i].tag);
         EXPECT_EQ(a["prompt"].toString(), defs[i].prompt);
-        EXPECT_EQ(a["default"].toString(), "");
+        EXPECT_EQ(a["text"].toString(), "");
         EXPECT_EQ(a["flags"].toInt(), 1);
         EXPECT_NEAR(a["height"].toDouble(), defs[i].height, TOL);
         expect_numbers(a["insert"], {defs[i].x, defs[i].y, 0});
@@ -224,10 +225,13 @@ TEST(DxfExtents, NumbersThatAreNotFiniteLeaveTheFrameAlone)
 TEST(PointDrawingErrors, EveryFailureIsReported)
 {
     const ResultList results = {{"101", 500, 300, 142.3, "bornă"}, {"102", 600, 400, 0, ""}};
-    for (const char *path : {"/nonexistent-folder-of-velamira/puncte.dxf", "/dev/full"}) {
+    QTemporaryDir nodes;
+    const QString full = device_node(nodes.path(), "full");
+    ASSERT_FALSE(full.isEmpty());
+    for (const QString &path : {QStringLiteral("/nonexistent-folder-of-velamira/puncte.dxf"), full}) {
         QString error;
-        EXPECT_FALSE(write_points_dxf(results, QString::fromLatin1(path), &error)) << path;
-        EXPECT_TRUE(error.contains(QString::fromLatin1(path))) << error.toStdString();
+        EXPECT_FALSE(write_points_dxf(results, path, &error)) << path.toStdString();
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
     QBuffer whole;
     whole.open(QIODevice::WriteOnly);

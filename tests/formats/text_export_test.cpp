@@ -1,5 +1,6 @@
 #include "formats/text_export.h"
 
+#include "device_nodes.h"
 #include "failing_device.h"
 
 #include <QBuffer>
@@ -98,7 +99,10 @@ TEST(TextExport, PathFormWritesTheChosenFormWithoutBom)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char *name : {"Puncte.CSV", "puncte.csv.txt"}) {
+    // The CSV and TXT cases of text_cases, written from stereo_results.
+    const std::pair<const char *, const QByteArray &> files[] = {
+        {"Puncte.CSV", text_cases[1].expected}, {"puncte.csv.txt", text_cases[0].expected}};
+    for (const auto &[name, expected] : files) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
         QFile stale(path); // an existing longer file is replaced, not patched
@@ -108,9 +112,7 @@ TEST(TextExport, PathFormWritesTheChosenFormWithoutBom)
 
         QString error;
         ASSERT_TRUE(write_results_text(stereo_results, true, path, &error)) << error.toStdString();
-        const TextForm form = text_form_for_path(path);
-        EXPECT_EQ(read_file(path), write_to_buffer(stereo_results, true, form));
-        EXPECT_FALSE(read_file(path).startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(read_file(path), expected); // no byte-order mark, nothing of the old file
     }
 }
 
@@ -132,12 +134,15 @@ TEST(TextExport, ReportsEveryWriteFailure)
 
 TEST(TextExport, ReportsPathFailures)
 {
-    const char *paths[] = {"/nonexistent-folder-of-velamira/puncte.txt",
-                           "/nonexistent-folder-of-velamira/puncte.csv", "/dev/full"};
-    for (const char *path : paths) {
-        SCOPED_TRACE(path);
+    QTemporaryDir nodes;
+    const QString full = device_node(nodes.path(), "full");
+    ASSERT_FALSE(full.isEmpty());
+    const QString paths[] = {"/nonexistent-folder-of-velamira/puncte.txt",
+                             "/nonexistent-folder-of-velamira/puncte.csv", full};
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
         QString error;
-        EXPECT_FALSE(write_results_text(stereo_results, true, QString::fromLatin1(path), &error));
-        EXPECT_TRUE(error.contains(QString::fromLatin1(path))) << error.toStdString();
+        EXPECT_FALSE(write_results_text(stereo_results, true, path, &error));
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }

@@ -29,25 +29,42 @@ RowOutcome convert(QString a, QString b, Direction d, QString name = {}, QString
 
 } // namespace
 
-// Control points: WGS84 (lat, lon) and Stereo70 (E, N), tolerance 1 cm.
+// Control points, each with where its numbers come from and how close the
+// program must come. "cs2cs" rows were computed once with PROJ 9.1.1's
+// `cs2cs EPSG:4326 EPSG:3844` (or back, for the rows given in Stereo70 round
+// numbers) and written here to 0.1 mm or 1e-9 degrees. Going back from
+// cs2cs's easting and northing lands within about 1.2e-8 degrees (1 mm) of
+// the latitude and longitude it started from.
 struct ControlPoint {
+    const char *place;
     double lat, lon, east, north;
+    double metres, degrees; // tolerance forward, tolerance back
+    const char *source;
 };
 
-TEST(Converter, ForwardAndBackThroughControlPoints)
+TEST(Converter, ControlPointsForwardAndBack)
 {
     const ControlPoint points[] = {
-        {46.5575817, 26.9807908, 651967.563, 563892.256},
+        {"Bacău", 46.5575817, 26.9807908, 651967.563, 563892.256, 0.01, 2e-7, "known pair"},
+        {"București", 44.4268, 26.1025, 587904.3249, 325824.3903, 0.001, 3e-8, "cs2cs"},
+        {"Cluj-Napoca", 46.7712, 23.6236, 395015.3558, 586651.1257, 0.001, 3e-8, "cs2cs"},
+        {"Timișoara", 45.7489, 21.2087, 205238.8933, 479134.8902, 0.001, 3e-8, "cs2cs"},
+        {"Constanța", 44.1598, 28.6348, 790822.9574, 302089.4079, 0.001, 3e-8, "cs2cs"},
+        {"Suceava", 47.6514, 26.2552, 594413.3753, 684333.2255, 0.001, 3e-8, "cs2cs"},
+        {"false origin", 45.999718187, 24.998445775, 500000, 500000, 0.001, 1e-8, "cs2cs back"},
+        {"south-east", 44.171989903, 27.499496552, 700000, 300000, 0.001, 1e-8, "cs2cs back"},
+        {"north-west", 47.302088776, 21.691737613, 250000, 650000, 0.001, 1e-8, "cs2cs back"},
     };
     for (const auto &p : points) {
+        SCOPED_TRACE(testing::Message() << p.place << " (" << p.source << ")");
         ProjPoint en;
         ASSERT_TRUE(converter().wgs_to_stereo({p.lon, p.lat}, en, false, nullptr));
-        EXPECT_NEAR(en.x, p.east, 0.01);
-        EXPECT_NEAR(en.y, p.north, 0.01);
+        EXPECT_NEAR(en.x, p.east, p.metres);
+        EXPECT_NEAR(en.y, p.north, p.metres);
         ProjPoint ll;
         ASSERT_TRUE(converter().stereo_to_wgs({p.east, p.north}, ll, false, nullptr));
-        EXPECT_NEAR(ll.x, p.lon, 0.0000002);
-        EXPECT_NEAR(ll.y, p.lat, 0.0000002);
+        EXPECT_NEAR(ll.x, p.lon, p.degrees);
+        EXPECT_NEAR(ll.y, p.lat, p.degrees);
     }
 }
 
@@ -66,15 +83,15 @@ TEST(Converter, AxisOrderIsLongitudeFirstAndEastingFirst)
 
 TEST(Converter, ReferenceRowTexts)
 {
+    // cs2cs gives E 651967.5638, N 563892.2603 for this point.
     for (const char *lat : {"46.5575817", "46,5575817"}) {
         const RowOutcome r = convert(QString::fromLatin1(lat), "26.9807908", Direction::wgs2st);
         ASSERT_EQ(r.kind, RowOutcome::Converted) << r.error.toStdString();
         EXPECT_NEAR(r.record.c1, 651967.563, 0.01);
         EXPECT_NEAR(r.record.c2, 563892.256, 0.01);
-        const QString e = fixed(r.record.c1, 3), n = fixed(r.record.c2, 3);
         EXPECT_EQ(result_line(r.record, Direction::wgs2st),
-                  QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=0.000").arg(e, n));
-        EXPECT_EQ(copy_text(r.record, Direction::wgs2st), QStringLiteral("1 %1 %2 0.000").arg(e, n));
+                  "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
+        EXPECT_EQ(copy_text(r.record, Direction::wgs2st), "1 651967.564 563892.260 0.000");
         EXPECT_EQ(r.record.name, "1");
         EXPECT_EQ(r.record.z, 0.0);
         EXPECT_EQ(r.record.desc, "desc");
@@ -83,15 +100,14 @@ TEST(Converter, ReferenceRowTexts)
 
 TEST(Converter, ReverseRowTexts)
 {
+    // cs2cs gives lat 46.5575816617, lon 26.9807907975 for this point.
     const RowOutcome r = convert("651967.563", "563892.256", Direction::st2wgs, "P1", "12.5");
     ASSERT_EQ(r.kind, RowOutcome::Converted);
     EXPECT_NEAR(r.record.c1, 46.5575817, 0.0000002); // latitude first
     EXPECT_NEAR(r.record.c2, 26.9807908, 0.0000002);
-    const QString lat = fixed(r.record.c1, 8), lon = fixed(r.record.c2, 8);
     EXPECT_EQ(result_line(r.record, Direction::st2wgs),
-              QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=12.500").arg(lat, lon));
-    EXPECT_EQ(copy_text(r.record, Direction::st2wgs),
-              QStringLiteral("P1 %1 %2 12.500").arg(lat, lon));
+              "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=12.500");
+    EXPECT_EQ(copy_text(r.record, Direction::st2wgs), "P1 46.55758166 26.98079080 12.500");
 }
 
 TEST(Converter, RowsThatDoNotConvert)
@@ -107,6 +123,8 @@ TEST(Converter, RowsThatDoNotConvert)
         {"1,234.5", "26.9", RowOutcome::Failed, "✕ valori invalide"},
         {"46.5a", "26.9", RowOutcome::Failed, "✕ valori invalide"},
         {"nan", "26.9", RowOutcome::Failed, "✕ valori invalide"},
+        {"95", "26.9", RowOutcome::Failed, "✕ Invalid coordinate"}, // PROJ refuses it
+        {"1e300", "1e300", RowOutcome::Failed, "✕ Invalid coordinate"},
     };
     for (const auto &c : cases) {
         const RowOutcome r = convert(QString::fromUtf8(c.a), QString::fromUtf8(c.b),
@@ -156,7 +174,7 @@ TEST(NumberText, ReadsTypedNumbers)
         EXPECT_EQ(read_number(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
-TEST(NumberText, FixedPointIgnoresLocale)
+TEST(NumberText, FixedPointRounds)
 {
     EXPECT_EQ(fixed(142.3, 3), "142.300");
     EXPECT_EQ(fixed(-3.456, 2), "-3.46");

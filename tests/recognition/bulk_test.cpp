@@ -92,8 +92,11 @@ const BulkCase CASES[] = {
     {"https://maps.google.com/?center=46.5575817,26.9807908", WGS, std::nullopt},
     {"https://www.google.com/maps/place/46.5575817,26.9807908", WGS, std::nullopt},
     // a byte-order mark is an ordinary character
-    {"\ufeffP1 46.5 26.9", WGS, Expected{"\ufeffP1", 46.5, 26.9, NO_Z, ""}},
-    {"\ufeff# 46.5 26.9", WGS, Expected{"", 46.5, 26.9, NO_Z, ""}},
+    // a byte-order mark left in the text is trimmed like white space
+    {"\ufeffP1 46.5 26.9", WGS, Expected{"P1", 46.5, 26.9, NO_Z, ""}},
+    {"\ufeff# 46.5 26.9", WGS, std::nullopt},
+    {" \ufeff \ufeff# 46.5 26.9", ST, std::nullopt},
+    {"P1 46.5 26.9 casa\ufeff", WGS, Expected{"P1", 46.5, 26.9, NO_Z, "casa"}},
 };
 
 void PrintTo(const BulkCase &c, std::ostream *os)

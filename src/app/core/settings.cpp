@@ -14,4 +14,20 @@ QString site_url()
         .toString();
 }
 
+QString kml_icon_host()
+{
+    const QByteArray env = qgetenv("VELAMIRA_KML_ICON_HOST");
+    QString host;
+    if (!env.isEmpty()) {
+        host = QString::fromUtf8(env);
+    } else {
+        QSettings settings(QStringLiteral("Orvanta"), QStringLiteral("VelaMira"));
+        host = settings.value(QStringLiteral("kml_icon_host"), QStringLiteral("https://maps.google.com"))
+                   .toString();
+    }
+    while (host.endsWith(u'/'))
+        host.chop(1);
+    return host;
+}
+
 } // namespace velamira

@@ -9,4 +9,10 @@ namespace velamira {
 // the environment variable VELAMIRA_SITE_URL overrides it.
 QString site_url();
 
+// Scheme and host of the map service that serves the standard placemark icons
+// named in exported KML (e.g. "https://maps.google.com", no trailing slash).
+// Read from the setting "kml_icon_host" beside "site_url"; the environment
+// variable VELAMIRA_KML_ICON_HOST overrides it.
+QString kml_icon_host();
+
 } // namespace velamira

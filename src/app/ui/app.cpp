@@ -245,8 +245,7 @@ void App::_build_toolbar()
           on_brown);
     mkbtn(row1, QStringLiteral("📂  Importă fișier"), [this] { import_file(); }, Theme::BROWN,
           on_brown);
-    mkbtn(row1, QStringLiteral("🌐  Adaugă din KML/KMZ"),
-          [this] { not_yet_available(QStringLiteral("Importul KML/KMZ")); }, Theme::BROWN,
+    mkbtn(row1, QStringLiteral("🌐  Adaugă din KML/KMZ"), [this] { import_kml(); }, Theme::BROWN,
           on_brown);
     mkbtn(row1, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); },
           Theme::TEAL);
@@ -255,8 +254,7 @@ void App::_build_toolbar()
     QHBoxLayout *row2 = mkrow(QStringLiteral("Export:"), Theme::TEAL_SOFT);
     mkbtn(row2, QStringLiteral("📄  Export TXT"), [this] { export_txt(); }, Theme::TEAL);
     mkbtn(row2, QStringLiteral("💾  Export DXF (TopoLT)"), [this] { export_dxf(); }, Theme::TEAL);
-    mkbtn(row2, QStringLiteral("🌍  Export KML / KMZ"),
-          [this] { not_yet_available(QStringLiteral("Exportul KML/KMZ")); }, Theme::TEAL);
+    mkbtn(row2, QStringLiteral("🌍  Export KML / KMZ"), [this] { export_kml(); }, Theme::TEAL);
     mkbtn(row2, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); },
           Theme::BROWN, on_brown);
     main_layout->addWidget(bar);

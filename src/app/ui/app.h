@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace velamira {
 
 class PointTable;
+struct KmlFeatures;
 
 inline constexpr const char *APP_VERSION = "1.0";
 inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Stereo70";
@@ -125,6 +126,12 @@ public:
     void export_txt();
     void export_dxf();
     void open_save_folder();
+
+    // --- KML/KMZ ---
+    void export_kml();
+    void import_kml();
+    void _load_kml_points(const KmlFeatures &feats);
+    void _export_kml_to_dxf(const KmlFeatures &feats);
 
     void not_yet_available(const QString &what);
 

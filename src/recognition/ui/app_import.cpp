@@ -6,6 +6,7 @@
 #include "recognition/bulk.h"
 #include "recognition/import_text.h"
 #include "recognition/latlon.h"
+#include "recognition/text_decode.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ namespace {
 // The clipboard's text; empty when it holds nothing or no text (an image).
 QString clipboard_text()
 {
-    return QGuiApplication::clipboard()->text();
+    return clean_entered_text(QGuiApplication::clipboard()->text());
 }
 
 QString latlon_status(const QString &lead, const LatLon &p)
@@ -119,8 +120,8 @@ void App::_build_bulk()
 void App::import_bulk()
 {
     const bool wgs = is_wgs_mode();
-    const std::vector<BulkItem> items =
-        parse_bulk(bulk_text->toPlainText(), wgs ? BulkMode::Wgs84 : BulkMode::Stereo);
+    const std::vector<BulkItem> items = parse_bulk(clean_entered_text(bulk_text->toPlainText()),
+                                                   wgs ? BulkMode::Wgs84 : BulkMode::Stereo);
     if (items.empty()) {
         dialogs->info(QStringLiteral("Import"), QStringLiteral("Nu am găsit coordonate în text."));
         return;

@@ -1,10 +1,15 @@
 // Export TXT and DXF and "Deschide folder" on the main window.
 #include "app_fixture.h"
+#include "device_nodes.h"
+#include "dxf_check.h"
+#include "file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QJsonArray>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace velamira;
 
@@ -39,18 +44,16 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     EXPECT_EQ(last_dialog().text, "Salvat 2 puncte în:\n" + txt);
     EXPECT_EQ(status(), "Exportat: puncte.txt (2 puncte)");
     EXPECT_EQ(app->last_saved(), txt);
-    const QStringList lines = QString::fromUtf8(read(txt)).split('\n');
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].startsWith("Pădure 1 651967.5"));
-    EXPECT_TRUE(lines[0].endsWith(" 142.300 gard, „vechi”"));
-    EXPECT_TRUE(lines[1].startsWith("2 "));
+    // Coordinates from cs2cs (PROJ 9.1.1), EPSG:4326 -> EPSG:3844.
+    EXPECT_EQ(QString::fromUtf8(read(txt)), "Pădure 1 651967.564 563892.260 142.300 gard, „vechi”\n"
+                                            "2 646876.315 564814.331 0.000\n");
 
     const QString csv = dir.filePath("PUNCTE.CSV");
     dialogs->file_answers.push_back(csv);
     app->export_txt();
-    const QString text = QString::fromUtf8(read(csv));
-    EXPECT_TRUE(text.startsWith("Nume,Est_X,Nord_Y,Z,Descriere\r\nPădure 1,"));
-    EXPECT_TRUE(text.contains(",142.300,\"gard, „vechi”\"\r\n"));
+    EXPECT_EQ(QString::fromUtf8(read(csv)), "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
+                                            "Pădure 1,651967.564,563892.260,142.300,\"gard, „vechi”\"\r\n"
+                                            "2,646876.315,564814.331,0.000,\r\n");
     EXPECT_EQ(app->last_saved(), csv);
 }
 
@@ -77,31 +80,54 @@ TEST_F(Export, NothingToExportAndCancelledDialogs)
     EXPECT_FALSE(app->last_saved());
 }
 
-TEST_F(Export, WriteFailuresKeepStatusAndLastSaved)
+TEST_F(Export, FailedSavesKeepTheEarlierFileStatusAndLastSaved)
 {
     const QString good = dir.filePath("bun.txt");
     dialogs->file_answers.push_back(good);
     app->export_txt();
     const QString status_before = status();
+    const QString full = device_node(dir.path(), "full");
+    ASSERT_FALSE(full.isEmpty());
+    const QByteArray earlier = "fișierul de ieri\n";
     struct Case {
         void (App::*command)();
         const char *title;
-        const char *path;
+        QString path;
+        bool disk_fills; // the path holds `earlier`; the save stops part-way
     } cases[] = {
-        {&App::export_txt, "Eroare TXT", "/dev/full"},
-        {&App::export_txt, "Eroare TXT", "/nu/exista/puncte.txt"},
-        {&App::export_dxf, "Eroare DXF", "/dev/full"},
-        {&App::export_dxf, "Eroare DXF", "/nu/exista/puncte.dxf"},
+        {&App::export_txt, "Eroare TXT", full, false},
+        {&App::export_txt, "Eroare TXT", "/nu/exista/puncte.txt", false},
+        {&App::export_txt, "Eroare TXT", dir.filePath("ieri.txt"), true},
+        {&App::export_dxf, "Eroare DXF", full, false},
+        {&App::export_dxf, "Eroare DXF", "/nu/exista/puncte.dxf", false},
+        {&App::export_dxf, "Eroare DXF", dir.filePath("ieri.dxf"), true},
     };
     for (const auto &c : cases) {
-        dialogs->file_answers.push_back(QString::fromLatin1(c.path));
-        (app->*c.command)();
-        EXPECT_EQ(last_dialog().kind, "error") << c.path;
-        EXPECT_EQ(last_dialog().title, QString::fromLatin1(c.title)) << c.path;
-        EXPECT_FALSE(last_dialog().text.isEmpty()) << c.path;
-        EXPECT_EQ(status(), status_before) << c.path;
-        EXPECT_EQ(app->last_saved(), good) << c.path;
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.disk_fills) {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        dialogs->file_answers.push_back(c.path);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.disk_fills)
+                limit.emplace(64);
+            (app->*c.command)();
+        }
+        EXPECT_EQ(last_dialog().kind, "error");
+        EXPECT_EQ(last_dialog().title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(last_dialog().text.contains(c.path)) << last_dialog().text.toStdString();
+        EXPECT_EQ(status(), status_before);
+        EXPECT_EQ(app->last_saved(), good);
+        if (c.disk_fills) {
+            EXPECT_EQ(read(c.path), earlier);
+        }
     }
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.removeOne("full");
+    EXPECT_EQ(left, QStringList({"bun.txt", "ieri.dxf", "ieri.txt"})); // no temporary files
 }
 
 TEST_F(Export, DxfIsReadByAnIndependentChecker)
@@ -114,14 +140,35 @@ TEST_F(Export, DxfIsReadByAnIndependentChecker)
               "Salvat 2 puncte în:\n" + path +
                   "\n\nBlock „PUNCT” cu atributele DENPCT (denumire), COTA (Z) și COD — identic "
                   "cu punctele TopoLT.");
-    QProcess check;
-    check.start("/usr/bin/python3", {qEnvironmentVariable("VELAMIRA_CHECK_DXF"), "--quiet", path});
-    ASSERT_TRUE(check.waitForFinished(60000));
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-    const QString text = QString::fromUtf8(read(path));
-    EXPECT_TRUE(text.contains("Pădure 1"));
-    EXPECT_TRUE(text.contains("gard, „vechi”"));
-    EXPECT_TRUE(text.contains("142.30"));
+    const DxfCheck check = check_dxf_file(path);
+    ASSERT_EQ(check.exit_code, 0) << check.output.toStdString();
+    const QJsonArray inserts = check.summary["modelspace"]["inserts"].toArray();
+    // Easting and northing from cs2cs (PROJ 9.1.1), EPSG:4326 -> EPSG:3844.
+    struct Expected {
+        const char *name, *cota, *cod;
+        double east, north, z;
+    } expected[] = {
+        {"Pădure 1", "142.30", "gard, „vechi”", 651967.5638, 563892.2603, 142.3},
+        {"2", "0.00", "", 646876.3147, 564814.3308, 0},
+    };
+    ASSERT_EQ(inserts.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Expected &e = expected[i];
+        SCOPED_TRACE(e.name);
+        const QJsonObject insert = inserts[i].toObject();
+        EXPECT_EQ(insert["name"].toString(), "PUNCT");
+        EXPECT_EQ(insert["layer"].toString(), "Puncte");
+        const QJsonArray at = insert["insert"].toArray();
+        ASSERT_EQ(at.size(), 3);
+        EXPECT_NEAR(at[0].toDouble(), e.east, 0.001);
+        EXPECT_NEAR(at[1].toDouble(), e.north, 0.001);
+        EXPECT_NEAR(at[2].toDouble(), e.z, 1e-9);
+        const QJsonObject attribs = insert["attribs"].toObject();
+        EXPECT_EQ(attribs.keys(), QStringList({"COD", "COTA", "DENPCT"}));
+        EXPECT_EQ(attribs["DENPCT"]["value"].toString(), QString::fromUtf8(e.name));
+        EXPECT_EQ(attribs["COTA"]["value"].toString(), QString::fromUtf8(e.cota));
+        EXPECT_EQ(attribs["COD"]["value"].toString(), QString::fromUtf8(e.cod));
+    }
 }
 
 TEST_F(Export, DxfInDegreesAsksFirst)

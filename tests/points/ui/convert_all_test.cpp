@@ -2,7 +2,7 @@
 // TransDatRO toggles.
 #include "app_fixture.h"
 
-#include "points/number_text.h"
+#include "app/core/theme.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -37,10 +37,10 @@ TEST_F(ConvertAll, ReferencePointBothWays)
         EXPECT_EQ(r.name, "1");
         EXPECT_EQ(r.z, 0.0);
         EXPECT_EQ(r.desc, "");
-        const QString e = fixed(r.c1, 3), n = fixed(r.c2, 3);
+        // cs2cs gives E 651967.5638, N 563892.2603.
         EXPECT_EQ(row(0)->result_line(),
-                  QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=0.000").arg(e, n));
-        EXPECT_EQ(row(0)->result_text(), QStringLiteral("1 %1 %2 0.000").arg(e, n));
+                  "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
+        EXPECT_EQ(row(0)->result_text(), "1 651967.564 563892.260 0.000");
         EXPECT_EQ(status(), "Convertite 1 puncte. Apasă „Copy” pe orice rând pentru a copia.");
     }
 
@@ -50,8 +50,8 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     const ResultRecord &r = app->results()[0];
     EXPECT_NEAR(r.c1, 46.5575817, 0.0000002);
     EXPECT_NEAR(r.c2, 26.9807908, 0.0000002);
-    EXPECT_EQ(row(0)->result_line(), QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=0.000")
-                                       .arg(fixed(r.c1, 8), fixed(r.c2, 8)));
+    // cs2cs gives lat 46.5575816617, lon 26.9807907975.
+    EXPECT_EQ(row(0)->result_line(), "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=0.000");
 }
 
 TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
@@ -73,6 +73,33 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     EXPECT_TRUE(row(0)->result_line().endsWith("Z=0.000"));
     EXPECT_TRUE(row(3)->result_line().isEmpty());
     EXPECT_FALSE(row(3)->copy_enabled());
+}
+
+TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
+{
+    app->add_row(false);
+    fill(0, "A", "46.5575817", "26.9807908");
+    fill(1, "B", "95", "26.9"); // a latitude beyond the pole: PROJ refuses it
+    fill(2, "C", "46.567", "26.9147", "3");
+    ASSERT_TRUE(app->convert_all());
+    ASSERT_EQ(app->results().size(), 2u);
+    EXPECT_EQ(app->results()[0].name, "A");
+    EXPECT_EQ(app->results()[1].name, "C");
+    EXPECT_EQ(status(),
+              "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
+    EXPECT_EQ(row(0)->result_line(),
+              "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
+    EXPECT_EQ(row(1)->result_line(), "✕ Invalid coordinate");
+    EXPECT_FALSE(row(1)->result_ok());
+    EXPECT_FALSE(row(1)->copy_enabled());
+    RowWidget *bad = app->table->widget_for(row(1));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->lbl_result->text(), "✕ Invalid coordinate");
+    EXPECT_EQ(bad->lbl_result->palette().color(QPalette::WindowText), QColor(Theme::DANGER));
+    EXPECT_FALSE(bad->btn_copy->isEnabled());
+    // cs2cs gives E 646876.3147, N 564814.3308.
+    EXPECT_EQ(row(2)->result_line(),
+              "Stereo70 →  Est(X)=646876.315  Nord(Y)=564814.331  Z=3.000");
 }
 
 TEST_F(ConvertAll, NothingToConvert)

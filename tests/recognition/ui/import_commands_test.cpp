@@ -1,5 +1,6 @@
 // Clipboard paste, the bulk box and file import on the main window.
 #include "app_fixture.h"
+#include "recognition/import_text.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -143,10 +144,12 @@ TEST_F(Import, FileImportThroughTheDialog)
     EXPECT_EQ(shown.title, "Importă fișier coordonate");
     EXPECT_EQ(shown.text, "Text/CSV (*.txt *.csv *.coo *.dat *.asc);;Toate (*.*)");
     ASSERT_EQ(app->rows().size(), 4u);
-    EXPECT_EQ(values(3), QStringList({"P3", "46.70000000", "27.10000000", "", "\uFFFD"}).mid(0, 3)
-                             + values(3).mid(3));
+    EXPECT_EQ(values(1), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
+    EXPECT_EQ(values(2), QStringList({"P2", "46.60000000", "27.00000000", "", ""}));
+    // The undecodable byte is replaced; a lone replacement character is no description.
+    EXPECT_EQ(values(3), QStringList({"P3", "46.70000000", "27.10000000", "", ""}));
     EXPECT_EQ(status(), "Importat din: puncte.txt");
-    EXPECT_TRUE(app->bulk_text->toPlainText().startsWith("P1 46,5 26,9\nP2"));
+    EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 46.6 27.0\nP3 \uFFFD 46.7 27.1\n");
 }
 
 TEST_F(Import, FileWithoutPointsAndUnreadableFile)
@@ -155,7 +158,7 @@ TEST_F(Import, FileWithoutPointsAndUnreadableFile)
     app->import_file();
     EXPECT_EQ(dialogs->shown.back().text, "Nu am găsit coordonate în text.");
     EXPECT_EQ(status(), "Importat din: gol.csv");
-    EXPECT_EQ(app->bulk_text->toPlainText().at(0), QChar(0xFEFF));
+    EXPECT_EQ(app->bulk_text->toPlainText(), "# nimic\n");   // without the byte-order mark
 
     const QString box = app->bulk_text->toPlainText();
     dialogs->file_answers.push_back(dir.filePath("lipsa/nu-exista.txt"));
@@ -192,4 +195,70 @@ TEST_F(Import, FiftyMegabyteSingleLineNeitherCrashesNorLosesRows)
     app->import_file();
     EXPECT_EQ(values(0)[0], "P0");
     EXPECT_EQ(status(), "Importat din: mare.txt");
+}
+
+// Not QString::fromUtf16, which drops a leading byte-order mark.
+static QString u16(std::u16string_view s)
+{
+    return QString(reinterpret_cast<const QChar *>(s.data()), s.size());
+}
+
+static QByteArray utf16(std::u16string_view s, bool big_endian)
+{
+    QByteArray bytes;
+    for (const char16_t c : s) {
+        bytes += char(big_endian ? c >> 8 : c & 0xff);
+        bytes += char(big_endian ? c & 0xff : c >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(Import, ClipboardAndBoxTextWithStraySurrogatesAndMarks)
+{
+    clip(u16(u"\xDC00 46.5575817, 26.9807908"));
+    app->paste_new();
+    ASSERT_EQ(app->rows().size(), 3u);
+    EXPECT_EQ(values(2), QStringList({"3", "46.55758170", "26.98079080", "", ""}));
+
+    clip(u16(u"\uFEFF47°39'05,0\"N\xD800 26°15'18,8\"E"));
+    row(0)->paste_here();
+    EXPECT_EQ(values(0), QStringList({"1", "47.65138889", "26.25522222", "", ""}));
+
+    bulk(u16(u"\uFEFF# ex WGS84: 101 46.5670 26.9147 142.3 descriere\n"
+             u"\uFEFFP1 46.5 26.9\n"
+             u"\xDC00 46°33′27.3″N 26°58′50.8″E"));
+    ASSERT_EQ(app->rows().size(), 4u);   // the blank second row went
+    EXPECT_EQ(values(2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
+    EXPECT_EQ(values(3), QStringList({"4", "46.55758333", "26.98077778", "", ""}));
+}
+
+TEST_F(Import, Utf16FilesWithAndWithoutMark)
+{
+    const std::u16string_view text = u"P1 46,5 26,9\r\nP2 47 27 casă\r\n";
+    const QByteArray files[] = {"\xFF\xFE" + utf16(text, false), "\xFE\xFF" + utf16(text, true),
+                                utf16(text, false), utf16(text, true)};
+    for (const QByteArray &bytes : files) {
+        dialogs->file_answers.push_back(write_file(bytes));
+        app->import_file();
+        EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 47 27 casă\n");
+        ASSERT_GE(app->rows().size(), 2u);
+        const size_t n = app->rows().size();
+        EXPECT_EQ(values(n - 2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
+        EXPECT_EQ(values(n - 1), QStringList({"P2", "47.00000000", "27.00000000", "", "casă"}));
+    }
+}
+
+TEST_F(Import, FileTooLargeForTheBoxIsRefused)
+{
+    const QString path = write_file("P1 46.5 26.9\n", "mare.txt");
+    ASSERT_TRUE(QFile::resize(path, IMPORT_FILE_LIMIT + 1));
+    const QString box = app->bulk_text->toPlainText();
+    dialogs->file_answers.push_back(path);
+    app->import_file();
+    EXPECT_EQ(last_dialog().kind, "error");
+    EXPECT_EQ(last_dialog().title, "Eroare fișier");
+    EXPECT_EQ(last_dialog().text,
+              QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).").arg(path));
+    EXPECT_EQ(app->bulk_text->toPlainText(), box);
+    EXPECT_EQ(app->rows().size(), 2u);
 }

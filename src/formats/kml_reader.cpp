@@ -1,0 +1,557 @@
+#include "formats/kml_reader.h"
+
+#include "formats/device_write.h"
+#include "formats/kml_text.h"
+
+#include <QFile>
+#include <algorithm>
+#include <memory>
+#include <charconv>
+#include <cstring>
+#include <pugixml.hpp>
+#include <zip.h>
+
+namespace velamira {
+
+namespace {
+
+using kml_text::is_space;
+using kml_text::next_code_point;
+
+// ---------------------------------------------------------------- numbers
+
+// A decimal number with a point: [+-] digits [. digits] or [+-] . digits, then
+// an optional exponent. Python-style: too large to be finite fails, too small
+// to be told from zero gives zero.
+std::optional<double> decimal_number(std::string_view t)
+{
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    const size_t mantissa = i;
+    size_t int_digits = 0, leading_zeros = 0, frac_digits = 0, frac_zeros = 0;
+    bool seen_nonzero = false;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++int_digits) {
+        if (t[i] != '0')
+            seen_nonzero = true;
+        else if (!seen_nonzero)
+            ++leading_zeros;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++frac_digits) {
+            if (t[i] != '0')
+                seen_nonzero = true;
+            else if (!seen_nonzero)
+                ++frac_zeros;
+        }
+    }
+    if (int_digits + frac_digits == 0)
+        return std::nullopt;
+    long long exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            negative = t[i++] == '-';
+        const size_t digits = i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+            if (exponent < 100000)
+                exponent = exponent * 10 + (t[i] - '0');
+        }
+        if (i == digits)
+            return std::nullopt;
+        if (negative)
+            exponent = -exponent;
+    }
+    if (i != t.size())
+        return std::nullopt;
+
+    const bool minus = t[0] == '-';
+    double value = 0;
+    const char *first = t.data() + mantissa;
+    const auto [end, ec] = std::from_chars(first, t.data() + t.size(), value);
+    if (ec == std::errc() && end == t.data() + t.size())
+        return minus ? -value : value;
+    if (ec != std::errc::result_out_of_range)
+        return std::nullopt;
+    // Out of range: decide from the position of the first significant digit.
+    const long long magnitude =
+        int_digits > leading_zeros ? (long long)(int_digits - leading_zeros) + exponent
+                                   : -(long long)frac_zeros + exponent;
+    if (magnitude > 0)
+        return std::nullopt; // beyond the largest double
+    return minus ? -0.0 : 0.0;
+}
+
+// One token of a coordinates text: its comma-separated parts are lon, lat and
+// optionally z; parts after the third are ignored.
+std::optional<KmlPosition> position(std::string_view token)
+{
+    constexpr auto npos = std::string_view::npos;
+    const size_t c1 = token.find(',');
+    if (c1 == npos)
+        return std::nullopt;
+    const size_t c2 = token.find(',', c1 + 1);
+    std::string_view parts[3] = {token.substr(0, c1),
+                                 token.substr(c1 + 1, c2 == npos ? npos : c2 - c1 - 1)};
+    int count = 2;
+    if (c2 != npos) {
+        const size_t c3 = token.find(',', c2 + 1);
+        parts[count++] = token.substr(c2 + 1, c3 == npos ? npos : c3 - c2 - 1);
+    }
+    const auto lon = decimal_number(parts[0]);
+    const auto lat = decimal_number(parts[1]);
+    if (!lon || !lat)
+        return std::nullopt;
+    KmlPosition p{*lon, *lat, 0.0};
+    if (count == 3) {
+        const auto z = decimal_number(parts[2]);
+        if (!z)
+            return std::nullopt;
+        p.z = *z;
+    }
+    return p;
+}
+
+// ---------------------------------------------------------------- the walk
+
+bool is_named(const pugi::xml_node &node, const char *name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
+
+// A default-namespace declaration that the rewriting left (quoted with
+// apostrophes, or spaced) puts the element and its descendants in a
+// namespace, where none of the KML names match; xmlns="" takes it out again.
+bool declares_namespace(const pugi::xml_node &element)
+{
+    const pugi::xml_attribute ns = element.attribute("xmlns");
+    return ns && *ns.value() != '\0';
+}
+
+// The element's text as an XML tree reader gives it: the character data from
+// its start tag up to its first child element (comments and processing
+// instructions left out).
+std::string_view text_of(const pugi::xml_node &element, std::string &scratch)
+{
+    pugi::xml_node child = element.first_child();
+    std::string_view first;
+    for (; child; child = child.next_sibling()) {
+        const pugi::xml_node_type type = child.type();
+        if (type == pugi::node_element)
+            break;
+        if (type != pugi::node_pcdata && type != pugi::node_cdata)
+            continue;
+        if (first.data() == nullptr) {
+            first = child.value();
+            continue;
+        }
+        if (scratch.empty() || scratch.data() != first.data())
+            scratch.assign(first);
+        scratch.append(child.value());
+        first = scratch;
+    }
+    return first;
+}
+
+class Walker {
+public:
+    explicit Walker(KmlFeatures &out) : out_(out) {}
+
+    void run(const pugi::xml_node &root)
+    {
+        // Preorder over the elements without recursion, so that a deeply
+        // nested document cannot exhaust the stack.
+        pugi::xml_node node = root.first_child();
+        while (node) {
+            if (node.type() == pugi::node_element) {
+                enter(node);
+                if (pugi::xml_node child = node.first_child()) {
+                    node = child;
+                    continue;
+                }
+                leave(node);
+            }
+            while (node && !node.next_sibling()) {
+                node = node.parent();
+                if (node == root || !node) {
+                    node = pugi::xml_node();
+                    break;
+                }
+                leave(node);
+            }
+            if (node)
+                node = node.next_sibling();
+        }
+    }
+
+private:
+    struct Open {
+        bool default_ns;           // a default namespace is in force inside
+        int placemark = -1;        // index in names_ of the innermost placemark
+        int polygon = -1;          // name index of the innermost polygon's placemark, or -1
+        bool has_polygon = false;
+        bool pending = false;      // an outer boundary still waiting for its coordinates
+    };
+
+    void enter(const pugi::xml_node &node)
+    {
+        Open parent = stack_.empty() ? Open{false} : stack_.back();
+        Open self = parent;
+        self.pending = false;
+        if (pugi::xml_attribute ns = node.attribute("xmlns"))
+            self.default_ns = declares_namespace(node);
+        stack_.push_back(self);
+        Open &me = stack_.back();
+        const char *name = node.name();
+        if (me.default_ns || std::strchr(name, ':'))
+            return;
+
+        if (std::strcmp(name, "Placemark") == 0) {
+            names_.push_back(placemark_name(node));
+            me.placemark = int(names_.size()) - 1;
+        } else if (std::strcmp(name, "coordinates") == 0) {
+            resolve_boundaries(node);
+        } else if (me.placemark < 0) {
+            return;
+        } else if (std::strcmp(name, "Point") == 0) {
+            std::vector<KmlPosition> positions = direct_coordinates(node);
+            if (!positions.empty())
+                out_.points.push_back({names_[size_t(me.placemark)], positions.front()});
+        } else if (std::strcmp(name, "LineString") == 0) {
+            std::vector<KmlPosition> positions = direct_coordinates(node);
+            if (!positions.empty())
+                out_.lines.push_back({names_[size_t(me.placemark)], std::move(positions)});
+        } else if (std::strcmp(name, "Polygon") == 0) {
+            me.has_polygon = true;
+            me.polygon = me.placemark;
+        } else if (std::strcmp(name, "outerBoundaryIs") == 0 && me.has_polygon) {
+            me.pending = true;
+            pending_.push_back(me.polygon);
+        }
+    }
+
+    void leave(const pugi::xml_node &)
+    {
+        if (stack_.back().pending && !pending_.empty())
+            pending_.pop_back(); // closed without coordinates
+        stack_.pop_back();
+    }
+
+    QString placemark_name(const pugi::xml_node &placemark)
+    {
+        for (pugi::xml_node child = placemark.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element && is_named(child, "name") &&
+                !declares_namespace(child))
+                return kml_text::trimmed(text_of(child, scratch_));
+        }
+        return QString();
+    }
+
+    // The positions of the first direct child "coordinates".
+    std::vector<KmlPosition> direct_coordinates(const pugi::xml_node &geometry)
+    {
+        for (pugi::xml_node child = geometry.first_child(); child; child = child.next_sibling()) {
+            if (child.type() == pugi::node_element && is_named(child, "coordinates") &&
+                !declares_namespace(child))
+                return kml_coords(text_of(child, scratch_));
+        }
+        return {};
+    }
+
+    // The first coordinates below every open outer boundary are these.
+    void resolve_boundaries(const pugi::xml_node &coordinates)
+    {
+        if (pending_.empty())
+            return;
+        std::vector<KmlPosition> positions = kml_coords(text_of(coordinates, scratch_));
+        for (const int name : pending_) {
+            if (!positions.empty())
+                out_.polygons.push_back({names_[size_t(name)], positions});
+        }
+        pending_.clear();
+        for (Open &open : stack_)
+            open.pending = false;
+    }
+
+    KmlFeatures &out_;
+    std::vector<Open> stack_;
+    std::vector<QString> names_;
+    std::vector<int> pending_;
+    std::string scratch_;
+};
+
+// ---------------------------------------------------------------- reading bytes
+
+QString mib(qint64 bytes)
+{
+    return QString::number(bytes >> 20);
+}
+
+std::optional<QByteArray> read_device(QIODevice *device, qint64 limit, const QString &what,
+                                      QString *error)
+{
+    QByteArray bytes;
+    const qint64 declared = device->isSequential() ? 0 : device->size();
+    if (declared > limit) {
+        fail(error, QStringLiteral("%1 depășește %2 MiB, cât poate citi VelaMira.")
+                        .arg(what, mib(limit)));
+        return std::nullopt;
+    }
+    bytes.reserve(qsizetype(declared) + 1);
+    constexpr qint64 chunk = qint64(1) << 20;
+    while (true) {
+        const qint64 room = std::min(chunk, limit + 1 - qint64(bytes.size()));
+        const qsizetype before = bytes.size();
+        bytes.resize(before + qsizetype(room));
+        const qint64 n = device->read(bytes.data() + before, room);
+        if (n < 0) {
+            fail(error, QStringLiteral("%1 nu poate fi citit: %2").arg(what, device->errorString()));
+            return std::nullopt;
+        }
+        bytes.resize(before + qsizetype(n));
+        if (qint64(bytes.size()) > limit) {
+            fail(error, QStringLiteral("%1 depășește %2 MiB, cât poate citi VelaMira.")
+                            .arg(what, mib(limit)));
+            return std::nullopt;
+        }
+        if (n == 0 && (device->atEnd() || !device->waitForReadyRead(-1)))
+            break;
+    }
+    return bytes;
+}
+
+// The entry count that the end of a ZIP archive declares, or -1 when it
+// cannot be found (the ZIP reader then says what is wrong).
+qint64 declared_entry_count(const QByteArray &archive)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(archive.constData());
+    const qint64 n = archive.size();
+    auto u16 = [&](qint64 at) { return qint64(s[at]) | qint64(s[at + 1]) << 8; };
+    auto u64 = [&](qint64 at) {
+        quint64 v = 0;
+        for (int k = 7; k >= 0; --k)
+            v = v << 8 | s[at + k];
+        return v;
+    };
+    const qint64 lowest = std::max<qint64>(0, n - 22 - 65535);
+    for (qint64 at = n - 22; at >= lowest; --at) {
+        if (std::memcmp(s + at, "PK\x05\x06", 4) != 0)
+            continue;
+        qint64 count = u16(at + 10);
+        // ZIP64: the locator just before points to the record with the real count.
+        if (at >= 20 && std::memcmp(s + at - 20, "PK\x06\x07", 4) == 0) {
+            const quint64 record = u64(at - 20 + 8);
+            if (record + 56 <= quint64(n) && std::memcmp(s + record, "PK\x06\x06", 4) == 0) {
+                const quint64 total = u64(qint64(record) + 32);
+                count = total > quint64(1) << 62 ? qint64(1) << 62 : qint64(total);
+            }
+        }
+        return count;
+    }
+    return -1;
+}
+
+QString zip_message(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+bool ends_with_kml(const char *name)
+{
+    const size_t len = std::strlen(name);
+    return len >= 4 && name[len - 4] == '.' && (name[len - 3] | 0x20) == 'k' &&
+           (name[len - 2] | 0x20) == 'm' && (name[len - 1] | 0x20) == 'l';
+}
+
+} // namespace
+
+std::vector<KmlPosition> kml_coords(std::string_view text)
+{
+    std::vector<KmlPosition> out;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        // Skip whitespace, then take the token up to the next whitespace.
+        size_t next = i;
+        if (is_space(next_code_point(text, next))) {
+            i = next;
+            continue;
+        }
+        const size_t start = i;
+        while (i < n) {
+            next = i;
+            if (is_space(next_code_point(text, next)))
+                break;
+            i = next;
+        }
+        if (const auto p = position(text.substr(start, i - start)))
+            out.push_back(*p);
+    }
+    return out;
+}
+
+std::vector<KmlPosition> kml_coords(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return kml_coords(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
+{
+    if (!kml_text::make_valid_utf8(bytes, error))
+        return std::nullopt;
+    kml_text::strip_default_namespaces(bytes);
+    kml_text::strip_element_prefixes(bytes);
+
+    // No DTD is read and no entity beyond the five of XML and character
+    // references is expanded: pugixml knows none. The DOCTYPE is kept as a
+    // node only to refuse a document that declares entities.
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                             pugi::parse_doctype;
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), options, pugi::encoding_utf8);
+    if (!parsed) {
+        const qsizetype at = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, bytes.size());
+        const qsizetype line = std::count(bytes.constData(), bytes.constData() + at, '\n') + 1;
+        fail(error, QStringLiteral("XML invalid: %1 (linia %2).")
+                        .arg(QString::fromUtf8(parsed.description()))
+                        .arg(line));
+        return std::nullopt;
+    }
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_doctype && std::strstr(node.value(), "<!ENTITY")) {
+            fail(error, QStringLiteral("XML invalid: documentul declară entități (<!ENTITY>) în "
+                                       "DOCTYPE; VelaMira nu le citește."));
+            return std::nullopt;
+        }
+    }
+    KmlFeatures features;
+    Walker(features).run(doc);
+    return features;
+}
+
+std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *error,
+                                            const KmlReadLimits &limits)
+{
+    const qint64 declared = declared_entry_count(archive);
+    if (declared > limits.max_entries) {
+        fail(error, QStringLiteral("Arhiva KMZ are prea multe fișiere (%1; cel mult %2).")
+                        .arg(declared)
+                        .arg(limits.max_entries));
+        return std::nullopt;
+    }
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *source =
+        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &ze);
+    zip_t *za = source ? zip_open_from_source(source, ZIP_RDONLY, &ze) : nullptr;
+    if (!za) {
+        const QString why = zip_message(&ze);
+        zip_error_fini(&ze);
+        if (source)
+            zip_source_free(source);
+        fail(error, QStringLiteral("Arhiva KMZ nu poate fi citită: %1").arg(why));
+        return std::nullopt;
+    }
+    zip_error_fini(&ze);
+    // Closes the archive on every way out; it only reads, so nothing is lost.
+    const std::unique_ptr<zip_t, void (*)(zip_t *)> guard(za, zip_discard);
+
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count > limits.max_entries) {
+        fail(error, QStringLiteral("Arhiva KMZ are prea multe fișiere (%1; cel mult %2).")
+                        .arg(count)
+                        .arg(limits.max_entries));
+        return std::nullopt;
+    }
+    zip_int64_t chosen = -1;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!name)
+            continue;
+        if (std::strcmp(name, "doc.kml") == 0) {
+            chosen = i;
+            break;
+        }
+        if (chosen < 0 && ends_with_kml(name))
+            chosen = i;
+    }
+    if (chosen < 0) {
+        fail(error, QStringLiteral("KMZ fără fișier .kml înăuntru"));
+        return std::nullopt;
+    }
+    const QString entry = QString::fromUtf8(zip_get_name(za, zip_uint64_t(chosen), ZIP_FL_ENC_GUESS));
+    zip_file_t *file = zip_fopen_index(za, zip_uint64_t(chosen), 0);
+    if (!file) {
+        fail(error, QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2")
+                        .arg(entry, QString::fromUtf8(zip_strerror(za))));
+        return std::nullopt;
+    }
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file_guard(file, zip_fclose);
+
+    // The size the archive declares only sizes the first allocation; the
+    // bytes are counted as they are inflated.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    QByteArray text;
+    if (zip_stat_index(za, zip_uint64_t(chosen), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+        text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64u << 20)));
+    constexpr qint64 chunk = qint64(1) << 20;
+    while (true) {
+        const qint64 room = std::min(chunk, limits.max_text_bytes + 1 - qint64(text.size()));
+        const qsizetype before = text.size();
+        text.resize(before + qsizetype(room));
+        const zip_int64_t n = zip_fread(file, text.data() + before, zip_uint64_t(room));
+        if (n < 0) {
+            fail(error, QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2")
+                            .arg(entry, QString::fromUtf8(zip_file_strerror(file))));
+            return std::nullopt;
+        }
+        text.resize(before + qsizetype(n));
+        if (qint64(text.size()) > limits.max_text_bytes) {
+            fail(error, QStringLiteral("„%1” din arhiva KMZ depășește %2 MiB la dezarhivare, cât "
+                                       "poate citi VelaMira.")
+                            .arg(entry, mib(limits.max_text_bytes)));
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+    }
+    return text;
+}
+
+std::optional<KmlFeatures> parse_kml(QIODevice *device, bool kmz, QString *error,
+                                     const KmlReadLimits &limits)
+{
+    const QString what = kmz ? QStringLiteral("Arhiva KMZ") : QStringLiteral("Fișierul KML");
+    std::optional<QByteArray> bytes = read_device(device, limits.max_text_bytes, what, error);
+    if (!bytes)
+        return std::nullopt;
+    if (kmz) {
+        bytes = read_kmz_document(*bytes, error, limits);
+        if (!bytes)
+            return std::nullopt;
+    }
+    return parse_kml_document(std::move(*bytes), error);
+}
+
+std::optional<KmlFeatures> _parse_kml_file(const QString &path, QString *error,
+                                           const KmlReadLimits &limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(error, QStringLiteral("Nu pot citi fișierul „%1”: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    const bool kmz = path.toLower().endsWith(QLatin1String(".kmz"));
+    QString inner;
+    std::optional<KmlFeatures> features = parse_kml(&file, kmz, &inner, limits);
+    if (!features)
+        fail(error, inner);
+    return features;
+}
+
+} // namespace velamira

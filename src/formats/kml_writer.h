@@ -1,0 +1,63 @@
+#pragma once
+// Converted points as placemarks for Google Earth: a KML 2.2 document, saved
+// either as plain KML or as a KMZ archive holding it as "doc.kml".
+#include "points/proj_transform.h"
+#include "points/result_record.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velamira {
+
+// One placemark: WGS84 degrees, height in metres, description possibly empty.
+struct KmlExportPoint {
+    QString name;
+    double lat = 0;
+    double lon = 0;
+    double z = 0;
+    QString desc;
+};
+
+// Turns Stereo70 (easting, northing) into WGS84 (longitude, latitude), or
+// nothing when the point cannot be converted.
+using StereoToWgs = std::function<std::optional<ProjPoint>(double east, double north)>;
+
+// The placemarks for `results`. wgs_mode: the results are Stereo70 (c1, c2 =
+// easting, northing) and are turned back through `to_wgs`; a result for which
+// that fails is left out. Otherwise c1, c2 are latitude, longitude and are
+// taken over unchanged (to_wgs is not used and may be empty).
+std::vector<KmlExportPoint> kml_export_points(const ResultList &results, bool wgs_mode,
+                                              const StereoToWgs &to_wgs);
+
+// `text` with & < > " ' replaced by their XML character references.
+QString kml_escape(const QString &text);
+
+// The KML document for `points` as UTF-8 bytes: lines joined by LF, no line
+// feed after the last. The placemark icon is icon_host +
+// "/mapfiles/kml/shapes/placemark_circle.png".
+QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &icon_host);
+// The same with the icon host of the settings (kml_icon_host()).
+QByteArray _build_kml(const std::vector<KmlExportPoint> &points);
+
+enum class KmlForm { Kml, Kmz };
+
+// Kml when the path, in lower case, ends in ".kml"; Kmz for every other path.
+KmlForm kml_form_for_path(const QString &path);
+
+// A ZIP archive holding one deflated entry "doc.kml" with `document`.
+// False with a message in *error (may be null) when libzip fails.
+bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error);
+
+// Writes `document` (from _build_kml) to `device`, open for writing: as KML
+// with the system's line ends (CR LF on Windows, LF elsewhere), or as KMZ with
+// LF line ends. False with a message in *error (may be null) on failure.
+bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error);
+// Creates or overwrites the file at `path` in the form its name asks for. An
+// earlier file at the path stays whole when the write fails.
+bool write_kml(const QByteArray &document, const QString &path, QString *error);
+
+} // namespace velamira

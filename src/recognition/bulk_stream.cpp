@@ -1,0 +1,122 @@
+#include "recognition/bulk_stream.h"
+
+#include <iterator>
+
+namespace velamira {
+
+namespace {
+
+// The line ends of for_each_line.
+bool is_line_break(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e)
+            || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
+
+BulkStream::BulkStream(BulkMode mode, qsizetype max_line) : mode_(mode), max_line_(max_line) {}
+
+void BulkStream::feed(QStringView piece, std::vector<BulkItem> &items)
+{
+    const qsizetype n = piece.size();
+    qsizetype i = 0;
+    if (after_cr_ && n > 0 && piece[0] == u'\n')
+        i = 1;
+    if (n > 0)
+        after_cr_ = false;
+
+    // Whole lines are discovered in runs, [run, start), one parse_bulk each;
+    // a line that is too long ends a run and is left out.
+    const bool continues_held = skipping_ || !held_.isEmpty();
+    bool first = true;
+    qsizetype run = i;
+    qsizetype start = i;
+    for (; i < n; ++i) {
+        const char16_t c = piece[i].unicode();
+        if (!is_line_break(c))
+            continue;
+        bool cut = true;
+        if (first && continues_held)
+            end_held_line(piece.sliced(start, i - start), items);
+        else if (i - start > max_line_)
+            skip_line(piece.sliced(run, start - run), items);
+        else
+            cut = false;
+        first = false;
+        ++lines_;
+        if (c == u'\r') {
+            if (i + 1 == n)
+                after_cr_ = true;
+            else if (piece[i + 1] == u'\n')
+                ++i;
+        }
+        start = i + 1;
+        if (cut)
+            run = start;
+    }
+    discover(piece.sliced(run, start - run), items);
+    hold(piece.sliced(start));
+}
+
+void BulkStream::finish(std::vector<BulkItem> &items)
+{
+    if (skipping_) {
+        skipped_.push_back(++lines_);
+    } else if (!held_.isEmpty()) {
+        ++lines_;
+        discover(held_, items);
+    }
+    held_ = QString();
+    skipping_ = false;
+    after_cr_ = false;
+}
+
+std::vector<qint64> BulkStream::take_skipped()
+{
+    return std::exchange(skipped_, {});
+}
+
+void BulkStream::discover(QStringView lines, std::vector<BulkItem> &items) const
+{
+    if (lines.isEmpty())
+        return;
+    std::vector<BulkItem> found = parse_bulk(lines, mode_);
+    if (items.empty())
+        items = std::move(found);
+    else
+        items.insert(items.end(), std::make_move_iterator(found.begin()),
+                     std::make_move_iterator(found.end()));
+}
+
+void BulkStream::skip_line(QStringView before, std::vector<BulkItem> &items)
+{
+    discover(before, items);
+    skipped_.push_back(lines_ + 1);
+}
+
+void BulkStream::end_held_line(QStringView tail, std::vector<BulkItem> &items)
+{
+    if (skipping_ || held_.size() + tail.size() > max_line_) {
+        skipped_.push_back(lines_ + 1);
+    } else {
+        held_.append(tail);
+        discover(held_, items);
+    }
+    held_ = QString();
+    skipping_ = false;
+}
+
+void BulkStream::hold(QStringView start)
+{
+    if (skipping_ || start.isEmpty())
+        return;
+    if (held_.size() + start.size() > max_line_) {
+        held_ = QString();   // give the memory back; the rest is passed over
+        skipping_ = true;
+        return;
+    }
+    held_.append(start);
+}
+
+} // namespace velamira
