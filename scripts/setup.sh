@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
-  libproj-dev proj-data libzip-dev libpugixml-dev
+  libproj-dev proj-data libzip-dev libpugixml-dev zlib1g-dev
   nlohmann-json3-dev
   qt6-translations-l10n
   googletest libgtest-dev libbenchmark-dev
@@ -16,6 +16,7 @@ PACKAGES=(
   python3 python3-ezdxf python3-xlib
   xvfb xauth x11-utils
   locales time
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

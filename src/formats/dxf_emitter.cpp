@@ -9,7 +9,7 @@
 namespace velamira {
 
 namespace {
-constexpr int MAX_STRING_BYTES = 255;
+constexpr int MAX_STRING_BYTES = DXF_MAX_TEXT_BYTES;
 constexpr qsizetype CHUNK = 1 << 20;     // bytes handed to the device at once
 constexpr qsizetype MAX_LINE = 2 * 1024; // longer than any value line we write
 } // namespace

@@ -10,6 +10,9 @@
 
 namespace velamira {
 
+// The longest text value CAD readers take, in UTF-8 bytes.
+inline constexpr int DXF_MAX_TEXT_BYTES = 255;
+
 struct DxfVec3 {
     double x = 0;
     double y = 0;

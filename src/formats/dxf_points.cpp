@@ -140,18 +140,36 @@ DxfDocument build_points_drawing(const ResultList &results)
     return doc;
 }
 
-bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
+bool height_fits_dxf(double z)
+{
+    return fixed(z, 2).size() <= DXF_MAX_TEXT_BYTES; // digits, sign and point: one byte each
+}
+
+namespace {
+
+bool check_results(const ResultList &results, QString *error)
 {
     if (results.empty())
         return fail(error, QStringLiteral("Niciun punct de exportat."));
-    return build_points_drawing(results).save(device, error);
+    for (const ResultRecord &r : results) {
+        if (!height_fits_dxf(r.z))
+            return fail(error, QStringLiteral("Cota punctului „%1” este prea mare pentru "
+                                              "un desen DXF.")
+                                   .arg(r.name));
+    }
+    return true;
+}
+
+} // namespace
+
+bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
+{
+    return check_results(results, error) && build_points_drawing(results).save(device, error);
 }
 
 bool write_points_dxf(const ResultList &results, const QString &path, QString *error)
 {
-    if (results.empty())
-        return fail(error, QStringLiteral("Niciun punct de exportat."));
-    return build_points_drawing(results).save(path, error);
+    return check_results(results, error) && build_points_drawing(results).save(path, error);
 }
 
 } // namespace velamira

@@ -35,6 +35,11 @@ void _build_punct_block(DxfDocument &doc, double r);
 // whose numbers are not finite is left as it was.
 void _set_dxf_extents(DxfDocument &doc, double xmin, double ymin, double xmax, double ymax);
 
+// Whether height `z` can be the COTA attribute: its text with 2 decimals fits
+// one DXF text value whole (it does not beyond about 1e250, and a number cut
+// short would be another number).
+bool height_fits_dxf(double z);
+
 // Adds to model space a PUNCT reference on layer "Puncte" at `at`, unscaled
 // and unrotated, with one attribute per attribute definition of the block:
 // DENPCT = name, COTA = at.z with 2 decimals, COD = code (other tags get the
@@ -48,7 +53,9 @@ void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &a
 DxfDocument build_points_drawing(const ResultList &results);
 
 // Builds the drawing and saves it. False with a message in *error (may be
-// null) when there is no result or the drawing cannot be written completely.
+// null) when there is no result, a height does not fit its attribute
+// (height_fits_dxf) or the drawing cannot be written completely; nothing is
+// written for the first two.
 bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error);
 bool write_points_dxf(const ResultList &results, const QString &path, QString *error);
 

@@ -191,16 +191,14 @@ private:
         bool default_ns;           // a default namespace is in force inside
         int placemark = -1;        // index in names_ of the innermost placemark
         int polygon = -1;          // name index of the innermost polygon's placemark, or -1
-        bool has_polygon = false;
         bool pending = false;      // an outer boundary still waiting for its coordinates
     };
 
     void enter(const pugi::xml_node &node)
     {
-        Open parent = stack_.empty() ? Open{false} : stack_.back();
-        Open self = parent;
+        Open self = stack_.empty() ? Open{false} : stack_.back();
         self.pending = false;
-        if (pugi::xml_attribute ns = node.attribute("xmlns"))
+        if (node.attribute("xmlns"))
             self.default_ns = declares_namespace(node);
         stack_.push_back(self);
         Open &me = stack_.back();
@@ -224,9 +222,8 @@ private:
             if (!positions.empty())
                 out_.lines.push_back({names_[size_t(me.placemark)], std::move(positions)});
         } else if (std::strcmp(name, "Polygon") == 0) {
-            me.has_polygon = true;
             me.polygon = me.placemark;
-        } else if (std::strcmp(name, "outerBoundaryIs") == 0 && me.has_polygon) {
+        } else if (std::strcmp(name, "outerBoundaryIs") == 0 && me.polygon >= 0) {
             me.pending = true;
             pending_.push_back(me.polygon);
         }

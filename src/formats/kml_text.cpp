@@ -3,7 +3,9 @@
 #include "formats/device_write.h"
 
 #include <QChar>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace velamira::kml_text {
 
@@ -137,11 +139,17 @@ bool make_valid_utf8(QByteArray &bytes, QString *error)
 void strip_default_namespaces(QByteArray &text)
 {
     static constexpr std::string_view marker = "xmlns=\"";
+    // Boyer-Moore-Horspool: a plain search would stop at every 'x'.
+    static const std::boyer_moore_horspool_searcher searcher(marker.begin(), marker.end());
     const std::string_view s(text.constData(), size_t(text.size()));
+    auto find_marker = [&](size_t from) {
+        const auto hit = std::search(s.begin() + from, s.end(), searcher);
+        return hit == s.end() ? std::string_view::npos : size_t(hit - s.begin());
+    };
     char *data = nullptr; // detached only when something is deleted
     size_t write = 0, read = 0, from = 0;
     while (true) {
-        const size_t p = s.find(marker, from);
+        const size_t p = find_marker(from);
         if (p == std::string_view::npos)
             break;
         const size_t q = s.find('"', p + marker.size());

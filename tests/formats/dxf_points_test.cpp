@@ -180,6 +180,29 @@ TEST_F(PointDrawing, StereoCoordinatesAndTextsSurviveExactly)
     expect_numbers(inserts[1]["insert"], {564814.331000001, 646876.3149999, 1e-7}, 0);
 }
 
+TEST_F(PointDrawing, HeightsAreWrittenWholeOrRefused)
+{
+    // 1e251 has 252 digits before ".00": the longest height a DXF text holds.
+    const QJsonObject s = written_and_checked({{"sus", 500, 300, 1e251, ""}});
+    const QString cota = s["modelspace"]["inserts"][0]["attribs"]["COTA"]["value"].toString();
+    EXPECT_EQ(cota.size(), 255);
+    EXPECT_TRUE(cota.endsWith(".00"));
+    EXPECT_EQ(cota.toDouble(), 1e251);
+
+    // Longer ones would be cut into another number: the drawing is refused.
+    for (double z : {-1e251, 1e253, -1.7e308}) {
+        QByteArray written;
+        QBuffer device(&written);
+        device.open(QIODevice::WriteOnly);
+        QString error;
+        EXPECT_FALSE(write_points_dxf({{"101", 500, 300, 0, ""}, {"jos", 500, 300, z, ""}},
+                                      &device, &error))
+            << z;
+        EXPECT_EQ(error, "Cota punctului „jos” este prea mare pentru un desen DXF.");
+        EXPECT_TRUE(written.isEmpty()) << z;
+    }
+}
+
 TEST(MarkerRadius, FollowsTheSpreadOfThePoints)
 {
     struct Case {

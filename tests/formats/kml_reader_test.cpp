@@ -319,6 +319,8 @@ TEST_F(KmlFiles, UnreadableAndHostileFiles)
     const QByteArray good = make_zip({{"doc.kml", point_doc("g")}});
     const QByteArray small_doc = point_doc("x");
     const auto [filler, filler_crc] = deflated_filler(3);
+    const QByteArray deflated_doc = raw_deflate(small_doc);
+    const quint32 doc_crc = crc32_of(small_doc);
     std::vector<ZipEntry> crowd;
     for (int i = 0; i < 3000; ++i)
         crowd.push_back({QStringLiteral("img/%1.png").arg(i), "x"});
@@ -345,10 +347,17 @@ TEST_F(KmlFiles, UnreadableAndHostileFiles)
          "error: „doc.kml” din arhiva KMZ depășește 2 MiB"},
         {"entry declaring a small size", "mic.kmz",
          make_raw_zip("doc.kml", filler, 8, filler_crc, quint32(filler.size()), 100), small,
-         "error: "},
-        {"entry declaring 4 GiB", "mare.kmz",
-         make_raw_zip("doc.kml", small_doc, 0, 0, quint32(small_doc.size()), 0xFFFFFFF0u), {},
-         "error: "},
+         "error: „doc.kml” din arhiva KMZ depășește 2 MiB"},
+        {"deflated entry declaring 4 GiB: the real bytes count", "mare.kmz",
+         make_raw_zip("doc.kml", deflated_doc, 8, doc_crc, quint32(deflated_doc.size()), 0xFFFFFFF0u), {},
+         "pt x 1,2,0"},
+        {"stored entry declaring 4 GiB", "mare2.kmz",
+         make_raw_zip("doc.kml", small_doc, 0, doc_crc, quint32(small_doc.size()), 0xFFFFFFF0u), {},
+         "error: „doc.kml” din arhiva KMZ nu poate fi citit"},
+        {"wrong CRC", "crc.kmz",
+         make_raw_zip("doc.kml", deflated_doc, 8, doc_crc ^ 1, quint32(deflated_doc.size()),
+                      quint32(small_doc.size())), {},
+         "error: „doc.kml” din arhiva KMZ nu poate fi citit"},
         {"too many entries", "multe.kmz", make_zip(crowd, false), small, "error: Arhiva KMZ are prea multe fișiere (3001; cel mult 1000)."},
         {"thousands of entries within the bound", "multe2.kmz", make_zip(crowd, false), {}, "pt crowd 1,2,0"},
         {"plain file past the bound", "mare.kml", QByteArray(3 << 20, ' '), small, "error: Fișierul KML depășește 2 MiB"},

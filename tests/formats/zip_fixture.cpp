@@ -134,6 +134,28 @@ std::pair<QByteArray, quint32> deflated_filler(int mib)
     return {stream, quint32(crc)};
 }
 
+QByteArray raw_deflate(const QByteArray &data)
+{
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(out.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    return out;
+}
+
+quint32 crc32_of(const QByteArray &data)
+{
+    return quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(data.constData()),
+                         uInt(data.size())));
+}
+
 bool write_file(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

@@ -24,5 +24,9 @@ QByteArray make_raw_zip(const QString &name, const QByteArray &compressed, int m
 // repeated blocks so that it stays small, and the CRC-32 of what it inflates to.
 std::pair<QByteArray, quint32> deflated_filler(int mib);
 
+// `data` as a raw deflate stream, and its CRC-32.
+QByteArray raw_deflate(const QByteArray &data);
+quint32 crc32_of(const QByteArray &data);
+
 bool write_file(const QString &path, const QByteArray &bytes);
 QByteArray read_file(const QString &path);

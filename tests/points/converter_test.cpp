@@ -3,6 +3,8 @@
 #include "points/converter.h"
 #include "points/number_text.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace velamira;
@@ -147,7 +149,11 @@ TEST(Converter, ActiveProviderLeavesNumbersUnchanged)
 {
     Converter with;
     ASSERT_TRUE(create_transforms(with, nullptr));
-    with.transdat = std::make_unique<TransDatRO>(TransDatRO{"/x", QStringLiteral("romania.dam")});
+    QTemporaryDir folder;
+    QFile grid(folder.filePath("romania.dam"));
+    ASSERT_TRUE(grid.open(QIODevice::WriteOnly));
+    grid.close();
+    with.transdat = std::make_unique<TransDatRO>(folder.path(), with.fwd.get());
     // The provider takes part only when found and chosen.
     EXPECT_TRUE(with.transdat_active(true));
     EXPECT_FALSE(with.transdat_active(false));

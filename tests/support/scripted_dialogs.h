@@ -4,13 +4,15 @@
 
 #include <QStringList>
 #include <deque>
+#include <optional>
 
 namespace velamira {
 
 struct ShownDialog {
-    QString kind; // info, warning, error, yes_no, open_file, save_file, ask_text, choose_from_list
+    QString kind; // info, warning, error, yes_no, open_file, save_file, ask_text, choose
     QString title;
-    QString text; // message text; for file dialogs the filters and initial name
+    QString text; // message text; for file dialogs the filters and initial name;
+                  // for a prompt the prompt, and for a list also its options
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -18,8 +20,8 @@ public:
     std::vector<ShownDialog> shown;
     std::deque<bool> yes_no_answers;  // default: yes
     std::deque<QString> file_answers; // default: cancel
-    // Answers to text and list prompts; no value is a cancel. Default: cancel.
-    std::deque<std::optional<QString>> text_answers, list_answers;
+    std::deque<std::optional<QString>> text_answers; // default: cancel (no value)
+    std::deque<std::optional<QString>> list_answers; // default: cancel (no value)
 
     void info(const QString &title, const QString &text) override { record("info", title, text); }
     void warning(const QString &title, const QString &text) override
@@ -51,13 +53,12 @@ public:
     std::optional<QString> ask_text(const QString &title, const QString &prompt) override
     {
         record("ask_text", title, prompt);
-        auto answer = next(text_answers);
-        return answer ? std::optional<QString>(answer->trimmed()) : std::nullopt;
+        return next(text_answers);
     }
     std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
                                             const QStringList &options) override
     {
-        record("choose_from_list", title, prompt + " | " + options.join(" | "));
+        record("choose", title, prompt + " | " + options.join(";"));
         return next(list_answers);
     }
 
@@ -66,7 +67,8 @@ private:
     {
         if (answers.empty())
             return std::nullopt;
-        auto answer = answers.front();
+        std::optional<QString> answer;
+        answer.swap(answers.front());
         answers.pop_front();
         return answer;
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/settings.h"
 #include "app/core/theme.h"
+#include "app/ui/style.h"
 #include "points/ui/point_table.h"
 #include "points/proj_transform.h"
 
@@ -135,22 +136,13 @@ void App::not_yet_available(const QString &what)
 
 namespace {
 
-QLabel *label(const QString &text, const QString &color, const QString &font, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; font: %2; background: transparent;")
-                         .arg(color, font));
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
 // The product name split after its fourth letter, each half clickable.
 void add_wordmark(App *app, QHBoxLayout *layout, const QString &font, QWidget *parent)
 {
     for (const auto &[text, color] :
          {std::pair{QStringLiteral("Vela"), Theme::BROWN_SOFT},
           std::pair{QStringLiteral("Mira"), Theme::TEAL_SOFT}}) {
-        QLabel *half = label(text, color, font, parent);
+        QLabel *half = styled_label(text, color, font, parent);
         half->setCursor(Qt::PointingHandCursor);
         half->setProperty("wordmark", true);
         half->installEventFilter(app);
@@ -168,31 +160,31 @@ void App::_build_header()
     v->setSpacing(0);
     auto *line = new QHBoxLayout;
     line->setSpacing(0);
-    add_wordmark(this, line, QStringLiteral("bold 20pt 'Segoe UI'"), header);
-    line->addWidget(label(QStringLiteral("  Orvanta"), Theme::TEXT,
-                          QStringLiteral("17pt 'Segoe UI Semibold'"), header));
-    line->addWidget(label(QStringLiteral("  ·  Convertor de coordonate"), Theme::TEXT_DIM,
-                          QStringLiteral("12pt 'Segoe UI'"), header));
+    add_wordmark(this, line, css_font(20, true), header);
+    line->addWidget(styled_label(QStringLiteral("  Orvanta"), Theme::TEXT,
+                          css_font(17, false, QStringLiteral("Segoe UI Semibold")), header));
+    line->addWidget(styled_label(QStringLiteral("  ·  Convertor de coordonate"), Theme::TEXT_DIM,
+                          css_font(12), header));
     line->addStretch(1);
     v->addLayout(line);
 
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(2, 0, 2, 0);
-    lines->addWidget(label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM,
-                           QStringLiteral("9pt 'Segoe UI'"), header));
+    lines->addWidget(styled_label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM,
+                           css_font(9), header));
     lbl_prec = grid_name()
-                   ? label(QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski "
+                   ? styled_label(QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski "
                                           "1942)"),
-                           Theme::TEAL_SOFT, QStringLiteral("8pt 'Segoe UI'"), header)
-                   : label(QStringLiteral("Transformare standard. Pune folderul „TransDatRO "
+                           Theme::TEAL_SOFT, css_font(8), header)
+                   : styled_label(QStringLiteral("Transformare standard. Pune folderul „TransDatRO "
                                           "4.08” lângă aplicație pentru precizie ANCPI."),
-                           Theme::BROWN_SOFT, QStringLiteral("8pt 'Segoe UI'"), header);
+                           Theme::BROWN_SOFT, css_font(8), header);
     lines->addWidget(lbl_prec);
     lbl_warning = nullptr;
     const QString hint = missing_components_hint(components);
     if (!hint.isEmpty()) {
-        lbl_warning = label(QStringLiteral("⚠ ") + hint, Theme::DANGER,
-                            QStringLiteral("bold 9pt 'Segoe UI'"), header);
+        lbl_warning = styled_label(QStringLiteral("⚠ ") + hint, Theme::DANGER,
+                            css_font(9, true), header);
         lines->addWidget(lbl_warning);
     }
     v->addLayout(lines);
@@ -210,7 +202,7 @@ void App::_build_toolbar()
     auto mkrow = [&](const QString &title, const QString &color) {
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
-        QLabel *l = label(title, color, QStringLiteral("bold 9pt 'Segoe UI'"), bar);
+        QLabel *l = styled_label(title, color, css_font(9, true), bar);
         // 16 characters wide, and never narrower than the title itself.
         l->setFixedWidth(std::max(l->fontMetrics().horizontalAdvance(u'0') * 16,
                                   l->fontMetrics().horizontalAdvance(title) + 8));
@@ -220,15 +212,12 @@ void App::_build_toolbar()
     };
     auto mkbtn = [&](QHBoxLayout *row, const QString &text, std::function<void()> command,
                      const QString &color, const QString &text_color = QString::fromLatin1(Theme::ON_TEAL)) {
-        auto *b = new QPushButton(text, bar);
         const QString hover = color == Theme::BROWN ? Theme::BROWN_SOFT : Theme::TEAL_SOFT;
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                        " font: bold 10pt 'Segoe UI'; padding: 8px 10px; }"
-                                        "QPushButton:hover { background: %3; color: %2; }")
-                             .arg(color, text_color, hover));
-        b->setFlat(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setAccessibleName(text);
+        QPushButton *b =
+            flat_button(text,
+                        {.background = color, .text = text_color, .font = css_font(10, true),
+                         .pad_x = 10, .pad_y = 8, .hover_background = hover},
+                        bar);
         // Equal shares of the row, but never narrower than the button's text.
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addSpacing(4);
@@ -270,14 +259,14 @@ void App::_build_footer()
     auto *h = new QHBoxLayout(footer);
     h->setContentsMargins(14, 0, 14, 0);
     h->setSpacing(0);
-    const QString font = QStringLiteral("9pt 'Segoe UI'");
-    status_lbl = label(QStringLiteral("Gata."), Theme::TEXT_DIM, font, footer);
+    const QString font = css_font(9);
+    status_lbl = styled_label(QStringLiteral("Gata."), Theme::TEXT_DIM, font, footer);
     status_lbl->setAccessibleName(status_lbl->text());
     status_lbl->setAccessibleDescription(QStringLiteral("status"));
     h->addWidget(status_lbl, 1);
-    h->addWidget(label(QStringLiteral("© 2026 "), Theme::TEXT_DIM, font, footer));
-    add_wordmark(this, h, QStringLiteral("bold 9pt 'Segoe UI'"), footer);
-    h->addWidget(label(QStringLiteral(" · Toate drepturile rezervate."), Theme::TEXT_DIM, font,
+    h->addWidget(styled_label(QStringLiteral("© 2026 "), Theme::TEXT_DIM, font, footer));
+    add_wordmark(this, h, css_font(9, true), footer);
+    h->addWidget(styled_label(QStringLiteral(" · Toate drepturile rezervate."), Theme::TEXT_DIM, font,
                        footer));
     main_layout->addWidget(footer);
 }

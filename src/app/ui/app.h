@@ -10,13 +10,16 @@
 #include "points/result_record.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
+class QMenuBar;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -80,6 +83,7 @@ public:
 
     // --- widgets ---
     QVBoxLayout *main_layout = nullptr;
+    QPointer<QMenuBar> menubar;
     QLabel *lbl_prec = nullptr;
     QLabel *lbl_warning = nullptr;
     QLabel *status_lbl = nullptr;
@@ -95,6 +99,19 @@ public:
     void _build_header();
     void _build_toolbar();
     void _build_footer();
+
+    // --- menu bar and dialogs ---
+    void _build_menubar();
+    // A read-only text in a window of its own, centred on the main window;
+    // returns as soon as it is shown, the main window staying usable.
+    void _dialog_text(const QString &titlu, const QString &continut, int w = 720, int h = 560);
+    void _afis_help();
+    void _afis_copyright();
+    void _afis_about();
+    // Modal prompts through `dialogs`; see Dialogs::ask_text and choose_from_list.
+    std::optional<QString> _cere_text(const QString &titlu, const QString &prompt);
+    std::optional<QString> _alege_din_lista(const QString &titlu, const QString &prompt,
+                                            const QStringList &optiuni);
 
     // --- point table ---
     void _build_table();
@@ -151,9 +168,6 @@ public:
     void _profil_incarca_dialog();
     void _profil_seteaza_implicit();
     void _incarca_profil_implicit();
-    std::optional<QString> _cere_text(const QString &titlu, const QString &prompt);
-    std::optional<QString> _alege_din_lista(const QString &titlu, const QString &prompt,
-                                            const QStringList &optiuni);
 
 private:
     void _style_root();

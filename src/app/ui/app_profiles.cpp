@@ -122,15 +122,4 @@ void App::_incarca_profil_implicit()
     }
 }
 
-std::optional<QString> App::_cere_text(const QString &titlu, const QString &prompt)
-{
-    return dialogs->ask_text(titlu, prompt);
-}
-
-std::optional<QString> App::_alege_din_lista(const QString &titlu, const QString &prompt,
-                                            const QStringList &optiuni)
-{
-    return dialogs->choose_from_list(titlu, prompt, optiuni);
-}
-
 } // namespace velamira

@@ -8,6 +8,7 @@
 #include "points/ui/point_table.h"
 
 #include <QLayout>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <array>
@@ -60,6 +61,7 @@ void App::_destroy_interface()
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
     bulk_text = nullptr;
+    menubar = nullptr; // deleted later with the rest, not by _build_menubar
     lbl_prec = lbl_warning = status_lbl = nullptr;
     chk_transdat = nullptr;
     btn_theme = nullptr;
@@ -68,6 +70,7 @@ void App::_destroy_interface()
 
 void App::_build_interface()
 {
+    _build_menubar();
     _build_header();
     _build_direction();
     _build_bulk();

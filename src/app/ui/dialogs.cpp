@@ -1,7 +1,6 @@
 #include "app/ui/dialogs.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -56,27 +55,6 @@ QString QtDialogs::save_file(const QString &title, const QString &default_suffix
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
-}
-
-std::optional<QString> QtDialogs::ask_text(const QString &title, const QString &prompt)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, {}, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text.trimmed();
-}
-
-std::optional<QString> QtDialogs::choose_from_list(const QString &title, const QString &prompt,
-                                                   const QStringList &options)
-{
-    if (options.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const QString item = QInputDialog::getItem(parent_, title, prompt, options, 0, false, &ok);
-    if (!ok)
-        return std::nullopt;
-    return item;
 }
 
 } // namespace velamira

@@ -27,9 +27,11 @@ public:
     virtual QString open_file(const QString &title, const QList<FileFilter> &filters) = 0;
     virtual QString save_file(const QString &title, const QString &default_suffix,
                               const QList<FileFilter> &filters, const QString &initial_name) = 0;
-    // A line of text, trimmed (possibly empty); no value when cancelled.
+    // Asks for one line of text: the text trimmed (possibly empty), or no
+    // value when cancelled or closed.
     virtual std::optional<QString> ask_text(const QString &title, const QString &prompt) = 0;
-    // One of `options`, the first preselected; no value when cancelled or empty.
+    // Offers `options` to choose one from: the chosen text, or no value when
+    // nothing was chosen, or the dialog was cancelled or closed.
     virtual std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
                                                     const QStringList &options) = 0;
 };
@@ -45,6 +47,7 @@ public:
     QString open_file(const QString &title, const QList<FileFilter> &filters) override;
     QString save_file(const QString &title, const QString &default_suffix,
                       const QList<FileFilter> &filters, const QString &initial_name) override;
+    // Both are modal over the whole program and take their natural size.
     std::optional<QString> ask_text(const QString &title, const QString &prompt) override;
     std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
                                             const QStringList &options) override;

@@ -1,6 +1,8 @@
 // Conversion on App: the PROJ operations, the direction bar and Convert.
 #include "app/ui/app.h"
+#include "app/core/resources.h"
 #include "app/core/theme.h"
+#include "app/ui/style.h"
 #include "points/ui/point_table.h"
 
 #include <QCheckBox>
@@ -23,8 +25,24 @@ void App::_build_transformers()
                      error.toUtf8().constData());
         return;
     }
-    // The official grid search plugs in here; until a provider is found the
-    // standard transformation is used and the TransDatRO choice stays off.
+    // The official grid is looked for beside the executable, then among the
+    // packaged resources when those live elsewhere.
+    QStringList searched;
+    for (const QString &dir : {_resource_dir(), _bundle_dir()}) {
+        if (dir.isEmpty() || searched.contains(dir))
+            continue;
+        searched << dir;
+        QString failure;
+        auto provider = find_transdatro(dir, converter_.fwd.get(), &failure);
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "TransDatRO indisponibil: %s\n", failure.toUtf8().constData());
+            return;
+        }
+        if (provider && provider->ok()) {
+            converter_.transdat = std::move(provider);
+            return;
+        }
+    }
 }
 
 std::optional<QString> App::grid_name() const
@@ -50,9 +68,8 @@ void App::_build_direction()
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(18, 8, 18, 2);
     h->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("Direcție:"), bar);
-    title->setStyleSheet(QStringLiteral("color: %1; font: bold 10pt 'Segoe UI';").arg(Theme::BROWN_SOFT));
-    h->addWidget(title);
+    h->addWidget(
+        styled_label(QStringLiteral("Direcție:"), Theme::BROWN_SOFT, css_font(10, true), bar));
     h->addSpacing(10);
 
     const QString check_style =
@@ -64,7 +81,7 @@ void App::_build_direction()
     auto mkradio = [&](const QString &text, const QString &value) {
         auto *r = new QRadioButton(text, bar);
         r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), Theme::BG, Theme::TEXT,
-                                         QStringLiteral("10pt 'Segoe UI'"), Theme::TEAL_SOFT,
+                                         css_font(10), Theme::TEAL_SOFT,
                                          Theme::FIELD_BG, Theme::BORDER,
                                          QStringLiteral("border-radius: 6px;")));
         r->setCursor(Qt::PointingHandCursor);
@@ -89,7 +106,7 @@ void App::_build_direction()
     chk_transdat->setStyleSheet(
         check_style.arg(QStringLiteral("QCheckBox"), Theme::BG,
                         usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM,
-                        QStringLiteral("bold 9pt 'Segoe UI'"),
+                        css_font(9, true),
                         usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM, Theme::FIELD_BG,
                         Theme::BORDER, QString()));
     chk_transdat->setCursor(Qt::PointingHandCursor);
@@ -104,16 +121,13 @@ void App::_build_direction()
     h->addSpacing(6);
     h->addStretch(1);
 
-    btn_theme = new QPushButton(Theme::MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
-                                                                     : QStringLiteral("🌙  Dark"),
-                                bar);
-    btn_theme->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                       " font: bold 9pt 'Segoe UI'; padding: 4px 12px; }"
-                       "QPushButton:hover { background: %3; color: %4; }")
-            .arg(Theme::PANEL, Theme::TEXT, Theme::PANEL_ALT, Theme::TEAL_SOFT));
-    btn_theme->setCursor(Qt::PointingHandCursor);
-    btn_theme->setAccessibleName(btn_theme->text());
+    btn_theme = flat_button(Theme::MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
+                                                                  : QStringLiteral("🌙  Dark"),
+                            {.background = Theme::PANEL, .text = Theme::TEXT,
+                             .font = css_font(9, true), .pad_x = 12, .pad_y = 4,
+                             .hover_background = Theme::PANEL_ALT,
+                             .hover_text = Theme::TEAL_SOFT},
+                            bar);
     connect(btn_theme, &QPushButton::clicked, this,
             [this] { toggle_theme(); });
     h->addWidget(btn_theme);

@@ -1,6 +1,7 @@
 // Coordinates from the clipboard, the bulk box and text files, on App.
 #include "app/ui/app.h"
 #include "app/core/theme.h"
+#include "app/ui/style.h"
 #include "points/number_text.h"
 #include "points/ui/point_table.h"
 #include "recognition/bulk.h"
@@ -80,21 +81,16 @@ void App::_build_bulk()
     v->setContentsMargins(18, 6, 18, 4);
     v->setSpacing(3);
     auto *top = new QHBoxLayout;
-    auto *title = new QLabel(
+    QLabel *title = styled_label(
         QStringLiteral("Lipește mai multe coordonate aici (o linie = un punct, în orice format):"),
-        frame);
-    title->setStyleSheet(
-        QStringLiteral("color: %1; font: bold 9pt 'Segoe UI';").arg(Theme::BROWN_SOFT));
+        Theme::BROWN_SOFT, css_font(9, true), frame);
     top->addWidget(title, 1);
-    auto *button = new QPushButton(QStringLiteral("⮟ Descoperă și adaugă pe rânduri"), frame);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3;"
-                                         " border: none; font: bold 9pt 'Segoe UI';"
-                                         " padding: 4px 10px; }"
-                                         "QPushButton:hover { background: %2; color: %3; }")
-                              .arg(Theme::TEAL, Theme::TEAL_SOFT, QLatin1String(Theme::ON_TEAL)));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(button->text());
+    QPushButton *button = flat_button(QStringLiteral("⮟ Descoperă și adaugă pe rânduri"),
+                                      {.background = Theme::TEAL,
+                                       .text = QLatin1String(Theme::ON_TEAL),
+                                       .font = css_font(9, true), .pad_x = 10, .pad_y = 4,
+                                       .hover_background = Theme::TEAL_SOFT},
+                                      frame);
     connect(button, &QPushButton::clicked, this, [this] { import_bulk(); });
     top->addWidget(button);
     v->addLayout(top);

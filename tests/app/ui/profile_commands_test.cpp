@@ -134,9 +134,9 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
                   QStringLiteral("Profilul „%1” a fost încărcat.").arg(QString::fromUtf8(c.name)));
     }
     const ShownDialog &list = dialogs->shown.front();
-    EXPECT_EQ(list.kind, "choose_from_list");
+    EXPECT_EQ(list.kind, "choose");
     EXPECT_EQ(list.title, "Încarcă profil");
-    EXPECT_EQ(list.text, "Alege profilul: | Activ | Mono | Mic | Albastru | Gol | Ciudat");
+    EXPECT_EQ(list.text, "Alege profilul: | Activ;Mono;Mic;Albastru;Gol;Ciudat");
 
     // Cancelled: nothing applied, nothing shown.
     const size_t shown = dialogs->shown.size();
@@ -153,7 +153,7 @@ TEST_F(ProfileCommands, ChoosingTheDefaultWritesItWithoutApplying)
     EXPECT_EQ(last_dialog().title, "Profil implicit");
     EXPECT_EQ(last_dialog().text, "„B” va fi încărcat la pornire.");
     const ShownDialog &list = dialogs->shown[dialogs->shown.size() - 2];
-    EXPECT_EQ(list.text, "Profilul care pornește automat: | A | B");
+    EXPECT_EQ(list.text, "Profilul care pornește automat: | A;B");
     EXPECT_EQ(file().default_name, QString("B"));
     EXPECT_EQ(file().names(), QStringList({"A", "B"}));
 }
@@ -258,7 +258,7 @@ TEST_F(ProfileCommands, AWriteThatFailsShowsOnlyTheErrorBox)
     QFile::setPermissions(profiles_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
     EXPECT_EQ(kinds_and_titles(),
-              std::vector<QString>({"choose_from_list: Profil implicit", "error: Eroare"}));
+              std::vector<QString>({"choose: Profil implicit", "error: Eroare"}));
 }
 
 TEST_F(ProfileCommands, ProfilesOfTheWrongKindStayInTheFile)

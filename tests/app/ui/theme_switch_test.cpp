@@ -6,6 +6,9 @@
 #include "app/ui/window.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -128,10 +131,13 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     style_scrollbars();
     apply_dialog_palette();
     make(Components{});
-    auto *guide = new QWidget(root.get(), Qt::Window);
-    guide->show();
+    app->_afis_help();
+    QWidget *guide = root->findChild<QDialog *>();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->isVisible());
     QPointer<QWidget> guide_alive = guide;
     QPointer<PointTable> old_table = app->table;
+    QPointer<QMenuBar> old_menubar = app->menubar.data();
     const QString title = root->windowTitle();
 
     app->_rebuild_with_theme("Sunset");
@@ -140,7 +146,18 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guide_alive.isNull());
     EXPECT_TRUE(old_table.isNull());
+    EXPECT_TRUE(old_menubar.isNull());
     EXPECT_EQ(root->findChildren<PointTable *>().size(), 1);
+    EXPECT_EQ(root->findChildren<QMenuBar *>().size(), 1);
+    EXPECT_TRUE(root->findChildren<QDialog *>().isEmpty());
+    // The new bar marks the new theme.
+    QStringList marked;
+    for (QAction *menu : app->menubar->actions())
+        if (menu->text() == "Temă")
+            for (QAction *a : menu->menu()->actions())
+                if (a->text().startsWith("● "))
+                    marked << a->text();
+    EXPECT_EQ(marked, QStringList({"● Sunset"}));
     EXPECT_EQ(root->windowTitle(), title);
     EXPECT_EQ(root->minimumSize(), QSize(900, 700));
     // The window's own background, above the header, is the new BG.

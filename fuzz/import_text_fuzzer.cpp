@@ -1,0 +1,55 @@
+// Decoding of imported files: any bytes give well-formed text without CR,
+// valid UTF-8 without CR passes unchanged, and decoding is stable (the
+// text, encoded and decoded again, stays the same).
+#include "recognition/import_text.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace velamira;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool well_formed(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = decode_import_text(bytes);
+    check(!text.contains(u'\r'));
+    check(well_formed(text));
+
+    QStringDecoder strict(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString plain = strict.decode(bytes);
+    if (!strict.hasError() && !bytes.contains('\r'))
+        check(text == plain);
+
+    check(decode_import_text(text.toUtf8()) == text);
+    return 0;
+}
