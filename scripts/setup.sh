@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
-  libproj-dev proj-data libzip-dev libpugixml-dev zlib1g-dev
+  libproj-dev proj-data proj-bin libzip-dev libpugixml-dev zlib1g-dev
   nlohmann-json3-dev
   qt6-translations-l10n
   googletest libgtest-dev libbenchmark-dev

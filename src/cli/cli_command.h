@@ -19,5 +19,6 @@ struct Command {
 int run_point(const QStringList &args);
 int run_discover(const QStringList &args);
 int run_kml(const QStringList &args);
+int run_convert(const QStringList &args);
 
 } // namespace velamira::cli

@@ -2,6 +2,7 @@
 //   velamira-cli point [TEXT]
 //   velamira-cli discover --mode wgs84|stereo [FILE|-]
 //   velamira-cli kml FILE
+//   velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]
 #include "cli_command.h"
 #include "cli_io.h"
 
@@ -22,6 +23,8 @@ const Command COMMANDS[] = {
      "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
     {"kml", "print the points, polylines and polygons of a KML/KMZ file as JSON",
      "kml FILE", velamira::cli::run_kml},
+    {"convert", "convert the points of a text file and write TXT, CSV or DXF",
+     "convert --to stereo70|wgs84 [-o OUT] [INPUT|-]", velamira::cli::run_convert},
 };
 
 std::string help_text()

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -103,6 +104,15 @@ struct DxfViewport {
     double aspect = 1.5; // 41, view width / height
 };
 
+// Model-space entities made one at a time while the drawing is saved, so that
+// a drawing of a million points never holds them all at once. make(i, entity)
+// sets `entity` (possibly holding an earlier one, whose memory it may reuse)
+// to entity i of `count`, the same every time.
+struct DxfEntityStream {
+    std::size_t count = 0;
+    std::function<void(std::size_t, DxfEntity &)> make;
+};
+
 class DxfDocument {
 public:
     DxfDocument(); // with layer "0", the one layer every drawing has
@@ -110,6 +120,7 @@ public:
     DxfHeader header;
     DxfViewport active_viewport;
     std::vector<DxfEntity> modelspace;
+    DxfEntityStream modelspace_stream; // written after `modelspace`
 
     // Layer and block names compare without regard to letter case, as in CAD.
     bool has_layer(const QString &name) const;

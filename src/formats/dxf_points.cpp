@@ -82,21 +82,27 @@ void _set_dxf_extents(DxfDocument &doc, double xmin, double ymin, double xmax, d
     }
 }
 
-void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
-                         const QString &code)
+namespace {
+
+// Sets `insert` to a PUNCT reference of `block` on layer "Puncte" at `at`,
+// reusing the memory it already holds.
+void make_punct_reference(const DxfBlock &block, const QString &name, const DxfVec3 &at,
+                          const QString &code, DxfInsert &insert)
 {
-    const DxfBlock *block = doc.find_block(PUNCT_BLOCK);
-    if (!block)
-        return;
-    DxfInsert insert;
     insert.layer = POINTS_LAYER;
-    insert.block = block->name;
+    insert.color = DXF_BYLAYER;
+    insert.block = block.name;
     insert.insert = at;
-    for (const DxfEntity &entity : block->entities) {
+    insert.scale = {1, 1, 1};
+    insert.rotation = 0;
+    std::size_t n = 0;
+    for (const DxfEntity &entity : block.entities) {
         const auto *def = std::get_if<DxfAttdef>(&entity);
         if (!def)
             continue;
-        DxfAttrib a;
+        if (insert.attribs.size() <= n)
+            insert.attribs.emplace_back();
+        DxfAttrib &a = insert.attribs[n++];
         a.layer = def->layer;
         a.color = def->color;
         a.height = def->height;
@@ -112,12 +118,12 @@ void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &a
             a.value = code;
         else
             a.value = def->default_value;
-        insert.attribs.push_back(std::move(a));
     }
-    doc.modelspace.push_back(std::move(insert));
+    insert.attribs.resize(n);
 }
 
-DxfDocument build_points_drawing(const ResultList &results)
+// The drawing without its references, framed around the results.
+DxfDocument points_drawing_frame(const ResultList &results)
 {
     DxfDocument doc;
     doc.header.insunits = 6;
@@ -126,11 +132,9 @@ DxfDocument build_points_drawing(const ResultList &results)
     _build_punct_block(doc, marker_radius(results));
     if (results.empty())
         return doc;
-    doc.modelspace.reserve(results.size());
     double xmin = results.front().c1, xmax = xmin;
     double ymin = results.front().c2, ymax = ymin;
     for (const ResultRecord &r : results) {
-        add_punct_reference(doc, r.name, {r.c1, r.c2, r.z}, r.desc);
         xmin = std::min(xmin, r.c1);
         xmax = std::max(xmax, r.c1);
         ymin = std::min(ymin, r.c2);
@@ -140,12 +144,21 @@ DxfDocument build_points_drawing(const ResultList &results)
     return doc;
 }
 
-bool height_fits_dxf(double z)
+// The point drawing whose references are made while it is saved.
+DxfDocument streamed_points_drawing(const ResultList &results)
 {
-    return fixed(z, 2).size() <= DXF_MAX_TEXT_BYTES; // digits, sign and point: one byte each
+    DxfDocument doc = points_drawing_frame(results);
+    const DxfBlock *block = doc.find_block(PUNCT_BLOCK);
+    doc.modelspace_stream.count = results.size();
+    doc.modelspace_stream.make = [&results, block](std::size_t i, DxfEntity &entity) {
+        if (!std::holds_alternative<DxfInsert>(entity))
+            entity = DxfInsert{};
+        const ResultRecord &r = results[i];
+        make_punct_reference(*block, r.name, {r.c1, r.c2, r.z}, r.desc,
+                             std::get<DxfInsert>(entity));
+    };
+    return doc;
 }
-
-namespace {
 
 bool check_results(const ResultList &results, QString *error)
 {
@@ -162,14 +175,39 @@ bool check_results(const ResultList &results, QString *error)
 
 } // namespace
 
+bool height_fits_dxf(double z)
+{
+    return fixed(z, 2).size() <= DXF_MAX_TEXT_BYTES; // digits, sign and point: one byte each
+}
+
+void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
+                         const QString &code)
+{
+    const DxfBlock *block = doc.find_block(PUNCT_BLOCK);
+    if (!block)
+        return;
+    DxfInsert insert;
+    make_punct_reference(*block, name, at, code, insert);
+    doc.modelspace.push_back(std::move(insert));
+}
+
+DxfDocument build_points_drawing(const ResultList &results)
+{
+    DxfDocument doc = points_drawing_frame(results);
+    doc.modelspace.reserve(results.size());
+    for (const ResultRecord &r : results)
+        add_punct_reference(doc, r.name, {r.c1, r.c2, r.z}, r.desc);
+    return doc;
+}
+
 bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
 {
-    return check_results(results, error) && build_points_drawing(results).save(device, error);
+    return check_results(results, error) && streamed_points_drawing(results).save(device, error);
 }
 
 bool write_points_dxf(const ResultList &results, const QString &path, QString *error)
 {
-    return check_results(results, error) && build_points_drawing(results).save(path, error);
+    return check_results(results, error) && streamed_points_drawing(results).save(path, error);
 }
 
 } // namespace velamira

@@ -147,6 +147,12 @@ bool check_document(const DxfDocument &doc, QString *error)
     for (const DxfEntity &e : doc.modelspace)
         if (!check(e))
             return false;
+    DxfEntity made;
+    for (std::size_t i = 0; i < doc.modelspace_stream.count; ++i) {
+        doc.modelspace_stream.make(i, made);
+        if (!check(made))
+            return false;
+    }
     return true;
 }
 
@@ -205,6 +211,11 @@ private:
                 add(e);
         for (const DxfEntity &e : doc_.modelspace)
             add(e);
+        DxfEntity made;
+        for (std::size_t i = 0; i < doc_.modelspace_stream.count; ++i) {
+            doc_.modelspace_stream.make(i, made);
+            add(made);
+        }
         return count;
     }
 
@@ -459,6 +470,11 @@ private:
         begin_section("ENTITIES");
         for (const DxfEntity &e : doc_.modelspace)
             entity(e, record_model_);
+        DxfEntity made;
+        for (std::size_t i = 0; i < doc_.modelspace_stream.count; ++i) {
+            doc_.modelspace_stream.make(i, made);
+            entity(made, record_model_);
+        }
         end_section();
     }
 

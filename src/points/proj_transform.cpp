@@ -25,6 +25,9 @@ std::unique_ptr<ProjTransform> ProjTransform::create(const char *from, const cha
     }
     // Results must not depend on grids fetched from the network.
     proj_context_set_enable_network(ctx, 0);
+    // Failures reach the caller through the error texts; PROJ's own log would
+    // print them again on standard error.
+    proj_log_level(ctx, PJ_LOG_NONE);
     PJ *raw = proj_create_crs_to_crs(ctx, from, to, nullptr);
     PJ *norm = raw ? proj_normalize_for_visualization(ctx, raw) : nullptr;
     if (raw)

@@ -6,7 +6,10 @@
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 namespace velamira {
@@ -165,13 +168,64 @@ bool _looks_stereo(double a, double b)
     return fa >= 100000 && fa <= 1000000 && fb >= 100000 && fb <= 1000000;
 }
 
-std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
+namespace {
+
+// Long texts are read on several threads, each piece at least this long.
+constexpr qsizetype MIN_PIECE_CHARS = 256 << 10;
+
+void parse_piece(QStringView text, BulkMode mode, std::vector<BulkItem> &items)
 {
-    std::vector<BulkItem> items;
+    // Nearly every line of a long text holds a point: room for one per line
+    // spares the copies of a growing list.
+    if (text.size() >= MIN_PIECE_CHARS)
+        items.reserve(items.size() + std::size_t(text.count(u'\n')) + 1);
     for_each_line(text, [&](QStringView line) {
         if (auto item = parse_line(line, mode))
             items.push_back(std::move(*item));
     });
+}
+
+} // namespace
+
+std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
+{
+    std::vector<BulkItem> items;
+    // Short texts, single lines above all, never ask for the number of cores.
+    const int parts =
+        text.size() < 2 * MIN_PIECE_CHARS
+            ? 1
+            : int(std::clamp<qsizetype>(text.size() / MIN_PIECE_CHARS, 1,
+                                        std::max(1u, std::thread::hardware_concurrency())));
+    if (parts == 1) {
+        parse_piece(text, mode, items);
+        return items;
+    }
+    // Pieces end just after a line feed, which always ends a line, so every
+    // line is read whole by one thread; the pieces are joined in order.
+    std::vector<QStringView> pieces;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype end = text.size();
+        if (int(pieces.size()) + 1 < parts) {
+            const qsizetype nl = text.indexOf(u'\n', from + text.size() / parts);
+            end = nl < 0 ? text.size() : nl + 1;
+        }
+        pieces.push_back(text.sliced(from, end - from));
+        from = end;
+    }
+    std::vector<std::vector<BulkItem>> found(pieces.size());
+    std::vector<std::thread> running;
+    for (std::size_t p = 1; p < pieces.size(); ++p)
+        running.emplace_back([&, p] { parse_piece(pieces[p], mode, found[p]); });
+    parse_piece(pieces[0], mode, found[0]);
+    for (std::thread &t : running)
+        t.join();
+    items = std::move(found[0]);
+    std::size_t total = 0;
+    for (const auto &f : found)
+        total += f.size();
+    items.reserve(total);
+    for (std::size_t p = 1; p < found.size(); ++p)
+        std::move(found[p].begin(), found[p].end(), std::back_inserter(items));
     return items;
 }
 

@@ -78,7 +78,7 @@ const CliCase CASES[] = {
      "only one file"},
     {"discover of a missing file", {"discover", "--mode", "wgs84", "/nonexistent/puncte.txt"}, {},
      1, "", "/nonexistent/puncte.txt"},
-    {"unknown command", {"convert"}, {}, 2, "", "unknown command 'convert'"},
+    {"unknown command", {"konvert"}, {}, 2, "", "unknown command 'konvert'"},
     {"no command", {}, {}, 2, "", "usage: velamira-cli"},
 };
 

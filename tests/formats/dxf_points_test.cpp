@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace velamira;
@@ -270,4 +271,28 @@ TEST(PointDrawingErrors, EveryFailureIsReported)
     FailingDevice device(1 << 20);
     EXPECT_FALSE(write_points_dxf({}, &device, &error));
     EXPECT_EQ(error, "Niciun punct de exportat.");
+}
+
+// The export makes its references while it writes them; the file must be the
+// one the whole drawing gives, and a result that cannot be drawn still fails it.
+TEST(PointDrawingStream, WritesTheBytesOfTheWholeDrawing)
+{
+    ResultList results;
+    for (int i = 0; i < 500; ++i)
+        results.push_back({i % 7 == 0 ? QStringLiteral("P %1, „ș”").arg(i) : QString::number(i + 1),
+                           564814.331 + i * 3.7, 646876.315 - i * 1.3, (i % 5) * -1.005,
+                           i % 3 == 0 ? QStringLiteral("gard\tvechi") : QString()});
+    QBuffer streamed, whole;
+    streamed.open(QIODevice::WriteOnly);
+    whole.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(write_points_dxf(results, &streamed, nullptr));
+    ASSERT_TRUE(build_points_drawing(results).save(&whole, nullptr));
+    EXPECT_TRUE(streamed.data() == whole.data());
+
+    results[250].c1 = std::nan("");
+    QBuffer bad;
+    bad.open(QIODevice::WriteOnly);
+    QString error;
+    EXPECT_FALSE(write_points_dxf(results, &bad, &error));
+    EXPECT_TRUE(bad.data().isEmpty());
 }

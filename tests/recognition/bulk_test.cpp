@@ -1,6 +1,7 @@
 // Bulk discovery: one line at a time through every step, then whole texts.
 #include "recognition/bulk.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
@@ -153,6 +154,33 @@ TEST(ParseBulk, KeepsLineOrderAcrossAllLineBreaks)
     EXPECT_EQ(items[2].name, u"P3");
     EXPECT_EQ(items[3].name, u"P4");
     EXPECT_DOUBLE_EQ(items[3].a, 44);
+}
+
+// A long text is read in pieces on several threads: the items must be those
+// of its lines read one by one, in order, whatever the line breaks.
+TEST(ParseBulk, ALongTextGivesTheItemsOfItsLinesInOrder)
+{
+    const QString breaks[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+                              QString(QChar(0x2028))};
+    QString text;
+    for (int i = 0; i < 120'000; ++i) {
+        text += i % 11 == 0 ? QStringLiteral("# %1").arg(i)
+                            : QStringLiteral("P%1 46.%2 26.%2 %3 d%1").arg(i).arg(i % 9973).arg(i % 400);
+        text += breaks[i % std::size(breaks)];
+    }
+    ASSERT_GT(text.size(), 2 * (256 << 10));
+    std::vector<BulkItem> one_by_one;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r|\\x{2028}"))))
+        for (BulkItem &item : parse_bulk(line, Mode::Wgs84))
+            one_by_one.push_back(std::move(item));
+    const std::vector<BulkItem> whole = parse_bulk(text, Mode::Wgs84);
+    ASSERT_EQ(whole.size(), one_by_one.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_EQ(whole[i].name, one_by_one[i].name) << i;
+        ASSERT_EQ(whole[i].a, one_by_one[i].a) << i;
+        ASSERT_EQ(whole[i].z, one_by_one[i].z) << i;
+        ASSERT_EQ(whole[i].desc, one_by_one[i].desc) << i;
+    }
 }
 
 TEST(ParseBulk, ModeNames)

@@ -6,6 +6,7 @@
 #include "app/ui/dialogs.h"
 #include "app/ui/shared_var.h"
 #include "points/converter.h"
+#include "points/parallel_convert.h"
 #include "points/ui/point_row.h"
 #include "points/result_record.h"
 
@@ -178,6 +179,8 @@ private:
     ResultList results_;
     std::optional<QString> last_saved_;
     Converter converter_;
+    // Worker threads' own PROJ operations for convert_all, made on first use.
+    std::unique_ptr<ParallelConverter> converter_pool_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,8 +3,8 @@
 #include "app/ui/app.h"
 #include "formats/kml_dxf.h"
 #include "formats/kml_reader.h"
+#include "formats/kml_rows.h"
 #include "formats/kml_writer.h"
-#include "points/number_text.h"
 
 #include <QFileInfo>
 
@@ -109,13 +109,13 @@ void App::_load_kml_points(const KmlFeatures &feats)
     on_direction_change();
 
     for (size_t i = 0; i < feats.points.size(); ++i) {
-        const KmlPoint &p = feats.points[i];
+        const RowTexts texts = kml_point_texts(feats.points[i], int(i));
         PointRow *row = add_row(false);
-        row->var_name.set(p.name.isEmpty() ? QString::number(i + 1) : p.name);
-        row->var_a.set(fixed(p.position.lat, 8));
-        row->var_b.set(fixed(p.position.lon, 8));
-        if (p.position.z != 0)
-            row->var_z.set(fixed(p.position.z, 3));
+        row->var_name.set(texts.name);
+        row->var_a.set(texts.a);
+        row->var_b.set(texts.b);
+        if (!texts.z.isEmpty())
+            row->var_z.set(texts.z);
     }
     status(QStringLiteral("Încărcate %1 puncte din KML.").arg(feats.points.size()));
 }

@@ -180,11 +180,21 @@ bool App::convert_all(bool silent)
     results_.reserve(rows_.size());
     int errors = 0;
     const Direction d = is_wgs_mode() ? Direction::wgs2st : Direction::st2wgs;
-    const bool chosen = use_transdat->flag();
+    std::vector<RowTexts> texts;
+    texts.reserve(rows_.size());
     for (auto &row : rows_) {
         const auto v = row->get_values();
-        RowOutcome out =
-            convert_row(converter_, RowTexts{v[0], v[1], v[2], v[3], v[4], row->index}, d, chosen);
+        texts.push_back(RowTexts{v[0], v[1], v[2], v[3], v[4], row->index});
+    }
+    // The rows are converted on every core; their widgets are updated here,
+    // on the interface's thread, in row order.
+    if (!converter_pool_)
+        converter_pool_ = std::make_unique<ParallelConverter>();
+    std::vector<RowOutcome> outcomes =
+        convert_rows(*converter_pool_, converter_, texts, d, use_transdat->flag());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        PointRow *row = rows_[i].get();
+        RowOutcome &out = outcomes[i];
         switch (out.kind) {
         case RowOutcome::Cleared:
             row->set_result({});

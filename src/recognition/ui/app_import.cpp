@@ -5,6 +5,7 @@
 #include "points/number_text.h"
 #include "points/ui/point_table.h"
 #include "recognition/bulk.h"
+#include "recognition/import_rows.h"
 #include "recognition/import_text.h"
 #include "recognition/latlon.h"
 #include "recognition/text_decode.h"
@@ -138,15 +139,16 @@ void App::import_bulk()
     rows_ = std::move(kept);
     _reindex();
 
-    const int decimals = wgs ? 8 : 3;
     for (const BulkItem &item : items) {
         PointRow *row = add_row(false);
-        row->var_name.set(item.name);
-        row->var_a.set(fixed(item.a, decimals));
-        row->var_b.set(fixed(item.b, decimals));
-        if (item.z)
-            row->var_z.set(fixed(*item.z, 3));
-        row->var_desc.set(item.desc);
+        const RowTexts texts =
+            imported_texts(item, wgs ? BulkMode::Wgs84 : BulkMode::Stereo, row->index);
+        row->var_name.set(texts.name);
+        row->var_a.set(texts.a);
+        row->var_b.set(texts.b);
+        if (!texts.z.isEmpty())
+            row->var_z.set(texts.z);
+        row->var_desc.set(texts.desc);
     }
     _autoname();
     status(QStringLiteral("Importat %1 puncte din text.").arg(items.size()));
@@ -156,9 +158,10 @@ void App::import_bulk()
 void App::_autoname()
 {
     for (auto &row : rows_) {
-        if (row->var_name.get().trimmed().isEmpty() &&
-            (!row->var_a.get().trimmed().isEmpty() || !row->var_b.get().trimmed().isEmpty()))
-            row->var_name.set(QString::number(row->index + 1));
+        const QString name =
+            auto_name(row->var_name.get(), row->var_a.get(), row->var_b.get(), row->index);
+        if (name != row->var_name.get())
+            row->var_name.set(name);
     }
 }
 

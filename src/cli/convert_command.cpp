@@ -1,0 +1,479 @@
+// The command "convert": a text or KML/KMZ file of points in, the window's
+// conversion, the window's TXT, CSV, DXF, KML or KMZ file out.
+#include "cli_command.h"
+#include "cli_io.h"
+
+#include "formats/device_write.h"
+#include "formats/dxf_points.h"
+#include "formats/kml_dxf.h"
+#include "formats/kml_reader.h"
+#include "formats/kml_rows.h"
+#include "formats/kml_writer.h"
+#include "formats/text_export.h"
+#include "points/converter.h"
+#include "points/parallel_convert.h"
+#include "recognition/convert_text.h"
+#include "recognition/import_text.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace velamira::cli {
+
+namespace {
+
+const char CONVERT_HELP[] =
+    "usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]\n"
+    "\n"
+    "Converts the points of INPUT (or standard input) as the window does: the\n"
+    "import reads them, Convert transforms them, and the export writes the\n"
+    "file, with the same numbers and the same bytes.\n"
+    "\n"
+    "  --to stereo70    INPUT holds WGS84 points (latitude, longitude)\n"
+    "  --to wgs84       INPUT holds Stereo70 points (easting X, northing Y)\n"
+    "  -o OUT           the file to write; its ending, in any letter case, picks\n"
+    "                   the form: .csv CSV, .dxf DXF drawing (PUNCT references),\n"
+    "                   .kml KML, .kmz KMZ, anything else TXT. Without -o (or\n"
+    "                   with -o -), TXT goes to standard output. OUT is replaced\n"
+    "                   in one step once it is complete; a failed run leaves it\n"
+    "                   as it was.\n"
+    "\n"
+    "INPUT ending in .kml or .kmz (any letter case) is read as the KML import\n"
+    "reads it: its points, named by their placemarks; with a .dxf OUT the whole\n"
+    "project, points, lines and polygons, drawn as the KML-to-DXF export draws\n"
+    "it. KML holds WGS84, so it takes --to stereo70. Any other INPUT, and\n"
+    "standard input, is text with one point per line, discovered as the bulk\n"
+    "import discovers it: WGS84 lines for --to stereo70, Stereo70 lines for\n"
+    "--to wgs84.\n"
+    "\n"
+    "Points without a name are named by their position among the points (1, 2,\n"
+    "...). Numbers are rounded as in the window: the input to 8 decimals (WGS84)\n"
+    "or 3 (Stereo70) as the import writes it into the table, the output as the\n"
+    "export writes it.\n"
+    "\n"
+    "Standard error gets one line per point that failed, \"linia N: reason\"\n"
+    "(\"punctul N: reason\" for KML), and a last line\n"
+    "\"N puncte convertite, M erori\". While it is a terminal, a conversion that\n"
+    "takes more than a second also shows its progress there.\n"
+    "\n"
+    "Exit status: 0 when every point converted, 1 when some failed or the\n"
+    "input held no point, 2 on bad usage, an unreadable input or an output that\n"
+    "cannot be written. A missing INPUT, a folder, a binary file, an input of\n"
+    "more than 256 MiB, an OUT in a folder that does not exist and an OUT that\n"
+    "is INPUT are refused before anything is converted or written.\n";
+
+// Larger inputs are refused rather than read: the points of 256 MiB of text
+// already take several times that in memory.
+constexpr qint64 MAX_INPUT_BYTES = qint64(256) << 20;
+
+enum class OutForm { Txt, Csv, Dxf, Kml };
+
+struct Options {
+    std::optional<Direction> direction;
+    QString input = QStringLiteral("-");
+    QString output; // empty: standard output
+};
+
+int usage_error(const QString &message)
+{
+    report_error(QStringLiteral("convert: ") + message);
+    report_error(QStringLiteral("try 'velamira-cli convert --help'"));
+    return BadUsage;
+}
+
+int input_error(const QString &message)
+{
+    report_error(QStringLiteral("convert: ") + message);
+    return BadUsage;
+}
+
+std::optional<Direction> direction_from_name(const QString &name)
+{
+    if (name == u"stereo70")
+        return Direction::wgs2st;
+    if (name == u"wgs84")
+        return Direction::st2wgs;
+    return std::nullopt;
+}
+
+OutForm form_for_path(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".dxf")))
+        return OutForm::Dxf;
+    if (lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz")))
+        return OutForm::Kml;
+    return text_form_for_path(path) == TextForm::Csv ? OutForm::Csv : OutForm::Txt;
+}
+
+bool is_kml_input(const QString &input)
+{
+    const QString lower = input.toLower();
+    return lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz"));
+}
+
+// Reads the arguments; returns an exit status when the command must end.
+std::optional<int> parse_options(const QStringList &args, Options &options)
+{
+    bool options_done = false;
+    bool have_input = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto value = [&](const char *option) -> std::optional<QString> {
+            if (i + 1 == args.size())
+                return std::nullopt;
+            Q_UNUSED(option);
+            return args[++i];
+        };
+        if (!options_done && arg == u"--") {
+            options_done = true;
+        } else if (!options_done && (arg == u"--help" || arg == u"-h")) {
+            write_out(CONVERT_HELP);
+            return Ok;
+        } else if (!options_done && (arg == u"--to" || arg.startsWith(u"--to="))) {
+            const std::optional<QString> name = arg == u"--to" ? value("--to") : arg.mid(5);
+            if (!name)
+                return usage_error(QStringLiteral("--to needs a value (stereo70 or wgs84)"));
+            options.direction = direction_from_name(*name);
+            if (!options.direction)
+                return usage_error(
+                    QStringLiteral("unknown target '%1' (stereo70 or wgs84)").arg(*name));
+        } else if (!options_done && (arg == u"-o" || arg == u"--output" ||
+                                     arg.startsWith(u"--output="))) {
+            const std::optional<QString> path =
+                arg.startsWith(u"--output=") ? arg.mid(9) : value("-o");
+            if (!path || path->isEmpty())
+                return usage_error(QStringLiteral("-o needs a file name"));
+            options.output = *path == u"-" ? QString() : *path;
+        } else if (!options_done && arg != u"-" && arg.startsWith(u'-')) {
+            return usage_error(QStringLiteral("unknown option '%1'").arg(arg));
+        } else if (have_input) {
+            return usage_error(QStringLiteral("only one input can be given"));
+        } else {
+            options.input = arg;
+            have_input = true;
+        }
+    }
+    if (!options.direction)
+        return usage_error(QStringLiteral("--to is required (stereo70 or wgs84)"));
+    if (is_kml_input(options.input) && *options.direction != Direction::wgs2st)
+        return usage_error(QStringLiteral("a KML/KMZ input holds WGS84 points: use --to stereo70"));
+    return std::nullopt;
+}
+
+// Checks that cost nothing and spare a long conversion that could not be
+// saved: an input that is no readable file, an output that would overwrite
+// the input or lies in a folder that does not exist.
+std::optional<int> check_paths(const Options &options)
+{
+    if (options.input != u"-") {
+        const QFileInfo in(options.input);
+        if (!in.exists())
+            return input_error(QStringLiteral("input '%1' does not exist").arg(options.input));
+        if (in.isDir())
+            return input_error(
+                QStringLiteral("input '%1' is a folder, not a file").arg(options.input));
+        if (in.isFile() && in.size() > MAX_INPUT_BYTES)
+            return input_error(QStringLiteral("input '%1' is too large (%2 MiB; at most %3 MiB)")
+                                   .arg(options.input)
+                                   .arg(in.size() >> 20)
+                                   .arg(MAX_INPUT_BYTES >> 20));
+    }
+    if (options.output.isEmpty())
+        return std::nullopt;
+    const QFileInfo out(options.output);
+    if (out.isDir())
+        return input_error(
+            QStringLiteral("output '%1' is a folder, not a file").arg(options.output));
+    if (!out.absoluteDir().exists())
+        return input_error(QStringLiteral("the folder of output '%1' does not exist")
+                               .arg(options.output));
+    if (options.input != u"-" && out.exists()) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(options.input.toStdU16String(),
+                                        options.output.toStdU16String(), ec))
+            return input_error(QStringLiteral("output '%1' is the input file; choose another name")
+                                   .arg(options.output));
+    }
+    return std::nullopt;
+}
+
+// Standard input, read up to the size limit.
+std::optional<QByteArray> read_stdin()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        input_error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray block = in.read(1 << 20);
+        if (block.isEmpty())
+            break;
+        bytes += block;
+        if (bytes.size() > MAX_INPUT_BYTES) {
+            input_error(QStringLiteral("standard input is too large (more than %1 MiB)")
+                            .arg(MAX_INPUT_BYTES >> 20));
+            return std::nullopt;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        input_error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<QString> read_text(const QString &input)
+{
+    std::optional<QString> text;
+    if (input == u"-") {
+        if (const std::optional<QByteArray> bytes = read_stdin())
+            text = decode_import_text(*bytes);
+    } else {
+        QString error;
+        text = read_import_file(input, &error);
+        if (!text)
+            input_error(error);
+    }
+    // Text never holds NUL characters; a file that does is binary.
+    if (text && text->contains(QChar(0))) {
+        input_error(QStringLiteral("input '%1' is not a text file").arg(input));
+        return std::nullopt;
+    }
+    return text;
+}
+
+// A line on standard error that shows how far a long conversion has come:
+// only while that is a terminal, and only after the first second.
+class Progress {
+public:
+    Progress() : terminal_(isatty(fileno(stderr)) == 1) { timer_.start(); }
+    ~Progress() { clear(); }
+
+    void show(const char *what, qsizetype done, qsizetype total)
+    {
+        if (!terminal_ || timer_.elapsed() < 1000 || total <= 0)
+            return;
+        std::fprintf(stderr, "\r%s %3d%%", what, int(done * 100 / total));
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void show(const char *what)
+    {
+        if (!terminal_ || timer_.elapsed() < 1000)
+            return;
+        std::fprintf(stderr, "\r%-20s", what);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void clear()
+    {
+        if (shown_)
+            std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
+private:
+    bool terminal_;
+    bool shown_ = false;
+    QElapsedTimer timer_;
+};
+
+// kml_points: the placemarks of the results, for a KML/KMZ output.
+bool write_results(const ResultList &results, const std::vector<KmlExportPoint> &kml_points,
+                   Direction direction, const QString &output, QString *error)
+{
+    const bool wgs_mode = direction == Direction::wgs2st;
+    if (output.isEmpty()) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly))
+            return fail(error, out.errorString());
+        return write_results_text(results, wgs_mode, TextForm::Txt, &out, error);
+    }
+    switch (form_for_path(output)) {
+    case OutForm::Dxf:
+        return write_points_dxf(results, output, error);
+    case OutForm::Kml:
+        return write_kml(_build_kml(kml_points), output, error);
+    default:
+        return write_results_text(results, wgs_mode, output, error);
+    }
+}
+
+// The points found and how their conversion went.
+struct Conversion {
+    ResultList results;
+    QStringList failures; // "linia N: reason" lines
+    std::size_t points = 0;
+};
+
+Conversion convert_text_input(const QString &text, Direction direction, const Converter &converter,
+                              ParallelConverter &pool, Progress &progress)
+{
+    TextConversion done =
+        convert_text(text, direction, false, converter, pool,
+                     [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
+    Conversion out{std::move(done.results), {}, done.points};
+    for (const LineFailure &f : done.failures)
+        out.failures << QStringLiteral("linia %1: %2").arg(f.line).arg(f.reason);
+    return out;
+}
+
+// The points of a KML file, loaded as the KML import loads them into the
+// table, then converted as Convert converts the table.
+Conversion convert_kml_points(const KmlFeatures &features, const Converter &converter,
+                              ParallelConverter &pool)
+{
+    std::vector<RowTexts> rows;
+    rows.reserve(features.points.size());
+    for (std::size_t i = 0; i < features.points.size(); ++i)
+        rows.push_back(kml_point_texts(features.points[i], int(i)));
+    std::vector<RowOutcome> outcomes =
+        convert_rows(pool, converter, rows, Direction::wgs2st, false);
+    Conversion out;
+    out.points = rows.size();
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        if (outcomes[i].kind == RowOutcome::Converted)
+            out.results.push_back(std::move(outcomes[i].record));
+        else if (outcomes[i].kind == RowOutcome::Failed)
+            out.failures << QStringLiteral("punctul %1: %2")
+                                .arg(i + 1)
+                                .arg(outcomes[i].error.mid(outcomes[i].error.indexOf(u' ') + 1));
+    }
+    return out;
+}
+
+void print_report(const QStringList &lines)
+{
+    std::string report;
+    for (const QString &line : lines)
+        report += line.toStdString() + '\n';
+    std::fwrite(report.data(), 1, report.size(), stderr);
+}
+
+QString count_line(std::size_t converted, std::size_t errors)
+{
+    return QStringLiteral("%1 puncte convertite, %2 erori").arg(converted).arg(errors);
+}
+
+// A KML/KMZ project drawn whole into a Stereo70 DXF drawing.
+int draw_kml(const KmlFeatures &features, const Converter &converter, const QString &output)
+{
+    QString error;
+    if (!write_kml_dxf(features, wgs_to_stereo_with(converter, false), output, &error)) {
+        print_report({error, count_line(0, 1)});
+        return Failed;
+    }
+    print_report({QStringLiteral("%1 polilinii, %2 poligoane")
+                      .arg(features.lines.size())
+                      .arg(features.polygons.size()),
+                  count_line(features.points.size(), 0)});
+    return Ok;
+}
+
+} // namespace
+
+// Large inputs are worked through in batches whose buffers are freed and
+// allocated again; glibc would hand each one back to the system and fault its
+// pages in anew. Keeping freed memory in the heap spares that.
+void keep_freed_memory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
+
+int run_convert(const QStringList &args)
+{
+    keep_freed_memory();
+    Options options;
+    if (const std::optional<int> done = parse_options(args, options))
+        return *done;
+    if (const std::optional<int> bad = check_paths(options))
+        return *bad;
+
+    // No official grid is looked for: the command always uses the standard
+    // transformation, as the window does without a grid.
+    Converter converter;
+    QString error;
+    if (!create_transforms(converter, &error))
+        return input_error(QStringLiteral("PROJ cannot create the transformations: %1").arg(error));
+
+    Progress progress;
+    ParallelConverter pool;
+    Conversion conversion;
+    const bool kml = is_kml_input(options.input);
+    if (kml) {
+        std::optional<KmlFeatures> features = _parse_kml_file(options.input, &error);
+        if (!features)
+            return input_error(error);
+        if (features->points.empty() && features->lines.empty() && features->polygons.empty()) {
+            print_report({QStringLiteral("Nu am găsit puncte, linii sau poligoane în fișier."),
+                          count_line(0, 0)});
+            return Failed;
+        }
+        if (form_for_path(options.output) == OutForm::Dxf)
+            return draw_kml(*features, converter, options.output);
+        conversion = convert_kml_points(*features, converter, pool);
+    } else {
+        progress.show("citire...");
+        std::optional<QString> text = read_text(options.input);
+        if (!text)
+            return BadUsage;
+        conversion = convert_text_input(*text, *options.direction, converter, pool, progress);
+    }
+
+    QStringList report = conversion.failures;
+    if (conversion.points == 0)
+        report << QStringLiteral("Nu am găsit coordonate în text.");
+    bool written = false;
+    if (!conversion.results.empty()) {
+        const OutForm form = form_for_path(options.output);
+        std::vector<KmlExportPoint> kml_points;
+        if (form == OutForm::Kml && !options.output.isEmpty()) {
+            // As the KML export: Stereo70 results go back to WGS84, and one
+            // that cannot is left out.
+            kml_points = kml_export_points(
+                conversion.results, *options.direction == Direction::wgs2st,
+                [&converter](double east, double north) -> std::optional<ProjPoint> {
+                    ProjPoint p;
+                    if (!converter.stereo_to_wgs({east, north}, p, false, nullptr))
+                        return std::nullopt;
+                    return p;
+                });
+        }
+        if (form == OutForm::Dxf && *options.direction == Direction::st2wgs)
+            report_error(QStringLiteral("convert: the DXF drawing holds degrees (WGS84), "
+                                        "which CAD seldom needs"));
+        if (form == OutForm::Kml && !options.output.isEmpty() && kml_points.empty()) {
+            report << QStringLiteral("Niciun punct valid.");
+        } else {
+            progress.show("scriere...");
+            if (!write_results(conversion.results, kml_points, *options.direction, options.output,
+                               &error)) {
+                progress.clear();
+                return input_error(error);
+            }
+            written = true;
+        }
+    }
+    progress.clear();
+    report << count_line(conversion.results.size(), conversion.failures.size());
+    print_report(report);
+    return written && conversion.failures.empty() ? Ok : Failed;
+}
+
+} // namespace velamira::cli

@@ -1,0 +1,401 @@
+// velamira-cli convert as a user runs it: the numbers against PROJ's cs2cs,
+// the exit status and standard error, the output forms and bad inputs.
+#include "cli_run.h"
+
+#include "formats/kml_dxf.h"
+#include "formats/kml_reader.h"
+#include "formats/kml_writer.h"
+#include "formats/text_export.h"
+#include "points/converter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace velamira {
+namespace {
+
+// A sample of a 100 x 100 grid over Romania (latitude 43.6 to 48.3, longitude
+// 20.2 to 29.8; the whole grid was checked once the same way). Forward: the
+// WGS84 point and what `cs2cs -f %.6f EPSG:4326 EPSG:3844` (PROJ 9.1) gives for it.
+// Reverse: that result rounded to the millimetre and what
+// `cs2cs -f %.10f EPSG:3844 EPSG:4326` gives for it.
+struct GridPoint {
+    double lat, lon;           // forward input
+    double east, north;        // cs2cs forward
+    double st_east, st_north;  // reverse input
+    double back_lat, back_lon; // cs2cs reverse
+};
+
+const GridPoint GRID[] = {
+    {43.60000000, 20.20000000, 112591.481749, 244799.906512, 112591.482, 244799.907, 43.6000000064, 20.2000000152},
+    {43.60000000, 29.80000000, 887648.458965, 244799.296003, 887648.459, 244799.296, 43.6000000004, 29.8000000078},
+    {43.83737374, 21.84848485, 246664.592628, 264654.129497, 246664.593, 264654.129, 43.8373737372, 21.8484848664},
+    {44.12222222, 23.10909091, 348773.388818, 293150.157671, 348773.389, 293150.158, 44.1222222243, 23.1090909230},
+    {44.40707071, 24.36969697, 449916.020651, 323228.794217, 449916.021, 323228.794, 44.4070707092, 24.3696969846},
+    {44.69191919, 25.63030303, 550076.950652, 354878.581851, 550076.951, 354878.582, 44.6919191922, 25.6303030440},
+    {44.97676768, 26.89090909, 649240.152440, 388088.116895, 649240.152, 388088.117, 44.9767676817, 26.8909090934},
+    {45.26161616, 28.15151515, 747389.104655, 422846.006028, 747389.105, 422846.006, 45.2616161601, 28.1515151627},
+    {45.54646465, 29.41212121, 844506.785624, 459140.840444, 844506.786, 459140.840, 45.5464646462, 29.4121212222},
+    {45.87878788, 20.97575758, 187857.238878, 494445.861142, 187857.239, 494445.861, 45.8787878802, 20.9757575938},
+    {46.16363636, 22.23636364, 286747.784375, 521923.242319, 286747.784, 521923.242, 46.1636363582, 22.2363636468},
+    {46.44848485, 23.49696970, 384665.808090, 550964.431760, 384665.808, 550964.432, 46.4484848531, 23.4969697096},
+    {46.73333333, 24.75757576, 481595.010635, 581556.672914, 481595.011, 581556.673, 46.7333333315, 24.7575757750},
+    {47.01818182, 26.01818182, 577518.652572, 613687.226459, 577518.653, 613687.226, 47.0181818164, 26.0181818351},
+    {47.30303030, 27.27878788, 672419.549386, 647343.327194, 672419.549, 647343.327, 47.3030302988, 27.2787878838},
+    {47.58787879, 28.53939394, 766280.067490, 682512.158387, 766280.067, 682512.158, 47.5878787870, 28.5393939416},
+    {47.87272727, 29.80000000, 859082.121467, 719180.808006, 859082.121, 719180.808, 47.8727272703, 29.8000000015},
+    {48.20505051, 21.36363636, 229855.894438, 751428.540083, 229855.894, 751428.540, 48.2050505101, 21.3636363664},
+    {48.30000000, 20.20000000, 144074.104854, 766644.621470, 144074.105, 766644.621, 48.2999999971, 20.2000000152},
+    {48.30000000, 29.80000000, 856167.196617, 766643.383934, 856167.197, 766643.384, 48.3000000004, 29.8000000130},
+};
+
+// Agreement required with cs2cs, in metres. The output is rounded to the
+// millimetre (Stereo70) or to 1e-8 degrees (about 1.1 mm), so half of that
+// comes from the rounding alone.
+constexpr double TOLERANCE_M = 0.001;
+constexpr double METRES_PER_DEGREE = 111320.0;
+
+// The whitespace-separated fields of each line of a TXT output.
+std::vector<QList<QByteArray>> txt_lines(const QByteArray &out)
+{
+    std::vector<QList<QByteArray>> lines;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(line.split(' '));
+    return lines;
+}
+
+TEST(Convert, AgreesWithCs2csOnTheGridInBothDirections)
+{
+    QByteArray wgs, stereo;
+    for (const GridPoint &p : GRID) {
+        wgs += QByteArray::number(p.lat, 'f', 8) + ' ' + QByteArray::number(p.lon, 'f', 8) + '\n';
+        stereo += QByteArray::number(p.st_east, 'f', 3) + ' ' +
+                  QByteArray::number(p.st_north, 'f', 3) + '\n';
+    }
+    const CliRun forward = run_cli({"convert", "--to", "stereo70"}, wgs);
+    ASSERT_EQ(forward.status, 0) << forward.err.toStdString();
+    const CliRun reverse = run_cli({"convert", "--to", "wgs84"}, stereo);
+    ASSERT_EQ(reverse.status, 0) << reverse.err.toStdString();
+    const auto there = txt_lines(forward.out);
+    const auto back = txt_lines(reverse.out);
+    ASSERT_EQ(there.size(), std::size(GRID));
+    ASSERT_EQ(back.size(), std::size(GRID));
+    for (std::size_t i = 0; i < std::size(GRID); ++i) {
+        const GridPoint &p = GRID[i];
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(there[i][1].toDouble(), p.east, TOLERANCE_M);
+        EXPECT_NEAR(there[i][2].toDouble(), p.north, TOLERANCE_M);
+        const double lat = back[i][1].toDouble();
+        const double lon = back[i][2].toDouble();
+        EXPECT_NEAR(lat, p.back_lat, TOLERANCE_M / METRES_PER_DEGREE);
+        EXPECT_NEAR(lon, p.back_lon,
+                    TOLERANCE_M / (METRES_PER_DEGREE * std::cos(p.back_lat * M_PI / 180)));
+    }
+}
+
+struct StatusCase {
+    const char *what;
+    QStringList args;
+    QByteArray input;
+    int status;
+    QByteArray out;
+    QByteArray err; // the whole standard error, or a piece of it when partial
+    bool partial_err;
+};
+
+const StatusCase STATUS_CASES[] = {
+    {"every point converts", {"convert", "--to", "stereo70"},
+     "101 46.5670 26.9147 142.3 descriere\n46.5575817 26.9807908\n", 0,
+     "101 646876.315 564814.331 142.300 descriere\n2 651967.564 563892.260 0.000\n",
+     "2 puncte convertite, 0 erori\n", false},
+    {"unnamed points take their position among the points",
+     {"convert", "--to=stereo70", "-"}, "# antet\n46.5 26.9\nP 46.6 27.0\n\n46.7 27.1\n", 0,
+     "1 645928.147 557342.240 0.000\nP 653321.014 568642.692 0.000\n"
+     "3 660685.452 579952.717 0.000\n",
+     "3 puncte convertite, 0 erori\n", false},
+    {"Stereo70 to WGS84", {"convert", "--to", "wgs84"},
+     "101 564814.331 646876.315 142.3 descriere\r\n", 0,
+     "101 47.31808492 25.85580892 142.300 descriere\n", "1 puncte convertite, 0 erori\n", false},
+    {"a point that fails is reported with its line",
+     {"convert", "--to", "stereo70"}, "P1 46.5 26.9\n# x\nP2 95 200\n", 1,
+     "P1 645928.147 557342.240 0.000\n", "linia 3: ", true},
+    {"the count follows the failures", {"convert", "--to", "stereo70"},
+     "P1 46.5 26.9\nP2 95 200\n", 1, "P1 645928.147 557342.240 0.000\n",
+     "1 puncte convertite, 1 erori\n", true},
+    {"no point at all", {"convert", "--to", "stereo70"}, "# nimic\nabc\n", 1, "",
+     "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n", false},
+    {"empty input", {"convert", "--to", "wgs84"}, "", 1, "",
+     "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n", false},
+    {"--to is required", {"convert", "-"}, "46.5 26.9\n", 2, "", "--to is required", true},
+    {"unknown target", {"convert", "--to", "utm"}, {}, 2, "", "unknown target 'utm'", true},
+    {"--to without value", {"convert", "--to"}, {}, 2, "", "--to needs a value", true},
+    {"-o without value", {"convert", "--to", "wgs84", "-o"}, {}, 2, "", "-o needs a file name",
+     true},
+    {"unknown option", {"convert", "--to", "wgs84", "--fast"}, {}, 2, "",
+     "unknown option '--fast'", true},
+    {"two inputs", {"convert", "--to", "wgs84", "a.txt", "b.txt"}, {}, 2, "",
+     "only one input", true},
+};
+
+TEST(Convert, OutputErrorsAndStatus)
+{
+    for (const StatusCase &c : STATUS_CASES) {
+        SCOPED_TRACE(c.what);
+        const CliRun r = run_cli(c.args, c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        if (c.partial_err)
+            EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        else
+            EXPECT_EQ(r.err.toStdString(), c.err.toStdString());
+    }
+}
+
+TEST(Convert, HelpDescribesTheCommand)
+{
+    const CliRun r = run_cli({"convert", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char *part : {"usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]",
+                             ".csv", ".dxf", "linia N", "N puncte convertite, M erori",
+                             "Exit status: 0"})
+        EXPECT_TRUE(r.out.contains(part)) << part;
+    EXPECT_TRUE(run_cli({"--help"}).out.contains("convert --to"));
+}
+
+class ConvertFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QString write(const char *name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    static QByteArray read(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ConvertFiles, TheEndingOfOutPicksTheFormInAnyCase)
+{
+    const QString in = write("puncte.txt", "P1 46.5 26.9 12.5 gard, nou\n");
+    struct Form {
+        const char *name;
+        QByteArray begins;
+    } forms[] = {
+        {"a.CSV", "Nume,Est_X,Nord_Y,Z,Descriere\r\nP1,645928.147,557342.240,12.500,\"gard, nou\"\r\n"},
+        {"b.txt", "P1 645928.147 557342.240 12.500 gard, nou\n"},
+        {"c.dat", "P1 645928.147 557342.240 12.500 gard, nou\n"},
+        {"d.Dxf", "  0\nSECTION\n"},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path(f.name), in});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.isEmpty());
+        const QByteArray bytes = read(path(f.name));
+        if (QByteArray(f.name).endsWith("xf")) {
+            EXPECT_TRUE(bytes.contains("PUNCT") && bytes.contains("DENPCT"));
+            EXPECT_TRUE(bytes.startsWith(f.begins));
+            EXPECT_TRUE(bytes.contains("\nP1\n")) << "the point's name as DENPCT";
+        } else {
+            EXPECT_EQ(bytes.toStdString(), f.begins.toStdString());
+        }
+    }
+}
+
+TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
+{
+    std::mt19937 random(12);
+    QByteArray junk(300'000, Qt::Uninitialized);
+    for (char &b : junk)
+        b = char(random());
+    const QString binary = write("junk.bin", junk);
+    const QString good = write("puncte.txt", "P1 46.5 26.9\n");
+    const QString huge = path("mare.txt");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30)); // 1 GiB, sparse
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("dosar")));
+    ASSERT_TRUE(QFile::link(good, path("legatura.txt")));
+    const QStringList before = entries();
+
+    struct Bad {
+        const char *what;
+        QStringList args;
+        const char *err;
+    } cases[] = {
+        {"binary junk", {binary, "-o", path("o1.csv")}, "is not a text file"},
+        {"a 1 GiB file", {huge, "-o", path("o2.csv")}, "is too large"},
+        {"a folder", {path("dosar"), "-o", path("o3.csv")}, "is a folder"},
+        {"a missing file", {path("lipsa.txt"), "-o", path("o4.csv")}, "does not exist"},
+        {"OUT in a missing folder", {good, "-o", path("nu/exista/o5.csv")}, "does not exist"},
+        {"OUT is a folder", {good, "-o", path("dosar")}, "is a folder"},
+        {"OUT is INPUT", {good, "-o", good}, "is the input file"},
+        {"OUT is INPUT through a link", {good, "-o", path("legatura.txt")}, "is the input file"},
+    };
+    for (const Bad &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun r = run_cli(QStringList{"convert", "--to", "stereo70"} + c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(read(good), QByteArray("P1 46.5 26.9\n"));
+    }
+}
+
+TEST_F(ConvertFiles, AnOutputIsReplacedOnlyByACompleteResult)
+{
+    const QString out = write("rezultat.txt", "vechi\n");
+    const QString empty = write("gol.txt", "# nimic\n");
+    CliRun r = run_cli({"convert", "--to", "stereo70", "-o", out, empty});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read(out), QByteArray("vechi\n")) << "no point: the old file stays";
+
+    const QString in = write("puncte.txt", "P1 46.5 26.9\n");
+    r = run_cli({"convert", "--to", "stereo70", "-o", out, in});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read(out), QByteArray("P1 645928.147 557342.240 0.000\n"));
+    EXPECT_EQ(entries().size(), 3) << "no temporary file left";
+}
+
+TEST_F(ConvertFiles, ManyPointsKeepTheirOrderAndLineNumbers)
+{
+    // Enough lines to be split over threads and batches.
+    QByteArray text;
+    constexpr int COUNT = 250'000;
+    for (int i = 0; i < COUNT; ++i) {
+        if (i % 50'000 == 7)
+            text += "P" + QByteArray::number(i) + " 95 200\n"; // fails
+        else
+            text += QByteArray::number(46.0 + (i % 1000) * 1e-4, 'f', 4) + ' ' +
+                    QByteArray::number(25.0 + (i / 1000) * 1e-3, 'f', 3) + '\n';
+    }
+    const QString in = write("multe.txt", text);
+    const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("multe.csv"), in});
+    EXPECT_EQ(r.status, 1);
+    QByteArray expected_err;
+    for (int i = 7; i < COUNT; i += 50'000)
+        expected_err += "linia " + QByteArray::number(i + 1) + ": ";
+    QByteArray seen;
+    for (const QByteArray &line : r.err.split('\n'))
+        if (line.startsWith("linia "))
+            seen += line.left(line.indexOf(':') + 2);
+    EXPECT_EQ(seen.toStdString(), expected_err.toStdString());
+    EXPECT_TRUE(r.err.endsWith("249995 puncte convertite, 5 erori\n")) << r.err.toStdString();
+
+    const QList<QByteArray> rows = read(path("multe.csv")).split('\n');
+    ASSERT_EQ(rows.size(), 1 + 249'995 + 1);
+    // The point number is the position among the points, the failed ones included.
+    int expected = 0;
+    for (int i = 1; i + 1 < rows.size(); ++i) {
+        ++expected;
+        if (expected % 50'000 == 8)
+            ++expected;
+        ASSERT_TRUE(rows[i].startsWith(QByteArray::number(expected) + ',')) << i;
+    }
+}
+
+const QByteArray PROJECT_KML =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
+    "<Placemark><name> P1 </name><Point><coordinates>26.9807908,46.5575817,120</coordinates>"
+    "</Point></Placemark>\n"
+    "<Placemark><Point><coordinates>26.1,46.2</coordinates></Point></Placemark>\n"
+    "<Placemark><name>Drum</name><LineString><coordinates>26.1,46.2 26.2,46.3 26.3,46.25"
+    "</coordinates></LineString></Placemark>\n"
+    "<Placemark><name>Teren</name><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+    "26.1,46.2 26.2,46.2 26.2,46.3 26.1,46.2</coordinates></LinearRing></outerBoundaryIs>"
+    "</Polygon></Placemark>\n"
+    "</Document></kml>\n";
+
+TEST_F(ConvertFiles, KmlAndKmzInputGiveTheirPoints)
+{
+    QByteArray kmz;
+    QString error;
+    ASSERT_TRUE(make_kmz(PROJECT_KML, &kmz, &error)) << error.toStdString();
+    for (const QString &in : {write("proiect.kml", PROJECT_KML), write("PROIECT.KMZ", kmz)}) {
+        SCOPED_TRACE(in.toStdString());
+        const CliRun r = run_cli({"convert", "--to", "stereo70", in});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.toStdString(),
+                  "P1 651967.564 563892.260 120.000\n2 585000.088 522843.444 0.000\n");
+        EXPECT_EQ(r.err.toStdString(), "2 puncte convertite, 0 erori\n");
+    }
+    const QString in = path("proiect.kml");
+    CliRun r = run_cli({"convert", "--to", "wgs84", in});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains("use --to stereo70"));
+
+    const QString broken = write("stricat.kml", "<kml><Placemark>");
+    r = run_cli({"convert", "--to", "stereo70", broken});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.isEmpty());
+
+    const QString empty = write("gol.kml", "<kml><Document/></kml>");
+    r = run_cli({"convert", "--to", "stereo70", empty});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("Nu am găsit puncte, linii sau poligoane în fișier."));
+}
+
+// The KML-to-DXF drawing and the KML export are what the window's commands
+// write from the same features and results.
+TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
+{
+    const QString in = write("proiect.kml", PROJECT_KML);
+    QString error;
+    const std::optional<KmlFeatures> features = _parse_kml_file(in, &error);
+    ASSERT_TRUE(features);
+    Converter converter;
+    ASSERT_TRUE(create_transforms(converter, &error));
+
+    CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("proiect.dxf"), in});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "1 polilinii, 1 poligoane\n2 puncte convertite, 0 erori\n");
+    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter, false), path("fereastra.dxf"),
+                              &error));
+    const QByteArray drawing = read(path("proiect.dxf"));
+    EXPECT_TRUE(drawing.contains("Poligoane") && drawing.contains("LWPOLYLINE"));
+    EXPECT_TRUE(drawing == read(path("fereastra.dxf")));
+
+    // Stereo70 results go back to WGS84 for the placemarks.
+    const QString stereo = write("stereo.txt", "101 564814.331 646876.315 142.3 d & <x>\n");
+    r = run_cli({"convert", "--to", "wgs84", "-o", path("puncte.KML"), stereo});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const ResultList results{{"101", 47.318084922, 25.855808917, 142.3, "d & <x>"}};
+    const QByteArray document = _build_kml(kml_export_points(results, false, {}));
+    EXPECT_EQ(read(path("puncte.KML")).toStdString(), document.toStdString());
+    EXPECT_TRUE(read(path("puncte.KML")).contains(
+        "<Point><coordinates>25.85580892,47.31808492,142.300</coordinates></Point>"));
+
+    r = run_cli({"convert", "--to", "stereo70", "-o", path("puncte.kmz"), in});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QByteArray archive = read(path("puncte.kmz"));
+    const std::optional<QByteArray> inner = read_kmz_document(archive, &error);
+    ASSERT_TRUE(inner) << error.toStdString();
+    EXPECT_TRUE(inner->contains("<name>P1</name>") && inner->contains("<name>2</name>"));
+}
+
+} // namespace
+} // namespace velamira
