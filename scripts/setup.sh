@@ -9,8 +9,10 @@ PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
   libproj-dev proj-data proj-bin libzip-dev libpugixml-dev zlib1g-dev
+  nlohmann-json3-dev
+  qt6-translations-l10n
   googletest libgtest-dev libbenchmark-dev
-  fonts-noto-color-emoji fonts-noto-core fonts-dejavu-core
+  fonts-noto-color-emoji fonts-noto-core fonts-noto-mono fonts-dejavu-core
   python3 python3-ezdxf python3-xlib
   xvfb xauth x11-utils
   locales time

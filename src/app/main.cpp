@@ -1,5 +1,6 @@
 // VelaMira: converts point coordinates between WGS84 and Stereo70.
 #include "app/ui/app.h"
+#include "app/ui/appearance.h"
 #include "app/ui/window.h"
 
 #include <QApplication>
@@ -9,6 +10,10 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
+    QCoreApplication::setApplicationName(QStringLiteral("VelaMira"));
+    velamira::install_font_substitutions();
+    velamira::install_translations(&application);
     const velamira::Components components = velamira::detect_components();
     const QString hint = velamira::missing_components_hint(components);
     if (!hint.isEmpty())
@@ -17,6 +22,7 @@ int main(int argc, char **argv)
     QWidget root;
     velamira::set_app_icon(&root);
     velamira::style_scrollbars();
+    velamira::apply_dialog_palette();
     velamira::App app(&root, components);
     velamira::_center_window(&root, 1040, 860);
     root.show();

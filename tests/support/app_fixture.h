@@ -1,5 +1,6 @@
 #pragma once
 // A main window with its App, scripted dialogs and a fixed size, for widget tests.
+#include "app/core/theme.h"
 #include "app/ui/app.h"
 #include "points/ui/point_table.h"
 #include "points/ui/row_widget.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,6 +28,7 @@ protected:
     {
         app = nullptr;
         root.reset();
+        Theme::apply(QStringLiteral("Dark")); // the palette is process-wide
     }
 
     void make(Components components)
@@ -33,7 +36,7 @@ protected:
         root = std::make_unique<QWidget>();
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        app = new App(root.get(), components, std::move(scripted));
+        app = new App(root.get(), components, std::move(scripted), profiles_file());
         app->start_program = [this](const QString &program, const QStringList &args) {
             started.push_back(QStringList{program} + args);
             return QString();
@@ -54,6 +57,9 @@ protected:
         } while (timer.elapsed() < ms);
     }
 
+    // Each test has its own profiles file, absent until written.
+    QString profiles_file() const { return profiles_dir.filePath(QStringLiteral("velamira_profiles.json")); }
+
     QString status() const { return app->status_lbl->text(); }
     PointRow *row(size_t i) const { return app->rows().at(i).get(); }
     void fill(size_t i, const QString &name, const QString &a, const QString &b,
@@ -67,6 +73,7 @@ protected:
     }
     const ShownDialog &last_dialog() const { return dialogs->shown.back(); }
 
+    QTemporaryDir profiles_dir;
     std::unique_ptr<QWidget> root;
     App *app = nullptr;
     ScriptedDialogs *dialogs = nullptr;

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -44,12 +45,14 @@ QString missing_components_hint(const Components &c)
         .arg(missing.join(QStringLiteral(" și ")), packages.join(u' '));
 }
 
-App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl)
+App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl,
+         const QString &profiles_file_path)
     : QObject(root_window), root(root_window),
       selected_index(new SharedVar(0, this)),
       direction(new SharedVar(QStringLiteral("wgs2st"), this)),
       use_transdat(new SharedVar(true, this)), components(available),
-      dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window))
+      dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window)),
+      profiles_file(profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path)
 {
     // The follow-ups of the two choices, whoever changes them: the direction
     // bar, the menu or a loaded profile. Connected once here, as the values
@@ -69,20 +72,14 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 
     root->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     root->setObjectName(QStringLiteral("root"));
-    root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(Theme::BG));
+    _style_root();
     root->setMinimumSize(900, 700);
     main_layout = new QVBoxLayout(root);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
     _build_transformers();
-    _build_menubar();
-    _build_header();
-    _build_direction();
-    _build_bulk();
-    _build_toolbar();
-    _build_table();
-    _build_footer();
+    _build_interface();
     add_row();
     add_row();
     _update_headers();
@@ -90,6 +87,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { add_row(true); });
     qApp->installEventFilter(this);
+    _incarca_profil_implicit();
 
     QTimer::singleShot(200, this, [this] {
         status(grid_name() ? QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata.")
@@ -102,6 +100,15 @@ App::~App()
 {
     qApp->removeEventFilter(this);
     table = nullptr; // the widgets go with the window; rows need not release them
+}
+
+void App::_style_root()
+{
+    root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(Theme::BG));
+    // A window not yet shown keeps the colours of its first style sheet
+    // unless it is polished again.
+    root->style()->unpolish(root);
+    root->style()->polish(root);
 }
 
 void App::status(const QString &text)
@@ -211,7 +218,8 @@ void App::_build_toolbar()
                         {.background = color, .text = text_color, .font = css_font(10, true),
                          .pad_x = 10, .pad_y = 8, .hover_background = hover},
                         bar);
-        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Equal shares of the row, but never narrower than the button's text.
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addSpacing(4);
         row->addWidget(b, 1);
         row->addSpacing(4);

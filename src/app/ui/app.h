@@ -2,6 +2,7 @@
 // The one application object: the program state, the main window's bars and
 // every command. Commands report their outcome in the status line and their
 // problems through `dialogs`.
+#include "app/core/profiles.h"
 #include "app/ui/dialogs.h"
 #include "app/ui/shared_var.h"
 #include "points/converter.h"
@@ -48,7 +49,9 @@ QString missing_components_hint(const Components &components);
 class App : public QObject {
     Q_OBJECT
 public:
-    App(QWidget *root, Components components, std::unique_ptr<Dialogs> dialogs = {});
+    // `profiles_file` replaces the usual place of the profiles file (tests).
+    App(QWidget *root, Components components, std::unique_ptr<Dialogs> dialogs = {},
+        const QString &profiles_file = {});
     ~App() override;
 
     // --- state ---
@@ -71,6 +74,7 @@ public:
     QString tema_curenta = QStringLiteral("Dark");
     Components components;
     std::unique_ptr<Dialogs> dialogs;
+    QString profiles_file; // the profiles file, fixed at start-up
     // Starts an external program with an argument list (never a shell);
     // returns the failure's message, or an empty text when it started.
     std::function<QString(const QString &program, const QStringList &args)> start_program;
@@ -109,10 +113,6 @@ public:
     std::optional<QString> _cere_text(const QString &titlu, const QString &prompt);
     std::optional<QString> _alege_din_lista(const QString &titlu, const QString &prompt,
                                             const QStringList &optiuni);
-    void _aplica_tema_meniu(const QString &name);
-    void _profil_salveaza();
-    void _profil_incarca_dialog();
-    void _profil_seteaza_implicit();
 
     // --- point table ---
     void _build_table();
@@ -153,7 +153,28 @@ public:
 
     void not_yet_available(const QString &what);
 
+    // --- themes ---
+    void toggle_theme();
+    void _aplica_tema_meniu(const QString &nume);
+    void _rebuild_with_theme(const QString &nume);
+
+    // --- settings profiles ---
+    QString _profil_config_path() const;
+    // The profiles and the default name, and whether the file could be read.
+    ProfilesFile _profile_toate() const;
+    bool _scrie_profile(const nlohmann::ordered_json &profiles, const QString &default_name);
+    Profile _colecteaza_vars() const;
+    void _aplica_vars(const Profile &v);
+    void _profil_salveaza();
+    void _profil_incarca_dialog();
+    void _profil_seteaza_implicit();
+    void _incarca_profil_implicit();
+
 private:
+    void _style_root();
+    void _build_interface();
+    void _destroy_interface();
+
     std::vector<std::unique_ptr<PointRow>> rows_;
     ResultList results_;
     std::optional<QString> last_saved_;

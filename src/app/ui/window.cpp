@@ -4,6 +4,11 @@
 #include "app/core/theme.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTemporaryDir>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
@@ -67,6 +72,34 @@ void _center_window(QWidget *root, int w, int h)
     root->move(area.x() + g.x, area.y() + g.y);
 }
 
+namespace {
+
+// A style sheet draws an arrow only from an image: a small triangle in the
+// given colour, drawn once per colour into a folder that lives as long as
+// the program.
+QString arrow_image(bool up, const QString &color)
+{
+    static QTemporaryDir dir;
+    const QString path =
+        dir.filePath(QStringLiteral("arrow_%1_%2.png").arg(up ? "up" : "down", color.mid(1)));
+    if (!QFileInfo::exists(path)) {
+        QImage image(9, 6, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(color));
+        const QPolygonF triangle = up ? QPolygonF({{0, 6}, {9, 6}, {4.5, 0.5}})
+                                      : QPolygonF({{0, 0}, {9, 0}, {4.5, 5.5}});
+        painter.drawPolygon(triangle);
+        painter.end();
+        image.save(path);
+    }
+    return path;
+}
+
+} // namespace
+
 void style_scrollbars()
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -79,11 +112,12 @@ void style_scrollbars()
                        " background: %1; height: 14px; subcontrol-origin: margin; }"
                        "QScrollBar::add-line:vertical { subcontrol-position: bottom; }"
                        "QScrollBar::sub-line:vertical { subcontrol-position: top; }"
-                       "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {"
-                       " width: 6px; height: 6px; background: %3; }"
+                       "QScrollBar::up-arrow:vertical { image: url(%3); width: 9px; height: 6px; }"
+                       "QScrollBar::down-arrow:vertical { image: url(%4); width: 9px; height: 6px; }"
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
                        " background: none; }")
-            .arg(Theme::PANEL, Theme::BROWN, Theme::TEXT));
+            .arg(Theme::PANEL, Theme::BROWN, arrow_image(true, Theme::TEXT),
+                 arrow_image(false, Theme::TEXT)));
 }
 
 } // namespace velamira

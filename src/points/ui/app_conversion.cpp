@@ -129,7 +129,7 @@ void App::_build_direction()
                              .hover_text = Theme::TEAL_SOFT},
                             bar);
     connect(btn_theme, &QPushButton::clicked, this,
-            [this] { not_yet_available(QStringLiteral("Schimbarea temei")); });
+            [this] { toggle_theme(); });
     h->addWidget(btn_theme);
     main_layout->addWidget(bar);
 }

@@ -159,21 +159,22 @@ TEST_F(Menu, TransDatROEntrySharesTheCheckBoxValueAndStaysEnabledWithoutAGrid)
 TEST_F(Menu, EntriesCallTheirCommands)
 {
     const struct {
-        const char *menu, *entry, *status;
+        const char *menu, *entry, *kind, *title;
     } cases[] = {
-        {"Fișier", "Salvează setările ca profil…",
-         "Profilurile de setări: funcție disponibilă într-o versiune următoare."},
-        {"Fișier", "Încarcă profil…",
-         "Profilurile de setări: funcție disponibilă într-o versiune următoare."},
-        {"Fișier", "Profil implicit (la pornire)…",
-         "Profilurile de setări: funcție disponibilă într-o versiune următoare."},
-        {"Temă", "   Ocean", "Schimbarea temei: funcție disponibilă într-o versiune următoare."},
+        {"Fișier", "Salvează setările ca profil…", "ask_text", "Salvează profil"},
+        {"Fișier", "Încarcă profil…", "info", "Profile"}, // no profiles file yet
+        {"Fișier", "Profil implicit (la pornire)…", "info", "Profile"},
     };
     for (const auto &c : cases) {
-        app->status("-");
+        dialogs->shown.clear();
         entry(c.menu, c.entry)->trigger();
-        EXPECT_EQ(status(), QString::fromUtf8(c.status)) << c.entry;
+        ASSERT_FALSE(dialogs->shown.empty()) << c.entry;
+        EXPECT_EQ(last_dialog().kind, QString::fromUtf8(c.kind)) << c.entry;
+        EXPECT_EQ(last_dialog().title, QString::fromUtf8(c.title)) << c.entry;
     }
+    entry("Temă", "   Ocean")->trigger();
+    EXPECT_EQ(status(), "Temă: Ocean");
+    EXPECT_NE(entry("Temă", "● Ocean"), nullptr);
     const struct {
         const char *entry, *title;
     } opens[] = {

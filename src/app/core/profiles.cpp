@@ -1,0 +1,203 @@
+#include "app/core/profiles.h"
+
+#include "app/core/resources.h"
+#include "formats/device_write.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace velamira {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string utf8(const QString &s)
+{
+    return s.toStdString();
+}
+
+QString from_utf8(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+ProfilesFile unreadable(const QString &reason)
+{
+    ProfilesFile file;
+    file.state = ProfilesState::unreadable;
+    file.reason = reason;
+    return file;
+}
+
+} // namespace
+
+QStringList ProfilesFile::names() const
+{
+    QStringList out;
+    for (const auto &[name, value] : profiles.items())
+        if (value.is_object())
+            out << from_utf8(name);
+    return out;
+}
+
+bool ProfilesFile::has(const QString &name) const
+{
+    const auto it = profiles.find(utf8(name));
+    return it != profiles.end() && it->is_object();
+}
+
+std::optional<Profile> ProfilesFile::profile(const QString &name) const
+{
+    const auto it = profiles.find(utf8(name));
+    if (it == profiles.end())
+        return std::nullopt;
+    return profile_from_json(*it);
+}
+
+void ProfilesFile::put(const QString &name, const Profile &profile)
+{
+    // operator[] keeps an existing member in its place and appends a new one.
+    profiles[utf8(name)] = profile_to_json(profile);
+}
+
+std::optional<Profile> profile_from_json(const ordered_json &value)
+{
+    if (!value.is_object())
+        return std::nullopt;
+    Profile p;
+    if (const auto it = value.find("direction"); it != value.end() && it->is_string()) {
+        const QString direction = from_utf8(it->get<std::string>());
+        if (direction == QLatin1String("wgs2st") || direction == QLatin1String("st2wgs"))
+            p.direction = direction;
+    }
+    if (const auto it = value.find("use_transdat"); it != value.end() && it->is_boolean())
+        p.use_transdat = it->get<bool>();
+    if (const auto it = value.find("tema"); it != value.end() && it->is_string()) {
+        p.tema = from_utf8(it->get<std::string>());
+        if (p.tema == QLatin1String("dark"))
+            p.tema = QStringLiteral("Dark");
+        else if (p.tema == QLatin1String("light"))
+            p.tema = QStringLiteral("Light");
+    }
+    return p;
+}
+
+ordered_json profile_to_json(const Profile &profile)
+{
+    ordered_json out = ordered_json::object();
+    out["direction"] = utf8(profile.direction);
+    out["use_transdat"] = profile.use_transdat;
+    out["tema"] = utf8(profile.tema);
+    return out;
+}
+
+ProfilesFile parse_profiles(const QByteArray &bytes)
+{
+    ordered_json doc;
+    try {
+        // The parser itself does not recurse, but dumping and comparing do:
+        // refuse deep nesting while parsing.
+        const ordered_json::parser_callback_t limit_depth =
+            [](int depth, ordered_json::parse_event_t, ordered_json &) {
+                if (depth > MAX_PROFILES_DEPTH)
+                    throw std::runtime_error("JSON imbricat prea adânc");
+                return true;
+            };
+        doc = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), limit_depth);
+    } catch (const std::exception &e) {
+        return unreadable(QString::fromUtf8(e.what()));
+    }
+    if (!doc.is_object())
+        return unreadable(QStringLiteral("conținutul nu este un obiect JSON"));
+    ProfilesFile file;
+    file.state = ProfilesState::ok;
+    if (const auto it = doc.find("profiles"); it != doc.end()) {
+        if (!it->is_object())
+            return unreadable(QStringLiteral("„profiles” nu este un obiect JSON"));
+        file.profiles = std::move(*it);
+    }
+    if (const auto it = doc.find("default"); it != doc.end() && it->is_string()) {
+        const QString name = from_utf8(it->get<std::string>());
+        if (!name.isEmpty())
+            file.default_name = name;
+    }
+    return file;
+}
+
+ProfilesFile read_profiles(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return {};
+    if (info.size() > MAX_PROFILES_FILE_BYTES)
+        return unreadable(QStringLiteral("fișierul are %1 octeți, mai mult decât poate avea un "
+                                         "fișier de profile")
+                              .arg(info.size()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file.errorString());
+    // The size can change between the check and the read.
+    const QByteArray bytes = file.read(MAX_PROFILES_FILE_BYTES + 1);
+    if (file.error() != QFileDevice::NoError)
+        return unreadable(file.errorString());
+    if (bytes.size() > MAX_PROFILES_FILE_BYTES)
+        return unreadable(QStringLiteral("fișierul este prea mare"));
+    return parse_profiles(bytes);
+}
+
+QByteArray format_profiles(const ordered_json &profiles, const QString &default_name,
+                           const char *line_end)
+{
+    ordered_json doc = ordered_json::object();
+    doc["profiles"] = profiles;
+    doc["default"] = utf8(default_name);
+    QByteArray text = QByteArray::fromStdString(doc.dump(2));
+    if (qstrcmp(line_end, "\n") != 0)
+        text.replace('\n', line_end);
+    return text;
+}
+
+bool write_profiles(const QString &path, const ordered_json &profiles,
+                    const QString &default_name, QString *error)
+{
+    QByteArray bytes;
+    try {
+#if defined(Q_OS_WIN)
+        bytes = format_profiles(profiles, default_name, "\r\n");
+#else
+        bytes = format_profiles(profiles, default_name, "\n");
+#endif
+    } catch (const std::exception &e) {
+        return fail(error, QString::fromUtf8(e.what()));
+    }
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir))
+        return fail(error, QStringLiteral("Nu pot crea folderul „%1”.").arg(dir));
+    return write_to_path(
+        path, [&](QIODevice *device, QString *e) { return write_all(device, bytes, e); }, error);
+}
+
+QString choose_profiles_path(const QString &exe_dir, const QString &config_dir)
+{
+    const QString beside = QDir(exe_dir).filePath(QString::fromLatin1(PROFILES_FILE_NAME));
+    const QString per_user = QDir(config_dir).filePath(QString::fromLatin1(PROFILES_FILE_NAME));
+    if (QFileInfo::exists(beside) || QFileInfo(beside).isSymLink())
+        return beside;
+    if (QFileInfo::exists(per_user))
+        return per_user;
+    if (QFileInfo(exe_dir).isWritable() || config_dir.isEmpty())
+        return beside;
+    return per_user;
+}
+
+QString profiles_path()
+{
+    return choose_profiles_path(
+        _resource_dir(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+} // namespace velamira

@@ -1,0 +1,78 @@
+#include "app/ui/appearance.h"
+
+#include "app/core/qt_romanian.h"
+#include "app/core/theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QTranslator>
+
+namespace velamira {
+
+void install_font_substitutions()
+{
+    // Noto Sans is about as wide as Segoe UI (DejaVu Sans is much wider and
+    // would clip the toolbar). For Consolas both monospaced candidates are
+    // equally wide, but only DejaVu Sans Mono draws "→" at the size of its
+    // letters.
+    const QString emoji = QStringLiteral("Noto Color Emoji");
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
+                               {QStringLiteral("Noto Sans"), emoji, QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI Semibold"),
+                               {QStringLiteral("Noto Sans"), emoji, QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Consolas"),
+        {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"), emoji});
+}
+
+void install_translations(QCoreApplication *application)
+{
+    QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
+    // Installed later, looked up first: Qt's own file wins where it exists.
+    application->installTranslator(new QtRomanianTranslator(application));
+    auto *qt = new QTranslator(application);
+    if (qt->load(QLocale(QLocale::Romanian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application->installTranslator(qt);
+    else
+        delete qt;
+}
+
+void apply_dialog_palette()
+{
+    const QColor bg(Theme::BG), panel(Theme::PANEL), text(Theme::TEXT), dim(Theme::TEXT_DIM),
+        field(Theme::FIELD_BG), accent(Theme::TEAL), border(Theme::BORDER);
+    QPalette p;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, bg);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, field);
+        p.setColor(group, QPalette::AlternateBase, panel);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::PlaceholderText, dim);
+        p.setColor(group, QPalette::Button, panel);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::BrightText, QColor(Theme::DANGER));
+        p.setColor(group, QPalette::Highlight, accent);
+        p.setColor(group, QPalette::HighlightedText, QColor(Theme::ON_TEAL));
+        p.setColor(group, QPalette::ToolTipBase, panel);
+        p.setColor(group, QPalette::ToolTipText, text);
+        p.setColor(group, QPalette::Link, QColor(Theme::TEAL_SOFT));
+        p.setColor(group, QPalette::Light, panel.lighter(130));
+        p.setColor(group, QPalette::Midlight, panel.lighter(115));
+        p.setColor(group, QPalette::Mid, border);
+        p.setColor(group, QPalette::Dark, border.darker(130));
+        p.setColor(group, QPalette::Shadow, bg.darker(160));
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, bg);
+    p.setColor(QPalette::Disabled, QPalette::Base, bg);
+    p.setColor(QPalette::Disabled, QPalette::Button, bg);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, dim);
+    QApplication::setPalette(p);
+}
+
+} // namespace velamira

@@ -1,0 +1,273 @@
+// The settings profiles file: its exact form, reading stored values of every
+// kind, hostile files and where the file lives (no widgets).
+#include "app/core/profiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace velamira;
+using nlohmann::ordered_json;
+
+namespace {
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Permission checks mean nothing to the superuser.
+bool permissions_apply()
+{
+    return geteuid() != 0;
+}
+
+} // namespace
+
+TEST(ProfilesFormat, ExactBytesWithOrderAndDiacritics)
+{
+    ProfilesFile file;
+    file.put("Șantier Iași", Profile{"st2wgs", false, "Ocean"});
+    file.put("Birou", Profile{});
+    file.put("Șantier Iași", Profile{"wgs2st", true, "Mono"}); // replaced in its place
+    const QByteArray expected = "{\n"
+                                "  \"profiles\": {\n"
+                                "    \"Șantier Iași\": {\n"
+                                "      \"direction\": \"wgs2st\",\n"
+                                "      \"use_transdat\": true,\n"
+                                "      \"tema\": \"Mono\"\n"
+                                "    },\n"
+                                "    \"Birou\": {\n"
+                                "      \"direction\": \"wgs2st\",\n"
+                                "      \"use_transdat\": true,\n"
+                                "      \"tema\": \"Dark\"\n"
+                                "    }\n"
+                                "  },\n"
+                                "  \"default\": \"Șantier Iași\"\n"
+                                "}";
+    EXPECT_EQ(format_profiles(file.profiles, "Șantier Iași", "\n"), expected);
+    QByteArray crlf = expected;
+    crlf.replace("\n", "\r\n");
+    EXPECT_EQ(format_profiles(file.profiles, "Șantier Iași", "\r\n"), crlf);
+
+    const ProfilesFile back = parse_profiles(expected);
+    EXPECT_EQ(back.state, ProfilesState::ok);
+    EXPECT_EQ(back.names(), QStringList({"Șantier Iași", "Birou"}));
+    EXPECT_EQ(back.default_name, QString("Șantier Iași"));
+    EXPECT_EQ(back.profile("Birou")->tema, "Dark");
+}
+
+TEST(ProfilesFormat, StoredValuesOfEveryKind)
+{
+    struct Case {
+        const char *json;
+        bool is_profile;
+        const char *direction;
+        bool use_transdat;
+        const char *tema;
+    } cases[] = {
+        {R"({})", true, "wgs2st", true, "Dark"},
+        {R"({"direction":"st2wgs","use_transdat":false,"tema":"Sunset"})", true, "st2wgs", false,
+         "Sunset"},
+        {R"({"tema":"light"})", true, "wgs2st", true, "Light"},
+        {R"({"tema":"dark"})", true, "wgs2st", true, "Dark"},
+        {R"({"tema":"Blue"})", true, "wgs2st", true, "Blue"}, // kept; the caller ignores it
+        {R"({"tema":5})", true, "wgs2st", true, "Dark"},
+        {R"({"tema":null})", true, "wgs2st", true, "Dark"},
+        {R"({"direction":"north","use_transdat":false})", true, "wgs2st", false, "Dark"},
+        {R"({"direction":"ST2WGS"})", true, "wgs2st", true, "Dark"},
+        {R"({"direction":1})", true, "wgs2st", true, "Dark"},
+        {R"({"use_transdat":"false"})", true, "wgs2st", true, "Dark"},
+        {R"({"use_transdat":0})", true, "wgs2st", true, "Dark"},
+        {R"({"use_transdat":null,"direction":"st2wgs"})", true, "st2wgs", true, "Dark"},
+        {R"(5)", false, "", false, ""},
+        {R"("Dark")", false, "", false, ""},
+        {R"([])", false, "", false, ""},
+        {R"(null)", false, "", false, ""},
+    };
+    for (const auto &c : cases) {
+        const auto p = profile_from_json(ordered_json::parse(c.json));
+        ASSERT_EQ(p.has_value(), c.is_profile) << c.json;
+        if (!p)
+            continue;
+        EXPECT_EQ(p->direction, QLatin1String(c.direction)) << c.json;
+        EXPECT_EQ(p->use_transdat, c.use_transdat) << c.json;
+        EXPECT_EQ(p->tema, QLatin1String(c.tema)) << c.json;
+    }
+}
+
+TEST(ProfilesRead, DocumentsOfEveryShape)
+{
+    struct Case {
+        QByteArray bytes;
+        ProfilesState state;
+        QStringList names;
+        std::optional<QString> default_name;
+    } cases[] = {
+        {R"({"profiles":{"A":{},"B":{}},"default":"B"})", ProfilesState::ok, {"A", "B"}, "B"},
+        {R"({"default":"A"})", ProfilesState::ok, {}, "A"},
+        {R"({"profiles":{"A":{}},"default":null})", ProfilesState::ok, {"A"}, std::nullopt},
+        {R"({"profiles":{"A":{}},"default":""})", ProfilesState::ok, {"A"}, std::nullopt},
+        {R"({"profiles":{"A":{}},"default":7})", ProfilesState::ok, {"A"}, std::nullopt},
+        // A profile that is not an object is not offered, but stays in the file.
+        {R"({"profiles":{"A":5,"B":{}},"default":"A"})", ProfilesState::ok, {"B"}, "A"},
+        {R"({})", ProfilesState::ok, {}, std::nullopt},
+        {R"({"profiles":[{"direction":"st2wgs"}]})", ProfilesState::unreadable, {}, std::nullopt},
+        {R"({"profiles":"A"})", ProfilesState::unreadable, {}, std::nullopt},
+        {R"([1,2])", ProfilesState::unreadable, {}, std::nullopt},
+        {R"("profiles")", ProfilesState::unreadable, {}, std::nullopt},
+        {R"({"profiles":{"A":{}},)", ProfilesState::unreadable, {}, std::nullopt},
+        {"", ProfilesState::unreadable, {}, std::nullopt},
+        {"{\"profiles\":{\"\xff\xfe\":{}}}", ProfilesState::unreadable, {}, std::nullopt},
+        {"{\"profiles\":{\"A\":{\"tema\":\"\xc3\x28\"}}}", ProfilesState::unreadable, {},
+         std::nullopt},
+        {"\xef\xbb\xbf{\"profiles\":{\"A\":{}}}", ProfilesState::ok, {"A"}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const ProfilesFile f = parse_profiles(c.bytes);
+        EXPECT_EQ(f.state, c.state) << c.bytes.toStdString();
+        EXPECT_EQ(f.names(), c.names) << c.bytes.toStdString();
+        EXPECT_EQ(f.default_name, c.default_name) << c.bytes.toStdString();
+        if (f.state == ProfilesState::unreadable) {
+            EXPECT_FALSE(f.reason.isEmpty()) << c.bytes.toStdString();
+        }
+    }
+}
+
+TEST(ProfilesRead, ValuesOfTheWrongKindSurviveARewrite)
+{
+    ProfilesFile f = parse_profiles(
+        R"({"profiles":{"Ciudat":[1,{"x":null}],"A":{"direction":9,"extra":"da"}},"default":"A"})");
+    ASSERT_EQ(f.state, ProfilesState::ok);
+    f.put("Nou", Profile{"st2wgs", true, "Forest"});
+    const ProfilesFile back = parse_profiles(format_profiles(f.profiles, "A", "\n"));
+    EXPECT_EQ(back.profiles["Ciudat"], ordered_json::parse(R"([1,{"x":null}])"));
+    EXPECT_EQ(back.profiles["A"], ordered_json::parse(R"({"direction":9,"extra":"da"})"));
+    EXPECT_EQ(back.names(), QStringList({"A", "Nou"}));
+}
+
+TEST(ProfilesRead, DeepNestingIsRefusedWithoutRecursion)
+{
+    for (int depth : {MAX_PROFILES_DEPTH + 1, 100000}) {
+        QByteArray bytes = "{\"profiles\":{\"A\":";
+        bytes += QByteArray(depth, '[') + QByteArray(depth, ']') + "}}";
+        const ProfilesFile f = parse_profiles(bytes);
+        EXPECT_EQ(f.state, ProfilesState::unreadable) << depth;
+    }
+    // Nesting the program itself writes is far from the limit.
+    EXPECT_EQ(parse_profiles(R"({"profiles":{"A":{"tema":"Dark"}}})").state, ProfilesState::ok);
+}
+
+TEST(ProfilesRead, HostileFilesOnDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PROFILES_FILE_NAME);
+
+    EXPECT_EQ(read_profiles(path).state, ProfilesState::missing);
+
+    QDir().mkpath(path); // a directory in the file's place counts as no file
+    EXPECT_EQ(read_profiles(path).state, ProfilesState::missing);
+    QDir(path).removeRecursively();
+
+    // 200 MB (sparse): refused by its size, without reading it.
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(200LL * 1024 * 1024));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const ProfilesFile f = read_profiles(path);
+    EXPECT_EQ(f.state, ProfilesState::unreadable);
+    EXPECT_LT(timer.elapsed(), 2000);
+    QFile::remove(path);
+
+    write_file(path, "{\"profiles\":{\"Ana\xff\":{}},\"default\":\"A\"}");
+    EXPECT_EQ(read_profiles(path).state, ProfilesState::unreadable);
+
+    if (permissions_apply()) {
+        write_file(path, R"({"profiles":{"A":{}}})");
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        EXPECT_EQ(read_profiles(path).state, ProfilesState::unreadable);
+    }
+}
+
+TEST(ProfilesWrite, ReplacesTheFileOrFailsLeavingItWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PROFILES_FILE_NAME);
+    ProfilesFile file;
+    file.put("A", Profile{});
+    QString error;
+    ASSERT_TRUE(write_profiles(path, file.profiles, "A", &error)) << error.toStdString();
+    const QByteArray first = read_file(path);
+    EXPECT_EQ(first, format_profiles(file.profiles, "A", "\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({PROFILES_FILE_NAME}));
+
+    // A missing per-user folder is created.
+    const QString nested = dir.filePath("config/VelaMira/" + QString(PROFILES_FILE_NAME));
+    EXPECT_TRUE(write_profiles(nested, file.profiles, "A", &error)) << error.toStdString();
+
+    // A directory in the file's place, or a file in a folder's place: false
+    // with a reason, nothing destroyed.
+    const QString blocked = dir.filePath("blocked/" + QString(PROFILES_FILE_NAME));
+    QDir().mkpath(blocked);
+    QFile(blocked + "/keep").open(QIODevice::WriteOnly);
+    error.clear();
+    EXPECT_FALSE(write_profiles(blocked, file.profiles, "A", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFile::exists(blocked + "/keep"));
+
+    error.clear();
+    EXPECT_FALSE(write_profiles(path + "/" + PROFILES_FILE_NAME, file.profiles, "A", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(read_file(path), first);
+
+    if (permissions_apply()) {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        file.put("B", Profile{});
+        EXPECT_FALSE(write_profiles(path, file.profiles, "A", &error));
+        EXPECT_EQ(read_file(path), first);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+    }
+}
+
+TEST(ProfilesPath, BesideTheProgramOrPerUser)
+{
+    QTemporaryDir dir;
+    const QString exe = dir.filePath("bin"), config = dir.filePath("config");
+    QDir().mkpath(exe);
+    const QString beside = exe + "/" + PROFILES_FILE_NAME;
+    const QString per_user = config + "/" + PROFILES_FILE_NAME;
+
+    // Nothing yet, the program's folder writable: beside the program.
+    EXPECT_EQ(choose_profiles_path(exe, config), beside);
+    // A per-user file already made wins over a writable but empty program folder.
+    QDir().mkpath(config);
+    write_file(per_user, "{}");
+    EXPECT_EQ(choose_profiles_path(exe, config), per_user);
+    // A file beside the program wins over everything.
+    write_file(beside, "{}");
+    EXPECT_EQ(choose_profiles_path(exe, config), beside);
+    QFile::remove(beside);
+    QFile::remove(per_user);
+
+    if (permissions_apply()) {
+        QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(choose_profiles_path(exe, config), per_user);
+        QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    }
+}

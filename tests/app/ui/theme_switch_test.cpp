@@ -1,0 +1,250 @@
+// Theme switching: the window is built again in the new palette and keeps
+// what the user entered.
+#include "app_fixture.h"
+
+#include "app/ui/appearance.h"
+#include "app/ui/window.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTest>
+
+using namespace velamira;
+
+namespace {
+
+QStringList texts_of(const App *app)
+{
+    QStringList out;
+    for (const auto &row : app->rows())
+        for (const QString &t : row->get_values())
+            out << t;
+    return out;
+}
+
+} // namespace
+
+using ThemeSwitch = AppFixture;
+
+TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
+{
+    struct Case {
+        const char *from, *to, *button_after;
+    } cases[] = {
+        {"Sunset", "Light", "🌙  Dark"},
+        {"Light", "Dark", "☀  Light"},
+        {"Dark", "Light", "🌙  Dark"},
+        {"Mono", "Light", "🌙  Dark"},
+    };
+    settle(250); // past the start-up message
+    for (const auto &c : cases) {
+        app->_rebuild_with_theme(c.from);
+        settle();
+        QTest::mouseClick(app->btn_theme, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(Theme::NAME, QLatin1String(c.to)) << c.from;
+        EXPECT_EQ(app->tema_curenta, QLatin1String(c.to)) << c.from;
+        EXPECT_EQ(app->btn_theme->text(), QString::fromUtf8(c.button_after)) << c.from;
+        EXPECT_EQ(status(), QStringLiteral("Temă: ") + c.to) << c.from;
+    }
+}
+
+TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
+{
+    fill(0, "1", "46.5575817", "26.9807908");
+    ASSERT_TRUE(app->convert_all(true));
+    app->status("Rând șters.");
+    PointTable *table = app->table;
+    app->_aplica_tema_meniu("Dark");
+    EXPECT_EQ(app->table, table);
+    EXPECT_FALSE(row(0)->result_line().isEmpty());
+    EXPECT_EQ(app->results().size(), 1u);
+    EXPECT_EQ(status(), "Rând șters.");
+
+    app->_aplica_tema_meniu("Ocean");
+    EXPECT_NE(app->table, table);
+    EXPECT_EQ(status(), "Temă: Ocean");
+    EXPECT_EQ(app->tema_curenta, "Ocean");
+}
+
+TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
+{
+    settle(250); // past the start-up message
+    app->add_row(false);
+    fill(0, " 101 ", "564814.331", "646876.315", "142.3", "  gard  ");
+    fill(1, "102", "564900", "646900");
+    fill(2, "", "", "", "", "");
+    app->direction->set("st2wgs");
+    app->on_direction_change();
+    ASSERT_TRUE(app->convert_all(true));
+    ASSERT_FALSE(row(0)->result_line().isEmpty());
+    app->selected_index->set(1);
+    const QString bulk = "P1 46.5 26.9\n\nP2 46.6 27.0  \n";
+    app->bulk_text->setPlainText(bulk);
+
+    app->_rebuild_with_theme("Forest");
+    settle();
+
+    EXPECT_EQ(texts_of(app), QStringList({"101", "564814.331", "646876.315", "142.3", "gard", "102",
+                                          "564900", "646900", "", "", "", "", "", "", ""}));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(row(i)->result_line().isEmpty()) << i;
+        EXPECT_FALSE(row(i)->copy_enabled()) << i;
+    }
+    EXPECT_TRUE(app->results().empty());
+    EXPECT_EQ(app->bulk_text->toPlainText(), bulk);
+    EXPECT_EQ(app->direction->text(), "st2wgs");
+    EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+    EXPECT_EQ(app->selected_index->number(), 1);
+    RowWidget *second = app->table->show_row(row(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->radio->isChecked());
+    EXPECT_FALSE(app->table->show_row(row(0))->radio->isChecked());
+    EXPECT_EQ(status(), "Temă: Forest");
+}
+
+TEST_F(ThemeSwitch, EmptiedBulkBoxStaysEmpty)
+{
+    app->bulk_text->clear();
+    app->_rebuild_with_theme("Light");
+    EXPECT_EQ(app->bulk_text->toPlainText(), "");
+}
+
+TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
+{
+    app->use_transdat->set(true); // as the menu's check entry would
+    app->_rebuild_with_theme("Ocean");
+    EXPECT_FALSE(app->use_transdat->flag());
+    EXPECT_FALSE(app->chk_transdat->isChecked());
+}
+
+TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
+{
+    // As at start-up: application style sheet and palette already set.
+    style_scrollbars();
+    apply_dialog_palette();
+    make(Components{});
+    app->_afis_help();
+    QWidget *guide = root->findChild<QDialog *>();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->isVisible());
+    QPointer<QWidget> guide_alive = guide;
+    QPointer<PointTable> old_table = app->table;
+    QPointer<QMenuBar> old_menubar = app->menubar.data();
+    const QString title = root->windowTitle();
+
+    app->_rebuild_with_theme("Sunset");
+    EXPECT_FALSE(guide->isVisible()); // gone from the screen at once
+    // Deleted on the way back to the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guide_alive.isNull());
+    EXPECT_TRUE(old_table.isNull());
+    EXPECT_TRUE(old_menubar.isNull());
+    EXPECT_EQ(root->findChildren<PointTable *>().size(), 1);
+    EXPECT_EQ(root->findChildren<QMenuBar *>().size(), 1);
+    EXPECT_TRUE(root->findChildren<QDialog *>().isEmpty());
+    // The new bar marks the new theme.
+    QStringList marked;
+    for (QAction *menu : app->menubar->actions())
+        if (menu->text() == "Temă")
+            for (QAction *a : menu->menu()->actions())
+                if (a->text().startsWith("● "))
+                    marked << a->text();
+    EXPECT_EQ(marked, QStringList({"● Sunset"}));
+    EXPECT_EQ(root->windowTitle(), title);
+    EXPECT_EQ(root->minimumSize(), QSize(900, 700));
+    // The window's own background, above the header, is the new BG.
+    EXPECT_EQ(root->grab().toImage().pixelColor(300, 4), QColor("#241419"));
+
+    // Ctrl+N still adds a row.
+    const size_t before = app->rows().size();
+    root->activateWindow();
+    app->bulk_text->setFocus();
+    settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : root.get(),
+                    Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(app->rows().size(), before + 1);
+}
+
+// Nothing of the window may be clipped at its start size, in any theme.
+TEST_F(ThemeSwitch, NoButtonTextIsClippedInAnyTheme)
+{
+    install_font_substitutions(); // as the program does at start
+    make(Components{});
+    for (const QString &name : Theme::names()) {
+        app->_rebuild_with_theme(name);
+        settle();
+        for (QPushButton *b : root->findChildren<QPushButton *>()) {
+            if (!b->isVisible())
+                continue;
+            EXPECT_GE(b->width(), b->sizeHint().width())
+                << name.toStdString() << ": " << b->text().toStdString();
+        }
+        for (QLabel *l : root->findChildren<QLabel *>()) {
+            if (!l->isVisible() || l->text().isEmpty() || l->wordWrap())
+                continue;
+            EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << name.toStdString() << ": " << l->text().toStdString();
+        }
+    }
+}
+
+// Message boxes and Qt's own dialogs take the active palette and speak Romanian.
+TEST_F(ThemeSwitch, QtDialogsFollowThePaletteAndSpeakRomanian)
+{
+    install_translations(qApp);
+    apply_dialog_palette();
+    app->_rebuild_with_theme("Sunset");
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#241419"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor("#f4e6e2"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor("#1c0f13"));
+
+    QMessageBox box(QMessageBox::Question, "Întrebare", "Continui?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Da");
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), "&Nu");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Anulează");
+    EXPECT_EQ(box.button(QMessageBox::Save)->text(), "Salvează");
+    EXPECT_EQ(box.palette().color(QPalette::Window), QColor("#241419"));
+
+    QFileDialog dialog(root.get(), "Importă");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList labels;
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Caută în:")) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("&Nume fișier:")) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("Fișiere de tipul:")) << labels.join(" | ").toStdString();
+}
+
+// Where "Segoe UI" and "Consolas" are missing, the button emoji are drawn in
+// colour and the result line's arrow is as large as its letters.
+TEST(LinuxFonts, ColourEmojiAndFullSizeArrow)
+{
+    install_font_substitutions();
+    for (const char *emoji : {"🌍", "📍", "💾"}) {
+        QLabel label(QString::fromUtf8(emoji));
+        label.setStyleSheet("background: #ffffff; color: #000000; font: bold 16pt 'Segoe UI';");
+        label.adjustSize();
+        const QImage image = label.grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).hsvSaturation() > 80)
+                    ++coloured;
+        EXPECT_GT(coloured, 10) << emoji;
+    }
+    QFont mono("Consolas");
+    mono.setPointSize(8);
+    const QFontMetrics m(mono);
+    EXPECT_GE(m.tightBoundingRect(QString::fromUtf8("→")).width(),
+              m.tightBoundingRect("E").width());
+}
