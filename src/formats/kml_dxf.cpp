@@ -113,6 +113,13 @@ std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
         ProjPoint en;
         if (!convert(p.name, p.position, en, error))
             return std::nullopt;
+        // The height becomes the COTA text; one too long for a DXF value
+        // would be cut into another number.
+        if (!height_fits_dxf(p.position.z)) {
+            fail(error, QStringLiteral("Cota punctului „%1” este prea mare pentru un desen DXF.")
+                            .arg(p.name));
+            return std::nullopt;
+        }
         points.push_back(en);
     }
     std::vector<std::vector<DxfVertex>> lines, polygons;

@@ -136,6 +136,15 @@ TEST_F(KmlDxf, AFailedConversionWritesNothing)
     EXPECT_TRUE(error.contains("în afara domeniului")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
 
+    // A height whose text cannot be a DXF value refuses the drawing.
+    f = project();
+    f.points[1].position.z = -1e300;
+    f.points[1].name = "înalt";
+    error.clear();
+    EXPECT_FALSE(write_kml_dxf(f, scaled, path, &error));
+    EXPECT_EQ(error, "Cota punctului „înalt” este prea mare pentru un desen DXF.");
+    EXPECT_FALSE(QFile::exists(path));
+
     // Without the PROJ transformations every conversion fails with a reason.
     Converter none;
     error.clear();
