@@ -51,7 +51,8 @@ ChildRun run_child(const std::vector<std::string> &argv, const std::string &in,
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         run.peak_mib = usage.ru_maxrss / 1024.0;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -76,7 +77,10 @@ struct Fixture {
             std::fprintf(f, "%.8f %.8f %.3f\n", lat(random), lon(random), z(random));
         std::fclose(f);
     }
-    std::string path(const char *name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    std::string path(const char *name) const
+    {
+        return dir.filePath(QString::fromLatin1(name)).toStdString();
+    }
 
     // cs2cs on the same points, printing to a file, measured once.
     const std::optional<ChildRun> &cs2cs_run()
@@ -105,9 +109,9 @@ void convert_to(benchmark::State &state, const char *out_name)
     const ChildRun cs2cs = *f.cs2cs_run();
     ChildRun run;
     for (auto _ : state) {
-        run = run_child({VELAMIRA_CLI, "convert", "--to", "stereo70", "-o", f.path(out_name),
-                         f.input},
-                        "/dev/null", f.path("stdout.txt"));
+        run = run_child(
+            {VELAMIRA_CLI, "convert", "--to", "stereo70", "-o", f.path(out_name), f.input},
+            "/dev/null", f.path("stdout.txt"));
         if (run.status != 0)
             state.SkipWithError("velamira-cli convert failed");
         state.SetIterationTime(run.seconds);
@@ -123,7 +127,13 @@ void convert_to(benchmark::State &state, const char *out_name)
 
 } // namespace
 
-BENCHMARK_CAPTURE(convert_to, csv, "puncte.csv")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(convert_to, dxf, "puncte.dxf")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(convert_to, csv, "puncte.csv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(convert_to, dxf, "puncte.dxf")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 BENCHMARK_MAIN();

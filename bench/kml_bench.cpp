@@ -21,7 +21,8 @@ namespace {
 void append_number(QByteArray &out, double v, int decimals)
 {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
     out.append(buffer, r.ptr - buffer);
 }
 
@@ -116,7 +117,8 @@ void kml_project_drawing_in_memory(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        std::optional<DxfDocument> doc = build_kml_drawing(*f, wgs_to_stereo_with(converter, false), &error);
+        std::optional<DxfDocument> doc =
+            build_kml_drawing(*f, wgs_to_stereo_with(converter, false), &error);
         benchmark::DoNotOptimize(doc);
     }
 }
@@ -125,13 +127,15 @@ void export_kmz(benchmark::State &state)
 {
     ResultList results;
     for (int i = 0; i < int(state.range(0)); ++i)
-        results.push_back({QString::number(i + 1), 46.0 + (i % 1000) * 0.001, 25.0 + (i / 1000) * 0.001,
-                           142.3, i % 3 == 0 ? QStringLiteral("bornă ș") : QString()});
+        results.push_back({QString::number(i + 1), 46.0 + (i % 1000) * 0.001,
+                           25.0 + (i / 1000) * 0.001, 142.3,
+                           i % 3 == 0 ? QStringLiteral("bornă ș") : QString()});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("puncte.kmz"));
     for (auto _ : state) {
         QString error;
-        const QByteArray doc = _build_kml(kml_export_points(results, false, {}), QStringLiteral("https://maps.google.com"));
+        const QByteArray doc = _build_kml(kml_export_points(results, false, {}),
+                                          QStringLiteral("https://maps.google.com"));
         if (!write_kml(doc, path, &error))
             state.SkipWithError(qPrintable(error));
     }
@@ -142,7 +146,10 @@ void export_kmz(benchmark::State &state)
 
 BENCHMARK(read_kml_project)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(kml_project_to_dxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(kml_project_drawing_in_memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(kml_project_drawing_in_memory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 BENCHMARK(export_kmz)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -47,7 +47,7 @@ void BM_ParseBulkMixed(benchmark::State &state)
         benchmark::DoNotOptimize(found);
     }
     state.counters["lines_per_s"] =
-            benchmark::Counter(double(LINES), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(LINES), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["items"] = double(found);
 }
 BENCHMARK(BM_ParseBulkMixed)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -58,7 +58,7 @@ void BM_ParseBulkStereo(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(velamira::parse_bulk(text, velamira::BulkMode::Stereo));
     state.counters["lines_per_s"] =
-            benchmark::Counter(double(LINES), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(LINES), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ParseBulkStereo)->Unit(benchmark::kMillisecond)->UseRealTime();
 

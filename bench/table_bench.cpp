@@ -86,8 +86,7 @@ void BM_BareProj(benchmark::State &state)
         double sum = 0;
         for (int i = 0; i < ROWS; ++i) {
             const PJ_COORD c = proj_trans(
-                pj, PJ_FWD,
-                proj_coord(23.0 + (i / 1000) * 0.05, 45.0 + (i % 1000) * 0.003, 0, 0));
+                pj, PJ_FWD, proj_coord(23.0 + (i / 1000) * 0.05, 45.0 + (i % 1000) * 0.003, 0, 0));
             sum += c.xy.x;
         }
         benchmark::DoNotOptimize(sum);
@@ -143,8 +142,8 @@ BENCHMARK(BM_ImportBulk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -19,8 +19,8 @@ constexpr int FILES_PER_FOLDER = 10;
 // Names as a survey archive holds them, half of them ending in "d" or "m"
 // like the grid names do.
 const char *const FILE_NAMES[FILES_PER_FOLDER] = {
-    "puncte.txt", "ridicare.dxf", "plan.dwg", "harta.grd", "retea.dam",
-    "export.csv", "note.md", "model.asc", "ortofoto.ecw", "calcul.gsm",
+    "puncte.txt", "ridicare.dxf", "plan.dwg",  "harta.grd",    "retea.dam",
+    "export.csv", "note.md",      "model.asc", "ortofoto.ecw", "calcul.gsm",
 };
 
 const QTemporaryDir &tree()

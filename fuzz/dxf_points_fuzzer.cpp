@@ -119,9 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t k = 0; k < results.size(); ++k) {
         const ResultRecord &r = results[k];
         const QList<DxfAttribute> &attributes = check.inserts[qsizetype(k)];
-        const DxfAttribute expected[] = {{"DENPCT", stored(r.name)},
-                                         {"COTA", fixed(r.z, 2).toUtf8()},
-                                         {"COD", stored(r.desc)}};
+        const DxfAttribute expected[] = {
+            {"DENPCT", stored(r.name)}, {"COTA", fixed(r.z, 2).toUtf8()}, {"COD", stored(r.desc)}};
         if (attributes.size() != 3)
             fail(QStringLiteral("reference %1 has %2 attributes").arg(k).arg(attributes.size()));
         for (int i = 0; i < 3; ++i) {

@@ -32,9 +32,9 @@ bool same_items(const std::vector<velamira::BulkItem> &x, const std::vector<vela
     if (x.size() != y.size())
         return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i].name != y[i].name || !same_double(x[i].a, y[i].a) || !same_double(x[i].b, y[i].b)
-            || x[i].z.has_value() != y[i].z.has_value() || (x[i].z && !same_double(*x[i].z, *y[i].z))
-            || x[i].desc != y[i].desc)
+        if (x[i].name != y[i].name || !same_double(x[i].a, y[i].a) ||
+            !same_double(x[i].b, y[i].b) || x[i].z.has_value() != y[i].z.has_value() ||
+            (x[i].z && !same_double(*x[i].z, *y[i].z)) || x[i].desc != y[i].desc)
             return false;
     }
     return true;
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     velamira::TextDecoder decoder;
     QString text;
     for (qsizetype at = 0; at < bytes.size(); at += piece)
-        decoder.decode(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)), false, text);
+        decoder.decode(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)), false,
+                       text);
     decoder.decode({}, true, text);
     check(text == whole);
 

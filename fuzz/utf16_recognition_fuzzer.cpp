@@ -28,9 +28,9 @@ bool same_point(const std::optional<velamira::LatLon> &x, const std::optional<ve
 
 bool same_item(const velamira::BulkItem &x, const velamira::BulkItem &y)
 {
-    return x.name == y.name && same_double(x.a, y.a) && same_double(x.b, y.b)
-            && x.z.has_value() == y.z.has_value() && (!x.z || same_double(*x.z, *y.z))
-            && x.desc == y.desc;
+    return x.name == y.name && same_double(x.a, y.a) && same_double(x.b, y.b) &&
+           x.z.has_value() == y.z.has_value() && (!x.z || same_double(*x.z, *y.z)) &&
+           x.desc == y.desc;
 }
 
 void check(bool ok)

@@ -16,7 +16,7 @@ PACKAGES=(
   python3 python3-ezdxf python3-xlib
   xvfb xauth x11-utils
   locales time
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm clang-format
 )
 
 missing=()

@@ -16,7 +16,7 @@ namespace velamira::cli {
 
 namespace {
 
-int output_errno = 0;           // the reason of the first failed write
+int output_errno = 0; // the reason of the first failed write
 bool output_failure_reported = false;
 
 QString reason(int error)
@@ -78,8 +78,8 @@ qint64 Input::read_some(char *data, qint64 size)
             return got;
         if (errno == EINTR)
             continue;
-        const QString what = path_ == u"-" ? QStringLiteral("standard input")
-                                           : QStringLiteral("'%1'").arg(path_);
+        const QString what =
+            path_ == u"-" ? QStringLiteral("standard input") : QStringLiteral("'%1'").arg(path_);
         report_error(QStringLiteral("cannot read %1: %2").arg(what, reason(errno)));
         return -1;
     }

@@ -148,8 +148,8 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
             if (!options.direction)
                 return usage_error(
                     QStringLiteral("unknown target '%1' (stereo70 or wgs84)").arg(*name));
-        } else if (!options_done && (arg == u"-o" || arg == u"--output" ||
-                                     arg.startsWith(u"--output="))) {
+        } else if (!options_done &&
+                   (arg == u"-o" || arg == u"--output" || arg.startsWith(u"--output="))) {
             const std::optional<QString> path =
                 arg.startsWith(u"--output=") ? arg.mid(9) : value("-o");
             if (!path || path->isEmpty())
@@ -196,8 +196,8 @@ std::optional<int> check_paths(const Options &options)
         return input_error(
             QStringLiteral("output '%1' is a folder, not a file").arg(options.output));
     if (!out.absoluteDir().exists())
-        return input_error(QStringLiteral("the folder of output '%1' does not exist")
-                               .arg(options.output));
+        return input_error(
+            QStringLiteral("the folder of output '%1' does not exist").arg(options.output));
     if (options.input != u"-" && out.exists()) {
         std::error_code ec;
         if (std::filesystem::equivalent(options.input.toStdU16String(),
@@ -303,12 +303,9 @@ bool write_results(const ResultList &results, const std::vector<KmlExportPoint> 
         return write_results_text(results, wgs_mode, TextForm::Txt, &out, error);
     }
     switch (form_for_path(output)) {
-    case OutForm::Dxf:
-        return write_points_dxf(results, output, error);
-    case OutForm::Kml:
-        return write_kml(_build_kml(kml_points), output, error);
-    default:
-        return write_results_text(results, wgs_mode, output, error);
+    case OutForm::Dxf: return write_points_dxf(results, output, error);
+    case OutForm::Kml: return write_kml(_build_kml(kml_points), output, error);
+    default: return write_results_text(results, wgs_mode, output, error);
     }
 }
 

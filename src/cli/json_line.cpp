@@ -36,7 +36,7 @@ void append_json_string(std::string &out, QStringView text)
 
 void append_json_number(std::string &out, double value)
 {
-    if (std::isnan(value)) {   // never produced by recognition; keep the line valid
+    if (std::isnan(value)) { // never produced by recognition; keep the line valid
         out += "null";
         return;
     }

@@ -17,12 +17,12 @@ namespace {
 using velamira::cli::Command;
 
 const Command COMMANDS[] = {
-    {"point", "recognise one WGS84 point in text or a map link",
-     "point [TEXT]", velamira::cli::run_point},
+    {"point", "recognise one WGS84 point in text or a map link", "point [TEXT]",
+     velamira::cli::run_point},
     {"discover", "list the points of a text file, one per line",
      "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
-    {"kml", "print the points, polylines and polygons of a KML/KMZ file as JSON",
-     "kml FILE", velamira::cli::run_kml},
+    {"kml", "print the points, polylines and polygons of a KML/KMZ file as JSON", "kml FILE",
+     velamira::cli::run_kml},
     {"convert", "convert the points of a text file and write TXT, CSV or DXF",
      "convert --to stereo70|wgs84 [-o OUT] [INPUT|-]", velamira::cli::run_convert},
 };
@@ -67,6 +67,7 @@ int main(int argc, char **argv)
             return velamira::cli::flush_out() ? status : velamira::cli::Failed;
         }
     }
-    velamira::cli::report_error(QStringLiteral("unknown command '%1'; try 'velamira-cli --help'").arg(name));
+    velamira::cli::report_error(
+        QStringLiteral("unknown command '%1'; try 'velamira-cli --help'").arg(name));
     return velamira::cli::BadUsage;
 }

@@ -76,8 +76,8 @@ int discover_stream(const QString &path, BulkMode mode)
             stream.finish(items);
         for (const qint64 line : stream.take_skipped()) {
             report_error(QStringLiteral("line %1 is longer than %2 characters; skipped")
-                                 .arg(line)
-                                 .arg(BulkStream::MAX_LINE));
+                             .arg(line)
+                             .arg(BulkStream::MAX_LINE));
             skipped = true;
         }
         out.clear();
@@ -117,7 +117,7 @@ int run_point(const QStringList &args)
             return Failed;
         text = *in;
     } else {
-        text = words.join(u' ');   // an unquoted pair arrives as two words
+        text = words.join(u' '); // an unquoted pair arrives as two words
     }
 
     std::string line;
@@ -149,18 +149,20 @@ int run_discover(const QStringList &args)
                       "bulk import does, and prints one JSON line per point:\n"
                       "{\"name\": ..., \"a\": ..., \"b\": ..., \"z\": ... or null, \"desc\": ...}\n"
                       "The input is read as it arrives, in UTF-8 or UTF-16 (with or without a\n"
-                      "byte-order mark); a line of more than "
-                      + std::to_string(BulkStream::MAX_LINE)
-                      + " characters is skipped\nwith a message, and the exit status is then 1.\n");
+                      "byte-order mark); a line of more than " +
+                      std::to_string(BulkStream::MAX_LINE) +
+                      " characters is skipped\nwith a message, and the exit status is then 1.\n");
             return Ok;
         } else if (!options_done && arg == u"--mode") {
             if (i + 1 == args.size())
-                return usage_error(QStringLiteral("discover: --mode needs a value (wgs84 or stereo)"), "discover");
+                return usage_error(
+                    QStringLiteral("discover: --mode needs a value (wgs84 or stereo)"), "discover");
             mode_name = args[++i];
         } else if (!options_done && arg.startsWith(u"--mode=")) {
             mode_name = arg.mid(7);
         } else if (!options_done && arg != u"-" && arg.startsWith(u'-')) {
-            return usage_error(QStringLiteral("discover: unknown option '%1'").arg(arg), "discover");
+            return usage_error(QStringLiteral("discover: unknown option '%1'").arg(arg),
+                               "discover");
         } else if (path) {
             return usage_error(QStringLiteral("discover: only one file can be given"), "discover");
         } else {
@@ -168,10 +170,13 @@ int run_discover(const QStringList &args)
         }
     }
     if (!mode_name)
-        return usage_error(QStringLiteral("discover: --mode is required (wgs84 or stereo)"), "discover");
+        return usage_error(QStringLiteral("discover: --mode is required (wgs84 or stereo)"),
+                           "discover");
     const std::optional<BulkMode> mode = bulk_mode_from_name(*mode_name);
     if (!mode)
-        return usage_error(QStringLiteral("discover: unknown mode '%1' (wgs84 or stereo)").arg(*mode_name), "discover");
+        return usage_error(
+            QStringLiteral("discover: unknown mode '%1' (wgs84 or stereo)").arg(*mode_name),
+            "discover");
 
     return discover_stream(path.value_or(QStringLiteral("-")), *mode);
 }

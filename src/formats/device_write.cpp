@@ -43,8 +43,7 @@ bool finish_device(QIODevice *device, QString *error)
 }
 
 static bool write_in_place(const QString &path,
-                           const std::function<bool(QIODevice *, QString *)> &write,
-                           QString *error)
+                           const std::function<bool(QIODevice *, QString *)> &write, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -38,9 +38,10 @@ public:
     {
         QString why;
         if (!to_stereo_(p.lon, p.lat, out, &why))
-            return fail(error, QStringLiteral("Coordonatele %1, %2 din „%3” nu pot fi convertite în "
-                                              "Stereo70: %4")
-                                   .arg(fixed(p.lon, 8), fixed(p.lat, 8), name, why));
+            return fail(error,
+                        QStringLiteral("Coordonatele %1, %2 din „%3” nu pot fi convertite în "
+                                       "Stereo70: %4")
+                            .arg(fixed(p.lon, 8), fixed(p.lat, 8), name, why));
         box_.add(out);
         return true;
     }
@@ -68,8 +69,8 @@ bool convert_paths(const std::vector<KmlPath> &paths, Conversion &convert,
     return true;
 }
 
-void add_polylines(DxfDocument &doc, std::vector<std::vector<DxfVertex>> &paths, const QString &layer,
-                   bool closed)
+void add_polylines(DxfDocument &doc, std::vector<std::vector<DxfVertex>> &paths,
+                   const QString &layer, bool closed)
 {
     for (std::vector<DxfVertex> &vertices : paths) {
         if (vertices.size() < 2)
@@ -86,12 +87,13 @@ void add_polylines(DxfDocument &doc, std::vector<std::vector<DxfVertex>> &paths,
 
 WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat)
 {
-    return [&converter, use_transdat](double lon, double lat, ProjPoint &east_north,
-                                      QString *error) {
-        if (!converter.ready())
-            return fail(error, QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
-        return converter.wgs_to_stereo({lon, lat}, east_north, use_transdat, error);
-    };
+    return
+        [&converter, use_transdat](double lon, double lat, ProjPoint &east_north, QString *error) {
+            if (!converter.ready())
+                return fail(error,
+                            QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
+            return converter.wgs_to_stereo({lon, lat}, east_north, use_transdat, error);
+        };
 }
 
 std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
@@ -127,8 +129,7 @@ std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
         !convert_paths(features.polygons, convert, polygons, error))
         return std::nullopt;
 
-    const double span =
-        box.empty ? 0.0 : std::max(box.xmax - box.xmin, box.ymax - box.ymin);
+    const double span = box.empty ? 0.0 : std::max(box.xmax - box.xmin, box.ymax - box.ymin);
     _build_punct_block(doc, marker_radius_for_span(span, 200.0));
 
     doc.modelspace.reserve(points.size() + lines.size() + polygons.size());

@@ -18,7 +18,8 @@ inline const QString POLYGONS_LAYER = QStringLiteral("Poligoane"); // ACI 5, blu
 
 // Turns WGS84 (lon, lat) into Stereo70 (easting, northing); false with a
 // message in *error when the point cannot be converted.
-using WgsToStereo = std::function<bool(double lon, double lat, ProjPoint &east_north, QString *error)>;
+using WgsToStereo =
+    std::function<bool(double lon, double lat, ProjPoint &east_north, QString *error)>;
 
 // The conversion of `converter` (refined when TransDatRO is active, that is
 // found and chosen by `use_transdat`); fails for every point when the PROJ

@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <algorithm>
-#include <memory>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -76,9 +76,9 @@ std::optional<double> decimal_number(std::string_view t)
     if (ec != std::errc::result_out_of_range)
         return std::nullopt;
     // Out of range: decide from the position of the first significant digit.
-    const long long magnitude =
-        int_digits > leading_zeros ? (long long)(int_digits - leading_zeros) + exponent
-                                   : -(long long)frac_zeros + exponent;
+    const long long magnitude = int_digits > leading_zeros
+                                    ? (long long)(int_digits - leading_zeros) + exponent
+                                    : -(long long)frac_zeros + exponent;
     if (magnitude > 0)
         return std::nullopt; // beyond the largest double
     return minus ? -0.0 : 0.0;
@@ -188,10 +188,10 @@ public:
 
 private:
     struct Open {
-        bool default_ns;           // a default namespace is in force inside
-        int placemark = -1;        // index in names_ of the innermost placemark
-        int polygon = -1;          // name index of the innermost polygon's placemark, or -1
-        bool pending = false;      // an outer boundary still waiting for its coordinates
+        bool default_ns;      // a default namespace is in force inside
+        int placemark = -1;   // index in names_ of the innermost placemark
+        int polygon = -1;     // name index of the innermost polygon's placemark, or -1
+        bool pending = false; // an outer boundary still waiting for its coordinates
     };
 
     void enter(const pugi::xml_node &node)
@@ -292,8 +292,8 @@ std::optional<QByteArray> read_device(QIODevice *device, qint64 limit, const QSt
     QByteArray bytes;
     const qint64 declared = device->isSequential() ? 0 : device->size();
     if (declared > limit) {
-        fail(error, QStringLiteral("%1 depășește %2 MiB, cât poate citi VelaMira.")
-                        .arg(what, mib(limit)));
+        fail(error,
+             QStringLiteral("%1 depășește %2 MiB, cât poate citi VelaMira.").arg(what, mib(limit)));
         return std::nullopt;
     }
     bytes.reserve(qsizetype(declared) + 1);
@@ -304,7 +304,8 @@ std::optional<QByteArray> read_device(QIODevice *device, qint64 limit, const QSt
         bytes.resize(before + qsizetype(room));
         const qint64 n = device->read(bytes.data() + before, room);
         if (n < 0) {
-            fail(error, QStringLiteral("%1 nu poate fi citit: %2").arg(what, device->errorString()));
+            fail(error,
+                 QStringLiteral("%1 nu poate fi citit: %2").arg(what, device->errorString()));
             return std::nullopt;
         }
         bytes.resize(before + qsizetype(n));
@@ -405,8 +406,8 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
     // No DTD is read and no entity beyond the five of XML and character
     // references is expanded: pugixml knows none. The DOCTYPE is kept as a
     // node only to refuse a document that declares entities.
-    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                             pugi::parse_doctype;
+    const unsigned options =
+        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_doctype;
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), options, pugi::encoding_utf8);
@@ -480,7 +481,8 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
         fail(error, QStringLiteral("KMZ fără fișier .kml înăuntru"));
         return std::nullopt;
     }
-    const QString entry = QString::fromUtf8(zip_get_name(za, zip_uint64_t(chosen), ZIP_FL_ENC_GUESS));
+    const QString entry =
+        QString::fromUtf8(zip_get_name(za, zip_uint64_t(chosen), ZIP_FL_ENC_GUESS));
     zip_file_t *file = zip_fopen_index(za, zip_uint64_t(chosen), 0);
     if (!file) {
         fail(error, QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2")

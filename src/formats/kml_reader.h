@@ -39,9 +39,9 @@ struct KmlPath {
 
 // Everything in document order.
 struct KmlFeatures {
-    std::vector<KmlPoint> points;   // the first position of each Point
-    std::vector<KmlPath> lines;     // each LineString
-    std::vector<KmlPath> polygons;  // the outer boundary of each Polygon
+    std::vector<KmlPoint> points;  // the first position of each Point
+    std::vector<KmlPath> lines;    // each LineString
+    std::vector<KmlPath> polygons; // the outer boundary of each Polygon
 };
 
 // Bounds that keep a hostile file from exhausting memory. Sizes are counted

@@ -70,11 +70,12 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
 {
     QByteArray out;
     out.reserve(qsizetype(points.size()) * 200 + 1024);
-    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
-               "<Document>\n"
-               "<name>VelaMira \xC2\xB7 puncte</name>\n"
-               "<Style id=\"topo\"><IconStyle><color>ff8f9e2f</color><scale>0.9</scale><Icon><href>");
+    out.append(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
+        "<Document>\n"
+        "<name>VelaMira \xC2\xB7 puncte</name>\n"
+        "<Style id=\"topo\"><IconStyle><color>ff8f9e2f</color><scale>0.9</scale><Icon><href>");
     append_escaped(out, icon_host + QStringLiteral("/mapfiles/kml/shapes/placemark_circle.png"));
     out.append("</href></Icon></IconStyle><LabelStyle><scale>0.8</scale></LabelStyle></Style>\n");
     for (const KmlExportPoint &p : points) {
@@ -130,7 +131,8 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error)
     zip_source_keep(target);
 
     QString failure;
-    zip_source_t *entry = zip_source_buffer(za, document.constData(), zip_uint64_t(document.size()), 0);
+    zip_source_t *entry =
+        zip_source_buffer(za, document.constData(), zip_uint64_t(document.size()), 0);
     const zip_int64_t index = entry ? zip_file_add(za, "doc.kml", entry, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
         failure = QString::fromUtf8(zip_strerror(za));
@@ -191,7 +193,8 @@ bool write_kml(const QByteArray &document, const QString &path, QString *error)
 {
     const KmlForm form = kml_form_for_path(path);
     return write_to_path(
-        path, [&](QIODevice *device, QString *inner) { return write_kml(document, form, device, inner); },
+        path,
+        [&](QIODevice *device, QString *inner) { return write_kml(document, form, device, inner); },
         error);
 }
 

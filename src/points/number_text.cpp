@@ -39,8 +39,8 @@ std::optional<double> read_number(const QString &text)
 QString fixed(double value, int decimals)
 {
     char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::fixed, decimals);
+    auto [ptr, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc())
         return QString::number(value, 'f', decimals);
     return QString::fromLatin1(buffer, int(ptr - buffer));

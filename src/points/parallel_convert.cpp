@@ -77,11 +77,10 @@ std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &m
                                      bool use_transdat)
 {
     std::vector<RowOutcome> outcomes(rows.size());
-    pool.for_ranges(main, rows.size(),
-                    [&](const Converter &c, std::size_t begin, std::size_t end) {
-                        for (std::size_t i = begin; i < end; ++i)
-                            outcomes[i] = convert_row(c, rows[i], direction, use_transdat);
-                    });
+    pool.for_ranges(main, rows.size(), [&](const Converter &c, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            outcomes[i] = convert_row(c, rows[i], direction, use_transdat);
+    });
     return outcomes;
 }
 

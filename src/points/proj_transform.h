@@ -19,8 +19,7 @@ class ProjTransform {
 public:
     // Creates the operation from `from` to `to` (e.g. "EPSG:4326"); returns
     // null and fills `error` when PROJ or its database cannot provide it.
-    static std::unique_ptr<ProjTransform> create(const char *from, const char *to,
-                                                 QString *error);
+    static std::unique_ptr<ProjTransform> create(const char *from, const char *to, QString *error);
     ~ProjTransform();
     ProjTransform(const ProjTransform &) = delete;
     ProjTransform &operator=(const ProjTransform &) = delete;

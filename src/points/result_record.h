@@ -9,11 +9,11 @@ namespace velamira {
 // After Stereo70 -> WGS84: c1 latitude, c2 longitude (degrees).
 // Numbers are kept at full precision; only shown and written texts are rounded.
 struct ResultRecord {
-    QString name;  // never empty: a nameless row gets its position + 1
+    QString name; // never empty: a nameless row gets its position + 1
     double c1 = 0;
     double c2 = 0;
-    double z = 0;  // 0 when the row's height is empty or unreadable
-    QString desc;  // trimmed, possibly empty
+    double z = 0; // 0 when the row's height is empty or unreadable
+    QString desc; // trimmed, possibly empty
 };
 
 using ResultList = std::vector<ResultRecord>;

@@ -22,7 +22,8 @@ namespace {
 std::optional<LatLon> link_pair(QStringView line)
 {
     static const QRegularExpression pin = recognition_regex(u"!3d({NUM})!4d({NUM})");
-    static const QRegularExpression query = recognition_regex(u"[?&](?:q|ll|query)=({NUM}),({NUM})");
+    static const QRegularExpression query =
+        recognition_regex(u"[?&](?:q|ll|query)=({NUM}),({NUM})");
     static const QRegularExpression view = recognition_regex(u"@({NUM}),({NUM})");
     const std::pair<const QRegularExpression *, QChar> forms[] = {
         {&pin, u'!'}, {&query, u'='}, {&view, u'@'}};
@@ -69,9 +70,7 @@ QString description(QStringView rest)
         from = n->start + n->length;
     }
     text.append(rest.sliced(from));
-    auto trimmed = [](QChar c) {
-        return c == u' ' || c == u',' || c == u';' || c == u'\t';
-    };
+    auto trimmed = [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u'\t'; };
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && trimmed(text[begin]))

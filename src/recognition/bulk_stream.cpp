@@ -9,8 +9,8 @@ namespace {
 // The line ends of for_each_line.
 bool is_line_break(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e)
-            || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e) ||
+           c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void BulkStream::hold(QStringView start)
     if (skipping_ || start.isEmpty())
         return;
     if (held_.size() + start.size() > max_line_) {
-        held_ = QString();   // give the memory back; the rest is passed over
+        held_ = QString(); // give the memory back; the rest is passed over
         skipping_ = true;
         return;
     }

@@ -38,10 +38,10 @@ private:
 
     BulkMode mode_;
     qsizetype max_line_;
-    QString held_;             // the start of the unfinished line
-    bool skipping_ = false;    // the unfinished line is already too long
-    bool after_cr_ = false;    // the last piece ended in CR: a LF next ends nothing
-    qint64 lines_ = 0;         // lines ended so far
+    QString held_;          // the start of the unfinished line
+    bool skipping_ = false; // the unfinished line is already too long
+    bool after_cr_ = false; // the last piece ended in CR: a LF next ends nothing
+    qint64 lines_ = 0;      // lines ended so far
     std::vector<qint64> skipped_;
 };
 

@@ -47,13 +47,12 @@ QString failure_reason(const QString &shown)
 // count from first_line. Returns the items and the number of lines.
 Piece discover_batch(QStringView batch, BulkMode mode, int first_line, int threads)
 {
-    const int parts =
-        int(std::clamp<qsizetype>(batch.size() / MIN_CHARS_PER_THREAD, 1, threads));
+    const int parts = int(std::clamp<qsizetype>(batch.size() / MIN_CHARS_PER_THREAD, 1, threads));
     std::vector<QStringView> views;
     for (qsizetype from = 0; from < batch.size();) {
-        const qsizetype end =
-            views.size() + 1 == std::size_t(parts) ? batch.size()
-                                                   : piece_end(batch, from, batch.size() / parts);
+        const qsizetype end = views.size() + 1 == std::size_t(parts)
+                                  ? batch.size()
+                                  : piece_end(batch, from, batch.size() / parts);
         views.push_back(batch.sliced(from, end - from));
         from = end;
     }
@@ -84,8 +83,7 @@ Piece discover_batch(QStringView batch, BulkMode mode, int first_line, int threa
 } // namespace
 
 TextConversion convert_text(QStringView text, Direction direction, bool use_transdat,
-                            const Converter &main,
-                            ParallelConverter &pool,
+                            const Converter &main, ParallelConverter &pool,
                             const std::function<void(qsizetype, qsizetype)> &progress)
 {
     const BulkMode mode = direction == Direction::wgs2st ? BulkMode::Wgs84 : BulkMode::Stereo;

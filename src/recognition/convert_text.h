@@ -32,8 +32,7 @@ struct TextConversion {
 // called on the calling thread after every batch with the characters done
 // and the total.
 TextConversion convert_text(QStringView text, Direction direction, bool use_transdat,
-                            const Converter &main,
-                            ParallelConverter &pool,
+                            const Converter &main, ParallelConverter &pool,
                             const std::function<void(qsizetype, qsizetype)> &progress = {});
 
 } // namespace velamira

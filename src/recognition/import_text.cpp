@@ -21,9 +21,9 @@ std::optional<QString> read_import_file(const QString &path, QString *error, qin
         return std::nullopt;
     };
     const QString too_large =
-            QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste %2 MB).")
-                    .arg(path)
-                    .arg(limit / (1024 * 1024));
+        QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste %2 MB).")
+            .arg(path)
+            .arg(limit / (1024 * 1024));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1: '%2'").arg(file.errorString(), path));

@@ -16,9 +16,9 @@ namespace {
 // following piece would accept, and so long runs of blanks cost linear time.
 const QRegularExpression &dms_value_re()
 {
-    static const QRegularExpression re = recognition_regex(
-            u"([0-9]{1,3})[°:{WS}]++([0-9]{1,2})['′:{WS}]++([0-9.]++(?:,[0-9]++)?)"
-            u"[\"″{WS}]*+([NSEWnsew])");
+    static const QRegularExpression re =
+        recognition_regex(u"([0-9]{1,3})[°:{WS}]++([0-9]{1,2})['′:{WS}]++([0-9.]++(?:,[0-9]++)?)"
+                          u"[\"″{WS}]*+([NSEWnsew])");
     return re;
 }
 
@@ -27,7 +27,7 @@ const QRegularExpression &dms_value_re()
 const QRegularExpression &any_pair_re()
 {
     static const QRegularExpression re =
-            recognition_regex(u"({NUM})(?:[{WS}]*+[,;][{WS}]*+|[{WS}]++)({NUM})");
+        recognition_regex(u"({NUM})(?:[{WS}]*+[,;][{WS}]*+|[{WS}]++)({NUM})");
     return re;
 }
 
@@ -39,17 +39,23 @@ bool may_hold_dms_pair(QStringView line)
     int found = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
         switch (line[i].unicode()) {
-        case u'N': case u'S': case u'E': case u'W':
-        case u'n': case u's': case u'e': case u'w': {
+        case u'N':
+        case u'S':
+        case u'E':
+        case u'W':
+        case u'n':
+        case u's':
+        case u'e':
+        case u'w': {
             qsizetype j = i - 1;
-            while (j >= 0 && (line[j] == u'"' || line[j] == u'″' || is_blank_char(line[j].unicode())))
+            while (j >= 0 &&
+                   (line[j] == u'"' || line[j] == u'″' || is_blank_char(line[j].unicode())))
                 --j;
             if (j >= 0 && ((line[j] >= u'0' && line[j] <= u'9') || line[j] == u'.') && ++found == 2)
                 return true;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return false;
@@ -84,8 +90,8 @@ std::optional<LatLon> _dms_pair(QStringView line)
         const std::optional<double> seconds = decimal_value(m.capturedView(3));
         if (!seconds)
             return std::nullopt;
-        double value = num_value(m.capturedView(1)) + num_value(m.capturedView(2)) / 60.0
-                + *seconds / 3600.0;
+        double value =
+            num_value(m.capturedView(1)) + num_value(m.capturedView(2)) / 60.0 + *seconds / 3600.0;
         const char16_t hemisphere = m.capturedView(4)[0].toUpper().unicode();
         if (hemisphere == u'S' || hemisphere == u'W')
             value = -value;
@@ -109,7 +115,7 @@ std::optional<LatLon> parse_latlon(QStringView text)
 
     static const QRegularExpression pin = recognition_regex(u"!3d({NUM})!4d({NUM})");
     static const QRegularExpression query =
-            recognition_regex(u"(?:q|query|ll|sll|center)=({NUM}),[{WS}]*+({NUM})");
+        recognition_regex(u"(?:q|query|ll|sll|center)=({NUM}),[{WS}]*+({NUM})");
     static const QRegularExpression view = recognition_regex(u"@({NUM}),[{WS}]*+({NUM})");
     static const QRegularExpression place = recognition_regex(u"/place/({NUM}),[{WS}]*+({NUM})");
 

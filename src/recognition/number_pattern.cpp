@@ -10,7 +10,10 @@ namespace velamira {
 
 namespace {
 
-bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool is_digit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Reads an ASCII decimal text (sign, digits, at most one point). `ok` is false
 // when the text is not entirely such a number.
@@ -39,7 +42,7 @@ double read_ascii_decimal(QStringView written, bool &ok)
     const char *digits = buf;
     const bool negative = digits != end && *digits == '-';
     if (negative)
-        ++digits;   // from_chars takes the minus but we need it for the limits below
+        ++digits; // from_chars takes the minus but we need it for the limits below
     double value = 0;
     const auto [ptr, ec] = std::from_chars(digits, end, value, std::chars_format::fixed);
     ok = ptr == end && digits != end && *digits != '-' && *digits != '+';
@@ -100,13 +103,14 @@ QString number_name(double value)
 {
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    std::array<char, 400> buf;   // the largest double has 309 integer digits
+    std::array<char, 400> buf; // the largest double has 309 integer digits
     std::to_chars_result r;
     if (value == std::trunc(value))
         r = std::to_chars(buf.data(), buf.data() + buf.size(), value + 0.0, // -0 names as 0
                           std::chars_format::fixed, 0);
     else if (std::fabs(value) < 1e-4)
-        r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific);
+        r = std::to_chars(buf.data(), buf.data() + buf.size(), value,
+                          std::chars_format::scientific);
     else
         r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
     return QString::fromLatin1(buf.data(), r.ptr - buf.data());

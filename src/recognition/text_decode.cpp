@@ -8,8 +8,14 @@ namespace {
 
 constexpr char16_t REPLACEMENT = 0xfffd;
 
-bool is_high_surrogate(char16_t c) { return c >= 0xd800 && c <= 0xdbff; }
-bool is_low_surrogate(char16_t c) { return c >= 0xdc00 && c <= 0xdfff; }
+bool is_high_surrogate(char16_t c)
+{
+    return c >= 0xd800 && c <= 0xdbff;
+}
+bool is_low_surrogate(char16_t c)
+{
+    return c >= 0xdc00 && c <= 0xdfff;
+}
 
 // Length of the well-formed UTF-8 sequence led by `lead`, and the allowed
 // range of its second byte (later bytes are always 80..BF). Zero for a byte
@@ -22,20 +28,28 @@ struct Lead {
 
 Lead lead_of(unsigned char b)
 {
-    if (b >= 0xc2 && b <= 0xdf) return {2, 0x80, 0xbf};
-    if (b == 0xe0) return {3, 0xa0, 0xbf};
-    if (b == 0xed) return {3, 0x80, 0x9f};   // no surrogates
-    if (b >= 0xe1 && b <= 0xef) return {3, 0x80, 0xbf};
-    if (b == 0xf0) return {4, 0x90, 0xbf};
-    if (b >= 0xf1 && b <= 0xf3) return {4, 0x80, 0xbf};
-    if (b == 0xf4) return {4, 0x80, 0x8f};   // nothing above U+10FFFF
+    if (b >= 0xc2 && b <= 0xdf)
+        return {2, 0x80, 0xbf};
+    if (b == 0xe0)
+        return {3, 0xa0, 0xbf};
+    if (b == 0xed)
+        return {3, 0x80, 0x9f}; // no surrogates
+    if (b >= 0xe1 && b <= 0xef)
+        return {3, 0x80, 0xbf};
+    if (b == 0xf0)
+        return {4, 0x90, 0xbf};
+    if (b >= 0xf1 && b <= 0xf3)
+        return {4, 0x80, 0xbf};
+    if (b == 0xf4)
+        return {4, 0x80, 0x8f}; // nothing above U+10FFFF
     return {0, 0, 0};
 }
 
 // Decodes UTF-8 from `in` into `out`, which has room for `n` units; returns
 // the number of bytes used. Unless `last`, a sequence or a CR cut off by the
 // end of `in` is left for the next piece.
-qsizetype utf8_to_utf16(const unsigned char *in, qsizetype n, bool last, char16_t *out, qsizetype &o)
+qsizetype utf8_to_utf16(const unsigned char *in, qsizetype n, bool last, char16_t *out,
+                        qsizetype &o)
 {
     qsizetype i = 0;
     while (i < n) {
@@ -68,9 +82,9 @@ qsizetype utf8_to_utf16(const unsigned char *in, qsizetype n, bool last, char16_
             cp = (cp << 6) | (c & 0x3f);
         }
         if (k < lead.length) {
-            if (i + k == n && !last)   // may go on in the next piece
+            if (i + k == n && !last) // may go on in the next piece
                 break;
-            out[o++] = REPLACEMENT;   // the maximal part seen so far is ill-formed
+            out[o++] = REPLACEMENT; // the maximal part seen so far is ill-formed
             i += k;
             continue;
         }
@@ -117,7 +131,7 @@ qsizetype utf16_to_utf16(const unsigned char *in, qsizetype n, bool last, bool b
         out[o++] = is_low_surrogate(c) ? REPLACEMENT : c;
         i += 2;
     }
-    if (i + 1 == n && last) {   // an odd byte at the end
+    if (i + 1 == n && last) { // an odd byte at the end
         out[o++] = REPLACEMENT;
         ++i;
     }
@@ -208,7 +222,7 @@ QString clean_entered_text(QStringView text)
 
 QString decode_utf8(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);   // never more units than bytes
+    QString text(bytes.size(), Qt::Uninitialized); // never more units than bytes
     qsizetype o = 0;
     utf8_to_utf16(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), true,
                   reinterpret_cast<char16_t *>(text.data()), o);
@@ -242,7 +256,8 @@ void TextDecoder::decode(QByteArrayView bytes, bool last, QString &out)
     out.resize(base + (encoding_ == Encoding::Utf8 ? n : n / 2 + 1));
     char16_t *dest = reinterpret_cast<char16_t *>(out.data()) + base;
     qsizetype o = 0;
-    const qsizetype used = encoding_ == Encoding::Utf8
+    const qsizetype used =
+        encoding_ == Encoding::Utf8
             ? utf8_to_utf16(in, n, last, dest, o)
             : utf16_to_utf16(in, n, last, encoding_ == Encoding::Utf16Be, dest, o);
     out.resize(base + o);

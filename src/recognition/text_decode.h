@@ -51,7 +51,7 @@ private:
     qsizetype decode_settled(QByteArrayView bytes, bool last, QString &out);
 
     Encoding encoding_ = Encoding::Unknown;
-    QByteArray held_;   // the start while the encoding is open, or an unfinished end
+    QByteArray held_; // the start while the encoding is open, or an unfinished end
 };
 
 } // namespace velamira

@@ -27,15 +27,14 @@ bool has_ascii_letter(QStringView text);
 // Calls `visit(line)` for every line of `text`. Lines end at \n, \r, \r\n,
 // \v, \f, \x1c, \x1d, \x1e, NEL, U+2028 and U+2029; a final line break does
 // not start another line.
-template <class Visit>
-void for_each_line(QStringView text, Visit &&visit)
+template <class Visit> void for_each_line(QStringView text, Visit &&visit)
 {
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        const bool brk = c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c
-                || (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2028 || c == 0x2029;
+        const bool brk = c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c ||
+                         (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2028 || c == 0x2029;
         if (!brk)
             continue;
         visit(text.sliced(start, i - start));

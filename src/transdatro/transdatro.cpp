@@ -77,11 +77,8 @@ std::optional<QString> find_grid_in_tree(const fs::path &root)
         subfolders.clear();
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             switch (kind_of(*it)) {
-            case EntryKind::Folder:
-                subfolders.push_back(it->path());
-                break;
-            case EntryKind::FolderLink:
-                break;
+            case EntryKind::Folder: subfolders.push_back(it->path()); break;
+            case EntryKind::FolderLink: break;
             case EntryKind::File:
                 if (QString name = file_name(it->path()); is_grid_name(name))
                     return name;
@@ -108,8 +105,7 @@ EntryKind kind_of(DIR *dir, const dirent *entry)
     }
     if (type == DT_DIR)
         return EntryKind::Folder;
-    if (type == DT_LNK && fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 &&
-        S_ISDIR(st.st_mode))
+    if (type == DT_LNK && fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
         return EntryKind::FolderLink;
     return EntryKind::File;
 }

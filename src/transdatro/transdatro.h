@@ -29,7 +29,7 @@ public:
     explicit TransDatRO(QString folder, const ProjTransform *base_fwd = nullptr);
 
     QString folder;
-    std::optional<QString> grid_name; // file name of the grid found, case kept
+    std::optional<QString> grid_name;          // file name of the grid found, case kept
     std::pair<double, double> shift{0.0, 0.0}; // calibration shift; never applied
     const ProjTransform *base_fwd = nullptr;
 

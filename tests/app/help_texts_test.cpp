@@ -37,20 +37,13 @@ TEST(HelpTexts, SiteAddressIsShownWithoutItsScheme)
 TEST(HelpTexts, AboutTextLines)
 {
     EXPECT_EQ(lines_of(ABOUT_TEXT),
-              (QStringList{"VelaMira · Convertor WGS84 ↔ Stereo70",
-                           "Versiunea 1.0",
-                           "",
-                           "Software topografic pentru conversia de coordonate între WGS84 și",
-                           "Stereografic 1970 (EPSG:3844), cu precizie oficială ANCPI.",
-                           "",
-                           "Export TXT · DXF (stil TopoLT) · KML/KMZ",
-                           "Import fișiere și proiecte KML/KMZ.",
-                           "",
-                           "Dezvoltat pentru fluxul de lucru topografic românesc.",
-                           "Selvaro, România.",
-                           "",
-                           "© 2026 VelaMira · Toate drepturile rezervate.",
-                           "velamira.ro"}));
+              (QStringList{
+                  "VelaMira · Convertor WGS84 ↔ Stereo70", "Versiunea 1.0", "",
+                  "Software topografic pentru conversia de coordonate între WGS84 și",
+                  "Stereografic 1970 (EPSG:3844), cu precizie oficială ANCPI.", "",
+                  "Export TXT · DXF (stil TopoLT) · KML/KMZ", "Import fișiere și proiecte KML/KMZ.",
+                  "", "Dezvoltat pentru fluxul de lucru topografic românesc.", "Selvaro, România.",
+                  "", "© 2026 VelaMira · Toate drepturile rezervate.", "velamira.ro"}));
 }
 
 TEST(HelpTexts, GuideHasItsTitleAndSevenIndentedSections)
@@ -71,9 +64,12 @@ TEST(HelpTexts, GuideHasItsTitleAndSevenIndentedSections)
         else
             blocks.last() << lines[i];
     }
-    const QStringList headings = {"CE FACE APLICAȚIA",    "DIRECȚIA DE CONVERSIE",
-                                  "CUM INTRODUCI PUNCTE", "PRECIZIA",
-                                  "EXPORT",               "PROFILE",
+    const QStringList headings = {"CE FACE APLICAȚIA",
+                                  "DIRECȚIA DE CONVERSIE",
+                                  "CUM INTRODUCI PUNCTE",
+                                  "PRECIZIA",
+                                  "EXPORT",
+                                  "PROFILE",
                                   "TEMĂ"};
     ASSERT_EQ(blocks.size(), headings.size() + 1);
     for (qsizetype i = 0; i < headings.size(); ++i) {

@@ -130,7 +130,9 @@ TEST(ProfilesRead, DocumentsOfEveryShape)
         {R"({"profiles":{"A":{}},)", ProfilesState::unreadable, {}, std::nullopt},
         {"", ProfilesState::unreadable, {}, std::nullopt},
         {"{\"profiles\":{\"\xff\xfe\":{}}}", ProfilesState::unreadable, {}, std::nullopt},
-        {"{\"profiles\":{\"A\":{\"tema\":\"\xc3\x28\"}}}", ProfilesState::unreadable, {},
+        {"{\"profiles\":{\"A\":{\"tema\":\"\xc3\x28\"}}}",
+         ProfilesState::unreadable,
+         {},
          std::nullopt},
         {"\xef\xbb\xbf{\"profiles\":{\"A\":{}}}", ProfilesState::ok, {"A"}, std::nullopt},
     };

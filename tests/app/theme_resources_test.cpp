@@ -32,8 +32,7 @@ TEST(Theme, ApplyNamesModesAndColours)
     EXPECT_EQ(Theme::TEAL_SOFT, "#f08fab");
     EXPECT_EQ(Theme::FIELD_BG, "#1c0f13");
     Theme::apply("Dark");
-    EXPECT_EQ(Theme::names(),
-              QStringList({"Dark", "Light", "Ocean", "Forest", "Sunset", "Mono"}));
+    EXPECT_EQ(Theme::names(), QStringList({"Dark", "Light", "Ocean", "Forest", "Sunset", "Mono"}));
 }
 
 TEST(Resources, ResourceDirectoryWinsOverPackagedOne)
@@ -45,7 +44,8 @@ TEST(Resources, ResourceDirectoryWinsOverPackagedOne)
     };
     touch(packaged, "first.png");
     touch(user, "second.png");
-    const auto found = find_resource_in({user.path(), packaged.path()}, {"first.png", "second.png"});
+    const auto found =
+        find_resource_in({user.path(), packaged.path()}, {"first.png", "second.png"});
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, QDir(user.path()).filePath("second.png"));
 

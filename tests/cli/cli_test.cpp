@@ -34,50 +34,86 @@ struct CliCase {
     QStringList args;
     QByteArray input;
     int status;
-    QByteArray out;        // the whole standard output
-    const char *err_part;  // a piece of standard error, or "" for none expected
+    QByteArray out;       // the whole standard output
+    const char *err_part; // a piece of standard error, or "" for none expected
 };
 
 const QString WGS = QStringLiteral("wgs84");
 
 const CliCase CASES[] = {
-    {"pair as argument", {"point", "46.5575817, 26.9807908"}, {}, 0,
-     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n", ""},
-    {"unquoted pair, longitude first", {"point", "26.9807908", "46.5575817"}, {}, 0,
-     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n", ""},
-    {"negative pair is text, not an option", {"point", "-46.5", "-26.9"}, {}, 0,
-     "{\"lat\": -46.5, \"lon\": -26.9}\n", ""},
-    {"pair on standard input", {"point"}, "https://maps.google.com/?q=46.5575817,26.9807908\n", 0,
-     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n", ""},
-    {"decimal-comma seconds", {"point", "47°39'05,0\"N 26°15'18,8\"E"}, {}, 0,
-     "{\"lat\": 47.65138888888889, \"lon\": 26.255222222222223}\n", ""},
+    {"pair as argument",
+     {"point", "46.5575817, 26.9807908"},
+     {},
+     0,
+     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n",
+     ""},
+    {"unquoted pair, longitude first",
+     {"point", "26.9807908", "46.5575817"},
+     {},
+     0,
+     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n",
+     ""},
+    {"negative pair is text, not an option",
+     {"point", "-46.5", "-26.9"},
+     {},
+     0,
+     "{\"lat\": -46.5, \"lon\": -26.9}\n",
+     ""},
+    {"pair on standard input",
+     {"point"},
+     "https://maps.google.com/?q=46.5575817,26.9807908\n",
+     0,
+     "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n",
+     ""},
+    {"decimal-comma seconds",
+     {"point", "47°39'05,0\"N 26°15'18,8\"E"},
+     {},
+     0,
+     "{\"lat\": 47.65138888888889, \"lon\": 26.255222222222223}\n",
+     ""},
     {"malformed seconds", {"point", "46°33′27..3″N 26°58′50.8″E"}, {}, 0, "null\n", ""},
     {"nothing found", {"point", "abc"}, {}, 0, "null\n", ""},
     {"unknown point option", {"point", "--bogus"}, {}, 2, "", "unknown option '--bogus'"},
-    {"discover from standard input", {"discover", "--mode", "wgs84"},
+    {"discover from standard input",
+     {"discover", "--mode", "wgs84"},
      "# ex WGS84:  101 46.5670 26.9147 142.3 descriere\r\n"
      "101 46.5670 26.9147 142.3 descriere\r\n"
      "P1 46.5 26.9 \"casa\" a\\b\tc\x01\r\n"
      "46°33′27..3″N 26°58′50.8″E\n",
      0,
      "{\"name\": \"101\", \"a\": 46.567, \"b\": 26.9147, \"z\": 142.3, \"desc\": \"descriere\"}\n"
-     "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\\\"casa\\\" a\\\\b\\tc\\u0001\"}\n"
+     "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\\\"casa\\\" "
+     "a\\\\b\\tc\\u0001\"}\n"
      "{\"name\": \"46°33′27..3″N\", \"a\": 26, \"b\": 58, \"z\": 50.8, \"desc\": \"°′″E\"}\n",
      ""},
-    {"discover stereo, mode given with =", {"discover", "--mode=stereo", "-"},
-     "\xEF\xBB\xBFP1 564814.331 646876.315\n0.00001 564814.331 646876.315\n", 0,
+    {"discover stereo, mode given with =",
+     {"discover", "--mode=stereo", "-"},
+     "\xEF\xBB\xBFP1 564814.331 646876.315\n0.00001 564814.331 646876.315\n",
+     0,
      "{\"name\": \"P1\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n"
      "{\"name\": \"1e-05\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n",
      ""},
     {"discover without mode", {"discover"}, {}, 2, "", "--mode is required"},
     {"discover with unknown mode", {"discover", "--mode", "utm"}, {}, 2, "", "unknown mode 'utm'"},
     {"discover with dangling --mode", {"discover", "--mode"}, {}, 2, "", "--mode needs a value"},
-    {"discover with unknown option", {"discover", "--mode", "wgs84", "-x"}, {}, 2, "",
+    {"discover with unknown option",
+     {"discover", "--mode", "wgs84", "-x"},
+     {},
+     2,
+     "",
      "unknown option '-x'"},
-    {"discover with two files", {"discover", "--mode", "wgs84", "a", "b"}, {}, 2, "",
+    {"discover with two files",
+     {"discover", "--mode", "wgs84", "a", "b"},
+     {},
+     2,
+     "",
      "only one file"},
-    {"discover of a missing file", {"discover", "--mode", "wgs84", "/nonexistent/puncte.txt"}, {},
-     1, "", "/nonexistent/puncte.txt"},
+    {"discover of a missing file",
+     {"discover", "--mode", "wgs84", "/nonexistent/puncte.txt"},
+     {},
+     1,
+     "",
+     "/nonexistent/puncte.txt"},
     {"unknown command", {"konvert"}, {}, 2, "", "unknown command 'konvert'"},
     {"no command", {}, {}, 2, "", "usage: velamira-cli"},
 };
@@ -111,11 +147,11 @@ QByteArray utf16(std::u16string_view s, bool big_endian)
 }
 
 const QByteArray P1_P2 =
-        "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n"
-        "{\"name\": \"P2\", \"a\": 47, \"b\": 27, \"z\": null, \"desc\": \"casa\"}\n";
+    "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n"
+    "{\"name\": \"P2\", \"a\": 47, \"b\": 27, \"z\": null, \"desc\": \"casa\"}\n";
 const char16_t P1_P2_TEXT[] = u"P1 46,5 26,9\r\n# P9 1 2\r\nP2 47 27 casa\r\n";
-const QByteArray DMS_ITEM =
-        "{\"name\": \"\", \"a\": 46.55758333333333, \"b\": 26.980777777777774, \"z\": null, \"desc\": \"\"}\n";
+const QByteArray DMS_ITEM = "{\"name\": \"\", \"a\": 46.55758333333333, \"b\": 26.980777777777774, "
+                            "\"z\": null, \"desc\": \"\"}\n";
 const QByteArray SUCEAVA = "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n";
 
 TEST(Cli, ReadsMarksUtf16AndStraySurrogates)
@@ -131,12 +167,26 @@ TEST(Cli, ReadsMarksUtf16AndStraySurrogates)
         {"UTF-16 BE without mark", discover, utf16(P1_P2_TEXT, true), 0, P1_P2, ""},
         {"stray surrogate before a DMS pair", discover,
          "\xFF\xFE" + utf16(u"\xDC00 46°33′27.3″N 26°58′50.8″E\n", false), 0, DMS_ITEM, ""},
-        {"stray surrogate in a name", {"discover", "--mode", "stereo"},
-         "\xFF\xFE" + utf16(u"P\xD800 564814.331 646876.315", false), 0,
-         "{\"name\": \"P\xEF\xBF\xBD\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n", ""},
-        {"point on UTF-16 input with a stray surrogate", {"point"},
-         "\xFF\xFE" + utf16(u"\xDC00 46.5575817, 26.9807908", false), 0, SUCEAVA, ""},
-        {"point on UTF-8 input with a mark", {"point"}, "\xEF\xBB\xBF" "46.5575817 26.9807908", 0, SUCEAVA, ""},
+        {"stray surrogate in a name",
+         {"discover", "--mode", "stereo"},
+         "\xFF\xFE" + utf16(u"P\xD800 564814.331 646876.315", false),
+         0,
+         "{\"name\": \"P\xEF\xBF\xBD\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, "
+         "\"desc\": \"\"}\n",
+         ""},
+        {"point on UTF-16 input with a stray surrogate",
+         {"point"},
+         "\xFF\xFE" + utf16(u"\xDC00 46.5575817, 26.9807908", false),
+         0,
+         SUCEAVA,
+         ""},
+        {"point on UTF-8 input with a mark",
+         {"point"},
+         "\xEF\xBB\xBF"
+         "46.5575817 26.9807908",
+         0,
+         SUCEAVA,
+         ""},
     };
     for (const CliCase &c : cases)
         expect_case(c);
@@ -157,7 +207,10 @@ TEST(Cli, ArgumentBytesOfASurrogateReadAsReplacementCharacters)
 TEST(Cli, LineTooLongToHoldIsSkippedAndReported)
 {
     const QByteArray input = QByteArray(4 * 1024 * 1024 + 1, 'x') + "\nP1 46.5 26.9\n";
-    expect_case({"line too long", {"discover", "--mode", "wgs84"}, input, 1,
+    expect_case({"line too long",
+                 {"discover", "--mode", "wgs84"},
+                 input,
+                 1,
                  "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n",
                  "line 1 is longer than 4194304 characters; skipped"});
 }
@@ -213,7 +266,8 @@ TEST(Cli, OutputThatCannotBeWrittenFails)
         EXPECT_EQ(process.exitCode(), c.status);
         const QByteArray err = process.readAllStandardError();
         if (c.status != 0)
-            EXPECT_EQ(err.toStdString(), "velamira-cli: cannot write the output: No space left on device\n");
+            EXPECT_EQ(err.toStdString(),
+                      "velamira-cli: cannot write the output: No space left on device\n");
         else
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     }
@@ -233,8 +287,8 @@ TEST(Cli, DiscoverStopsAtTheFirstFailedWrite)
 
 TEST(Cli, HelpNamesEveryCommand)
 {
-    for (const QStringList &args : {QStringList{"--help"}, QStringList{"discover", "--help"},
-                                    QStringList{"point", "-h"}}) {
+    for (const QStringList &args :
+         {QStringList{"--help"}, QStringList{"discover", "--help"}, QStringList{"point", "-h"}}) {
         const CliRun r = run_cli(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out.contains("usage: velamira-cli")) << r.out.toStdString();
@@ -263,14 +317,15 @@ TEST(Cli, FileInputAndBinaryDataGiveValidJsonLines)
         EXPECT_EQ(r.status, 0);
         const QList<QByteArray> lines = r.out.split('\n');
         ASSERT_GE(lines.size(), 2);
-        EXPECT_TRUE(lines.last().isEmpty());   // every line ends with a line break
+        EXPECT_TRUE(lines.last().isEmpty()); // every line ends with a line break
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
             QJsonParseError error;
             QJsonDocument::fromJson(lines[i], &error);
             EXPECT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
         }
         EXPECT_EQ(lines[lines.size() - 2].toStdString(),
-                  "{\"name\": \"P9\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"x\xEF\xBF\xBD\"}");
+                  "{\"name\": \"P9\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": "
+                  "\"x\xEF\xBF\xBD\"}");
     }
 }
 

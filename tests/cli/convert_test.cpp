@@ -33,26 +33,46 @@ struct GridPoint {
 };
 
 const GridPoint GRID[] = {
-    {43.60000000, 20.20000000, 112591.481749, 244799.906512, 112591.482, 244799.907, 43.6000000064, 20.2000000152},
-    {43.60000000, 29.80000000, 887648.458965, 244799.296003, 887648.459, 244799.296, 43.6000000004, 29.8000000078},
-    {43.83737374, 21.84848485, 246664.592628, 264654.129497, 246664.593, 264654.129, 43.8373737372, 21.8484848664},
-    {44.12222222, 23.10909091, 348773.388818, 293150.157671, 348773.389, 293150.158, 44.1222222243, 23.1090909230},
-    {44.40707071, 24.36969697, 449916.020651, 323228.794217, 449916.021, 323228.794, 44.4070707092, 24.3696969846},
-    {44.69191919, 25.63030303, 550076.950652, 354878.581851, 550076.951, 354878.582, 44.6919191922, 25.6303030440},
-    {44.97676768, 26.89090909, 649240.152440, 388088.116895, 649240.152, 388088.117, 44.9767676817, 26.8909090934},
-    {45.26161616, 28.15151515, 747389.104655, 422846.006028, 747389.105, 422846.006, 45.2616161601, 28.1515151627},
-    {45.54646465, 29.41212121, 844506.785624, 459140.840444, 844506.786, 459140.840, 45.5464646462, 29.4121212222},
-    {45.87878788, 20.97575758, 187857.238878, 494445.861142, 187857.239, 494445.861, 45.8787878802, 20.9757575938},
-    {46.16363636, 22.23636364, 286747.784375, 521923.242319, 286747.784, 521923.242, 46.1636363582, 22.2363636468},
-    {46.44848485, 23.49696970, 384665.808090, 550964.431760, 384665.808, 550964.432, 46.4484848531, 23.4969697096},
-    {46.73333333, 24.75757576, 481595.010635, 581556.672914, 481595.011, 581556.673, 46.7333333315, 24.7575757750},
-    {47.01818182, 26.01818182, 577518.652572, 613687.226459, 577518.653, 613687.226, 47.0181818164, 26.0181818351},
-    {47.30303030, 27.27878788, 672419.549386, 647343.327194, 672419.549, 647343.327, 47.3030302988, 27.2787878838},
-    {47.58787879, 28.53939394, 766280.067490, 682512.158387, 766280.067, 682512.158, 47.5878787870, 28.5393939416},
-    {47.87272727, 29.80000000, 859082.121467, 719180.808006, 859082.121, 719180.808, 47.8727272703, 29.8000000015},
-    {48.20505051, 21.36363636, 229855.894438, 751428.540083, 229855.894, 751428.540, 48.2050505101, 21.3636363664},
-    {48.30000000, 20.20000000, 144074.104854, 766644.621470, 144074.105, 766644.621, 48.2999999971, 20.2000000152},
-    {48.30000000, 29.80000000, 856167.196617, 766643.383934, 856167.197, 766643.384, 48.3000000004, 29.8000000130},
+    {43.60000000, 20.20000000, 112591.481749, 244799.906512, 112591.482, 244799.907, 43.6000000064,
+     20.2000000152},
+    {43.60000000, 29.80000000, 887648.458965, 244799.296003, 887648.459, 244799.296, 43.6000000004,
+     29.8000000078},
+    {43.83737374, 21.84848485, 246664.592628, 264654.129497, 246664.593, 264654.129, 43.8373737372,
+     21.8484848664},
+    {44.12222222, 23.10909091, 348773.388818, 293150.157671, 348773.389, 293150.158, 44.1222222243,
+     23.1090909230},
+    {44.40707071, 24.36969697, 449916.020651, 323228.794217, 449916.021, 323228.794, 44.4070707092,
+     24.3696969846},
+    {44.69191919, 25.63030303, 550076.950652, 354878.581851, 550076.951, 354878.582, 44.6919191922,
+     25.6303030440},
+    {44.97676768, 26.89090909, 649240.152440, 388088.116895, 649240.152, 388088.117, 44.9767676817,
+     26.8909090934},
+    {45.26161616, 28.15151515, 747389.104655, 422846.006028, 747389.105, 422846.006, 45.2616161601,
+     28.1515151627},
+    {45.54646465, 29.41212121, 844506.785624, 459140.840444, 844506.786, 459140.840, 45.5464646462,
+     29.4121212222},
+    {45.87878788, 20.97575758, 187857.238878, 494445.861142, 187857.239, 494445.861, 45.8787878802,
+     20.9757575938},
+    {46.16363636, 22.23636364, 286747.784375, 521923.242319, 286747.784, 521923.242, 46.1636363582,
+     22.2363636468},
+    {46.44848485, 23.49696970, 384665.808090, 550964.431760, 384665.808, 550964.432, 46.4484848531,
+     23.4969697096},
+    {46.73333333, 24.75757576, 481595.010635, 581556.672914, 481595.011, 581556.673, 46.7333333315,
+     24.7575757750},
+    {47.01818182, 26.01818182, 577518.652572, 613687.226459, 577518.653, 613687.226, 47.0181818164,
+     26.0181818351},
+    {47.30303030, 27.27878788, 672419.549386, 647343.327194, 672419.549, 647343.327, 47.3030302988,
+     27.2787878838},
+    {47.58787879, 28.53939394, 766280.067490, 682512.158387, 766280.067, 682512.158, 47.5878787870,
+     28.5393939416},
+    {47.87272727, 29.80000000, 859082.121467, 719180.808006, 859082.121, 719180.808, 47.8727272703,
+     29.8000000015},
+    {48.20505051, 21.36363636, 229855.894438, 751428.540083, 229855.894, 751428.540, 48.2050505101,
+     21.3636363664},
+    {48.30000000, 20.20000000, 144074.104854, 766644.621470, 144074.105, 766644.621, 48.2999999971,
+     20.2000000152},
+    {48.30000000, 29.80000000, 856167.196617, 766643.383934, 856167.197, 766643.384, 48.3000000004,
+     29.8000000130},
 };
 
 // Agreement required with cs2cs, in metres. The output is rounded to the
@@ -111,37 +131,80 @@ struct StatusCase {
 };
 
 const StatusCase STATUS_CASES[] = {
-    {"every point converts", {"convert", "--to", "stereo70"},
-     "101 46.5670 26.9147 142.3 descriere\n46.5575817 26.9807908\n", 0,
+    {"every point converts",
+     {"convert", "--to", "stereo70"},
+     "101 46.5670 26.9147 142.3 descriere\n46.5575817 26.9807908\n",
+     0,
      "101 646876.315 564814.331 142.300 descriere\n2 651967.564 563892.260 0.000\n",
-     "2 puncte convertite, 0 erori\n", false},
+     "2 puncte convertite, 0 erori\n",
+     false},
     {"unnamed points take their position among the points",
-     {"convert", "--to=stereo70", "-"}, "# antet\n46.5 26.9\nP 46.6 27.0\n\n46.7 27.1\n", 0,
+     {"convert", "--to=stereo70", "-"},
+     "# antet\n46.5 26.9\nP 46.6 27.0\n\n46.7 27.1\n",
+     0,
      "1 645928.147 557342.240 0.000\nP 653321.014 568642.692 0.000\n"
      "3 660685.452 579952.717 0.000\n",
-     "3 puncte convertite, 0 erori\n", false},
-    {"Stereo70 to WGS84", {"convert", "--to", "wgs84"},
-     "101 564814.331 646876.315 142.3 descriere\r\n", 0,
-     "101 47.31808492 25.85580892 142.300 descriere\n", "1 puncte convertite, 0 erori\n", false},
+     "3 puncte convertite, 0 erori\n",
+     false},
+    {"Stereo70 to WGS84",
+     {"convert", "--to", "wgs84"},
+     "101 564814.331 646876.315 142.3 descriere\r\n",
+     0,
+     "101 47.31808492 25.85580892 142.300 descriere\n",
+     "1 puncte convertite, 0 erori\n",
+     false},
     {"a point that fails is reported with its line",
-     {"convert", "--to", "stereo70"}, "P1 46.5 26.9\n# x\nP2 95 200\n", 1,
-     "P1 645928.147 557342.240 0.000\n", "linia 3: ", true},
-    {"the count follows the failures", {"convert", "--to", "stereo70"},
-     "P1 46.5 26.9\nP2 95 200\n", 1, "P1 645928.147 557342.240 0.000\n",
-     "1 puncte convertite, 1 erori\n", true},
-    {"no point at all", {"convert", "--to", "stereo70"}, "# nimic\nabc\n", 1, "",
-     "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n", false},
-    {"empty input", {"convert", "--to", "wgs84"}, "", 1, "",
-     "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n", false},
+     {"convert", "--to", "stereo70"},
+     "P1 46.5 26.9\n# x\nP2 95 200\n",
+     1,
+     "P1 645928.147 557342.240 0.000\n",
+     "linia 3: ",
+     true},
+    {"the count follows the failures",
+     {"convert", "--to", "stereo70"},
+     "P1 46.5 26.9\nP2 95 200\n",
+     1,
+     "P1 645928.147 557342.240 0.000\n",
+     "1 puncte convertite, 1 erori\n",
+     true},
+    {"no point at all",
+     {"convert", "--to", "stereo70"},
+     "# nimic\nabc\n",
+     1,
+     "",
+     "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n",
+     false},
+    {"empty input",
+     {"convert", "--to", "wgs84"},
+     "",
+     1,
+     "",
+     "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n",
+     false},
     {"--to is required", {"convert", "-"}, "46.5 26.9\n", 2, "", "--to is required", true},
     {"unknown target", {"convert", "--to", "utm"}, {}, 2, "", "unknown target 'utm'", true},
     {"--to without value", {"convert", "--to"}, {}, 2, "", "--to needs a value", true},
-    {"-o without value", {"convert", "--to", "wgs84", "-o"}, {}, 2, "", "-o needs a file name",
+    {"-o without value",
+     {"convert", "--to", "wgs84", "-o"},
+     {},
+     2,
+     "",
+     "-o needs a file name",
      true},
-    {"unknown option", {"convert", "--to", "wgs84", "--fast"}, {}, 2, "",
-     "unknown option '--fast'", true},
-    {"two inputs", {"convert", "--to", "wgs84", "a.txt", "b.txt"}, {}, 2, "",
-     "only one input", true},
+    {"unknown option",
+     {"convert", "--to", "wgs84", "--fast"},
+     {},
+     2,
+     "",
+     "unknown option '--fast'",
+     true},
+    {"two inputs",
+     {"convert", "--to", "wgs84", "a.txt", "b.txt"},
+     {},
+     2,
+     "",
+     "only one input",
+     true},
 };
 
 TEST(Convert, OutputErrorsAndStatus)
@@ -162,9 +225,9 @@ TEST(Convert, HelpDescribesTheCommand)
 {
     const CliRun r = run_cli({"convert", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char *part : {"usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]",
-                             ".csv", ".dxf", "linia N", "N puncte convertite, M erori",
-                             "Exit status: 0"})
+    for (const char *part :
+         {"usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]", ".csv", ".dxf",
+          "linia N", "N puncte convertite, M erori", "Exit status: 0"})
         EXPECT_TRUE(r.out.contains(part)) << part;
     EXPECT_TRUE(run_cli({"--help"}).out.contains("convert --to"));
 }
@@ -201,7 +264,8 @@ TEST_F(ConvertFiles, TheEndingOfOutPicksTheFormInAnyCase)
         const char *name;
         QByteArray begins;
     } forms[] = {
-        {"a.CSV", "Nume,Est_X,Nord_Y,Z,Descriere\r\nP1,645928.147,557342.240,12.500,\"gard, nou\"\r\n"},
+        {"a.CSV",
+         "Nume,Est_X,Nord_Y,Z,Descriere\r\nP1,645928.147,557342.240,12.500,\"gard, nou\"\r\n"},
         {"b.txt", "P1 645928.147 557342.240 12.500 gard, nou\n"},
         {"c.dat", "P1 645928.147 557342.240 12.500 gard, nou\n"},
         {"d.Dxf", "  0\nSECTION\n"},
@@ -373,8 +437,8 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("proiect.dxf"), in});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.toStdString(), "1 polilinii, 1 poligoane\n2 puncte convertite, 0 erori\n");
-    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter, false), path("fereastra.dxf"),
-                              &error));
+    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter, false),
+                              path("fereastra.dxf"), &error));
     const QByteArray drawing = read(path("proiect.dxf"));
     EXPECT_TRUE(drawing.contains("Poligoane") && drawing.contains("LWPOLYLINE"));
     EXPECT_TRUE(drawing == read(path("fereastra.dxf")));
@@ -386,8 +450,9 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     const ResultList results{{"101", 47.318084922, 25.855808917, 142.3, "d & <x>"}};
     const QByteArray document = _build_kml(kml_export_points(results, false, {}));
     EXPECT_EQ(read(path("puncte.KML")).toStdString(), document.toStdString());
-    EXPECT_TRUE(read(path("puncte.KML")).contains(
-        "<Point><coordinates>25.85580892,47.31808492,142.300</coordinates></Point>"));
+    EXPECT_TRUE(
+        read(path("puncte.KML"))
+            .contains("<Point><coordinates>25.85580892,47.31808492,142.300</coordinates></Point>"));
 
     r = run_cli({"convert", "--to", "stereo70", "-o", path("puncte.kmz"), in});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace velamira;
@@ -50,7 +50,7 @@ QStringList entries(const QString &folder)
 
 mode_t file_type(const char *path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path, &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
@@ -90,8 +90,8 @@ TEST(SaveToPath, AFailedSaveKeepsTheEarlierFileAndLeavesNoTemporaryFile)
          },
          "conversie întreruptă", 0},
         {"the writer fails before writing anything",
-         [](QIODevice *, QString *error) { return fail(error, QStringLiteral("nimic")); },
-         "nimic", 0},
+         [](QIODevice *, QString *error) { return fail(error, QStringLiteral("nimic")); }, "nimic",
+         0},
         {"the disk fills part-way", writes(big), "File too large", 4096},
         // A flush that writes some bytes and stops has no system error to tell.
         {"the disk fills at the last flush", writes("short but over the limit"), nullptr, 8},

@@ -196,8 +196,8 @@ TEST_F(PointDrawing, HeightsAreWrittenWholeOrRefused)
         QBuffer device(&written);
         device.open(QIODevice::WriteOnly);
         QString error;
-        EXPECT_FALSE(write_points_dxf({{"101", 500, 300, 0, ""}, {"jos", 500, 300, z, ""}},
-                                      &device, &error))
+        EXPECT_FALSE(
+            write_points_dxf({{"101", 500, 300, 0, ""}, {"jos", 500, 300, z, ""}}, &device, &error))
             << z;
         EXPECT_EQ(error, "Cota punctului „jos” este prea mare pentru un desen DXF.");
         EXPECT_TRUE(written.isEmpty()) << z;
@@ -252,7 +252,8 @@ TEST(PointDrawingErrors, EveryFailureIsReported)
     QTemporaryDir nodes;
     const QString full = device_node(nodes.path(), "full");
     ASSERT_FALSE(full.isEmpty());
-    for (const QString &path : {QStringLiteral("/nonexistent-folder-of-velamira/puncte.dxf"), full}) {
+    for (const QString &path :
+         {QStringLiteral("/nonexistent-folder-of-velamira/puncte.dxf"), full}) {
         QString error;
         EXPECT_FALSE(write_points_dxf(results, path, &error)) << path.toStdString();
         EXPECT_TRUE(error.contains(path)) << error.toStdString();

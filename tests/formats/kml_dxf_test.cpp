@@ -1,6 +1,6 @@
 // The KML-to-DXF drawing, read back by the independent DXF checker.
-#include "formats/kml_dxf.h"
 #include "dxf_check.h"
+#include "formats/kml_dxf.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -29,7 +29,12 @@ KmlFeatures project()
     KmlFeatures f;
     f.points = {{"P1", {26.0, 46.0, 142.3}}, {"", {26.125, 46.125, 0}}};
     f.lines = {{"L", {{26.0, 46.0, 5}, {26.25, 46.0625, 6}}}, {"one", {{26.25, 46.25, 0}}}};
-    f.polygons = {{"G", {{26.0, 46.0, 0}, {26.125, 46.0, 0}, {26.125, 46.125, 0}, {26.0, 46.125, 0}, {26.0, 46.0, 0}}}};
+    f.polygons = {{"G",
+                   {{26.0, 46.0, 0},
+                    {26.125, 46.0, 0},
+                    {26.125, 46.125, 0},
+                    {26.0, 46.125, 0},
+                    {26.0, 46.0, 0}}}};
     return f;
 }
 
@@ -114,11 +119,16 @@ TEST_F(KmlDxf, RadiusAndFramingCases)
         {"a single point: span 50, r = 0.4", {{{"A", {26, 46, 0}}}, {}, {}}, 0.4, 1, 0},
         {"nothing at all", {}, 0.4, 0, 0},
         {"a wide line: span / 200", {{}, {{"L", {{0, 0, 0}, {1, 0.5, 0}}}}, {}}, 5.0, 0, 1},
-        {"only single-vertex geometry", {{}, {{"L", {{1, 1, 0}}}}, {{"G", {{2, 2, 0}}}}}, 5.0, 0, 0},
+        {"only single-vertex geometry",
+         {{}, {{"L", {{1, 1, 0}}}}, {{"G", {{2, 2, 0}}}}},
+         5.0,
+         0,
+         0},
     };
     for (const auto &c : cases) {
         const QJsonObject s = draw(c.features).summary;
-        EXPECT_DOUBLE_EQ(s["blocks"]["PUNCT"]["entities"][0]["radius"].toDouble(), c.radius) << c.what;
+        EXPECT_DOUBLE_EQ(s["blocks"]["PUNCT"]["entities"][0]["radius"].toDouble(), c.radius)
+            << c.what;
         EXPECT_EQ(s["modelspace"]["inserts"].toArray().size(), c.inserts) << c.what;
         EXPECT_EQ(s["modelspace"]["lwpolylines"].toArray().size(), c.polylines) << c.what;
         EXPECT_EQ(s["layers"].toObject().size() >= 4, true) << c.what;
@@ -160,7 +170,8 @@ TEST_F(KmlDxf, StereoCoordinatesThroughProj)
     ASSERT_TRUE(create_transforms(converter, &error)) << error.toStdString();
     KmlFeatures f;
     f.points = {{"R", {26.9807908, 46.5575817, 0}}};
-    const std::optional<DxfDocument> doc = build_kml_drawing(f, wgs_to_stereo_with(converter, false), &error);
+    const std::optional<DxfDocument> doc =
+        build_kml_drawing(f, wgs_to_stereo_with(converter, false), &error);
     ASSERT_TRUE(doc) << error.toStdString();
     const auto *ref = std::get_if<DxfInsert>(&doc->modelspace.at(0));
     ASSERT_TRUE(ref);

@@ -46,7 +46,8 @@ QString read_text(const QByteArray &kml)
     return f ? describe(*f) : "error: " + error;
 }
 
-QByteArray kml(const char *body, const char *root = "<kml xmlns=\"http://www.opengis.net/kml/2.2\">")
+QByteArray kml(const char *body,
+               const char *root = "<kml xmlns=\"http://www.opengis.net/kml/2.2\">")
 {
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + root + "<Document>" + body +
            "</Document></kml>";
@@ -77,7 +78,10 @@ TEST(KmlCoords, Tokens)
         {"1e999,2", ""},
         {"1e-999,-1e-400", "0,0,0"},
         {"1_0,2 0x1,2 1..2,3 ,1,2 1,,2", ""},
-        {"1,2\xC2\xA0" "3,4\xE2\x80\x83" "5,6", "1,2,0 3,4,0 5,6,0"},
+        {"1,2\xC2\xA0"
+         "3,4\xE2\x80\x83"
+         "5,6",
+         "1,2,0 3,4,0 5,6,0"},
         {"\xD9\xA3,2", ""},
         {"26.12345678901234567,46", "26.123456789012344,46,0"},
     };
@@ -94,15 +98,21 @@ TEST(KmlRead, PlacemarkWalk)
         const char *expected;
     } cases[] = {
         {"point, line and polygon in document order",
-         kml("<Placemark><name>A</name><Point><coordinates>26.1,46.2,5</coordinates></Point></Placemark>"
-             "<Folder><Placemark><name>L</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark></Folder>"
-             "<Placemark><name>B</name><Point><coordinates>27,47</coordinates></Point></Placemark>"),
+         kml("<Placemark><name>A</name><Point><coordinates>26.1,46.2,5</coordinates></Point></"
+             "Placemark>"
+             "<Folder><Placemark><name>L</name><LineString><coordinates>1,2 "
+             "3,4</coordinates></LineString></Placemark></Folder>"
+             "<Placemark><name>B</name><Point><coordinates>27,47</coordinates></Point></"
+             "Placemark>"),
          "pt A 26.1,46.2,5 | pt B 27,47,0 | ln L 1,2,0 3,4,0"},
         {"no namespace at all",
-         kml("<Placemark><name>A</name><Point><coordinates>26.1,46.2</coordinates></Point></Placemark>", "<kml>"),
+         kml("<Placemark><name>A</name><Point><coordinates>26.1,46.2</coordinates></Point></"
+             "Placemark>",
+             "<kml>"),
          "pt A 26.1,46.2,0"},
         {"default namespace in apostrophes stays: nothing matches",
-         kml("<Placemark><name>A</name><Point><coordinates>26.1,46.2</coordinates></Point></Placemark>",
+         kml("<Placemark><name>A</name><Point><coordinates>26.1,46.2</coordinates></Point></"
+             "Placemark>",
              "<kml xmlns='http://www.opengis.net/kml/2.2'>"),
          ""},
         {"xmlns=\"\" inside the apostrophe namespace takes it out again",
@@ -110,12 +120,15 @@ TEST(KmlRead, PlacemarkWalk)
              "<kml xmlns='http://www.opengis.net/kml/2.2'>"),
          "pt  1,2,0"},
         {"prefixed elements",
-         "<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">"
-         "<kml:Placemark><kml:name>K</kml:name><gx:Track><kml:coordinates>9,9</kml:coordinates></gx:Track>"
+         "<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\" "
+         "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">"
+         "<kml:Placemark><kml:name>K</kml:name><gx:Track><kml:coordinates>9,9</kml:coordinates></"
+         "gx:Track>"
          "<kml:Point><kml:coordinates>1,2</kml:coordinates></kml:Point></kml:Placemark></kml:kml>",
          "pt K 1,2,0"},
         {"name trimmed, missing, empty",
-         kml("<Placemark><name> \n P1\t</name><Point><coordinates>1,2</coordinates></Point></Placemark>"
+         kml("<Placemark><name> \n "
+             "P1\t</name><Point><coordinates>1,2</coordinates></Point></Placemark>"
              "<Placemark><Point><coordinates>3,4</coordinates></Point></Placemark>"
              "<Placemark><name></name><Point><coordinates>5,6</coordinates></Point></Placemark>"),
          "pt P1 1,2,0 | pt  3,4,0 | pt  5,6,0"},
@@ -124,24 +137,29 @@ TEST(KmlRead, PlacemarkWalk)
              "<Point><coordinates>1,2</coordinates></Point></Placemark>"),
          "pt Y 1,2,0"},
         {"escapes, character references and CDATA in the name",
-         kml("<Placemark><name>A&amp;B &#x219;<![CDATA[ <1>]]></name><Point><coordinates>1,2</coordinates></Point></Placemark>"),
+         kml("<Placemark><name>A&amp;B &#x219;<![CDATA[ "
+             "<1>]]></name><Point><coordinates>1,2</coordinates></Point></Placemark>"),
          "pt A&B ș <1> 1,2,0"},
         {"a point with two positions gives the first",
-         kml("<Placemark><name>A</name><Point><coordinates>1,2 3,4</coordinates></Point></Placemark>"),
+         kml("<Placemark><name>A</name><Point><coordinates>1,2 "
+             "3,4</coordinates></Point></Placemark>"),
          "pt A 1,2,0"},
         {"a point's coordinates must be a direct child, and the first one",
          kml("<Placemark><name>A</name><Point><x><coordinates>1,2</coordinates></x></Point>"
-             "<Point><coordinates>bad</coordinates><coordinates>3,4</coordinates></Point></Placemark>"),
+             "<Point><coordinates>bad</coordinates><coordinates>3,4</coordinates></Point></"
+             "Placemark>"),
          ""},
         {"multi-geometry: every geometry with the placemark's name",
          kml("<Placemark><name>M</name><MultiGeometry><Point><coordinates>1,2</coordinates></Point>"
-             "<Point><coordinates>3,4</coordinates></Point><LineString><coordinates>5,6</coordinates></LineString>"
+             "<Point><coordinates>3,4</coordinates></Point><LineString><coordinates>5,6</"
+             "coordinates></LineString>"
              "</MultiGeometry></Placemark>"),
          "pt M 1,2,0 | pt M 3,4,0 | ln M 5,6,0"},
         {"polygon: outer ring only, repeated vertex kept",
          kml("<Placemark><name>G</name><Polygon><outerBoundaryIs><LinearRing><coordinates>"
              "0,0 1,0 1,1 0,1 0,0</coordinates></LinearRing></outerBoundaryIs>"
-             "<innerBoundaryIs><LinearRing><coordinates>0.2,0.2 0.3,0.2 0.2,0.2</coordinates></LinearRing>"
+             "<innerBoundaryIs><LinearRing><coordinates>0.2,0.2 0.3,0.2 "
+             "0.2,0.2</coordinates></LinearRing>"
              "</innerBoundaryIs></Polygon></Placemark>"),
          "pg G 0,0,0 1,0,0 1,1,0 0,1,0 0,0,0"},
         {"the first coordinates below the boundary, even when empty of positions",
@@ -149,27 +167,34 @@ TEST(KmlRead, PlacemarkWalk)
              "<coordinates>1,2</coordinates></outerBoundaryIs></Polygon></Placemark>"),
          ""},
         {"outer boundary outside a polygon, geometry outside a placemark",
-         kml("<Placemark><outerBoundaryIs><coordinates>1,2</coordinates></outerBoundaryIs></Placemark>"
+         kml("<Placemark><outerBoundaryIs><coordinates>1,2</coordinates></outerBoundaryIs></"
+             "Placemark>"
              "<Point><coordinates>3,4</coordinates></Point>"),
          ""},
         {"a line with one position is read",
-         kml("<Placemark><name>L</name><LineString><coordinates>1,2,3</coordinates></LineString></Placemark>"),
+         kml("<Placemark><name>L</name><LineString><coordinates>1,2,3</coordinates></LineString></"
+             "Placemark>"),
          "ln L 1,2,3"},
         {"text split by a comment and CDATA",
-         kml("<Placemark><name>A<!-- x -->B</name><Point><coordinates>1,<![CDATA[2]]></coordinates></Point></Placemark>"),
+         kml("<Placemark><name>A<!-- x "
+             "-->B</name><Point><coordinates>1,<![CDATA[2]]></coordinates></Point></Placemark>"),
          "pt AB 1,2,0"},
         {"the declared encoding plays no part, a byte-order mark is skipped",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><kml><Placemark><name>\xC8\x98"
          "an\xC8\x9B</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>",
          "pt Șanț 1,2,0"},
         {"ill-formed UTF-8 becomes U+FFFD",
-         kml("<Placemark><name>a\xFF" "b\xE2\x82</name><Point><coordinates>1,2</coordinates></Point></Placemark>"),
-         "pt a\xEF\xBF\xBD" "b\xEF\xBF\xBD 1,2,0"},
+         kml("<Placemark><name>a\xFF"
+             "b\xE2\x82</name><Point><coordinates>1,2</coordinates></Point></Placemark>"),
+         "pt a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD 1,2,0"},
         {"a DOCTYPE without declarations is passed over",
-         "<!DOCTYPE kml><kml><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark></kml>",
+         "<!DOCTYPE "
+         "kml><kml><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark></kml>",
          "pt  1,2,0"},
         {"a nested placemark's geometry is counted once, with the inner name",
-         kml("<Placemark><name>O</name><Placemark><name>I</name><Point><coordinates>1,2</coordinates>"
+         kml("<Placemark><name>O</name><Placemark><name>I</name><Point><coordinates>1,2</"
+             "coordinates>"
              "</Point></Placemark></Placemark>"),
          "pt I 1,2,0"},
     };
@@ -195,13 +220,17 @@ TEST(KmlRead, MalformedAndHostileTexts)
 {
     QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
     for (int i = 1; i < 10; ++i)
-        laughs += QStringLiteral("<!ENTITY lol%1 \"%2\">")
-                      .arg(i)
-                      .arg(QString("&lol%1;").arg(i - 1 ? QString::number(i - 1) : QString()).repeated(10))
-                      .toUtf8();
-    laughs += "]><kml><Placemark><name>&lol9;</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>";
-    QByteArray external = "<!DOCTYPE kml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><kml><Placemark>"
-                          "<name>&x;</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>";
+        laughs +=
+            QStringLiteral("<!ENTITY lol%1 \"%2\">")
+                .arg(i)
+                .arg(
+                    QString("&lol%1;").arg(i - 1 ? QString::number(i - 1) : QString()).repeated(10))
+                .toUtf8();
+    laughs += "]><kml><Placemark><name>&lol9;</name><Point><coordinates>1,2</coordinates></Point></"
+              "Placemark></kml>";
+    QByteArray external =
+        "<!DOCTYPE kml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><kml><Placemark>"
+        "<name>&x;</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>";
     QByteArray junk(4096, '\0');
     for (int i = 0; i < junk.size(); ++i)
         junk[i] = char((i * 7919) % 256);
@@ -221,13 +250,15 @@ TEST(KmlRead, MalformedAndHostileTexts)
         {"billion laughs", laughs, "entități"},
         {"external entity", external, "entități"},
         {"binary junk", junk, "XML invalid"},
-        {"a NUL byte inside", QByteArray("<kml><Placemark>\0</Placemark></kml>", 34), "caracter de control"},
+        {"a NUL byte inside", QByteArray("<kml><Placemark>\0</Placemark></kml>", 34),
+         "caracter de control"},
         {"deeply nested and unclosed", deep, "XML invalid"},
     };
     for (const auto &c : cases) {
         const QString result = read_text(c.text);
         EXPECT_TRUE(result.startsWith("error: ")) << c.what << ": " << result.toStdString();
-        EXPECT_TRUE(result.contains(QString::fromUtf8(c.error_part))) << c.what << ": " << result.toStdString();
+        EXPECT_TRUE(result.contains(QString::fromUtf8(c.error_part)))
+            << c.what << ": " << result.toStdString();
     }
 }
 
@@ -300,14 +331,17 @@ TEST_F(KmlFiles, KmzEntryChoice)
         {"the first .kml in directory order",
          {{"b/doc.kml", point_doc("b")}, {"a.kml", point_doc("a")}},
          "pt b 1,2,0"},
-        {"no .kml entry", {{"doc.txt", point_doc("t")}, {"kml/", ""}}, "error: KMZ fără fișier .kml înăuntru"},
+        {"no .kml entry",
+         {{"doc.txt", point_doc("t")}, {"kml/", ""}},
+         "error: KMZ fără fișier .kml înăuntru"},
         {"empty archive", {}, "error: "},
         {"a malformed document inside", {{"doc.kml", "<kml>"}}, "error: XML invalid"},
     };
     for (const auto &c : cases) {
         const QString file = path("proiect.KMZ");
         ASSERT_TRUE(write_file(file, make_zip(c.entries)));
-        EXPECT_TRUE(read(file).startsWith(QString::fromUtf8(c.expected))) << c.what << ": " << read(file).toStdString();
+        EXPECT_TRUE(read(file).startsWith(QString::fromUtf8(c.expected)))
+            << c.what << ": " << read(file).toStdString();
     }
     // Stored entries are read too.
     ASSERT_TRUE(write_file(path("stored.kmz"), make_zip({{"doc.kml", point_doc("s")}}, false)));
@@ -337,9 +371,21 @@ TEST_F(KmlFiles, UnreadableAndHostileFiles)
     } cases[] = {
         {"missing file", "lipsa.kml", {}, {}, "error: Nu pot citi fișierul"},
         {"a directory named .kml", "dosar.kml", {}, {}, "error: Nu pot citi fișierul"},
-        {"truncated archive", "taiat.kmz", good.left(good.size() / 2), {}, "error: Arhiva KMZ nu poate fi citită"},
-        {"archive cut inside the data", "taiat2.kmz", good.left(40), {}, "error: Arhiva KMZ nu poate fi citită"},
-        {"binary junk as .kmz", "junk.kmz", QByteArray(5000, '\x9c'), {}, "error: Arhiva KMZ nu poate fi citită"},
+        {"truncated archive",
+         "taiat.kmz",
+         good.left(good.size() / 2),
+         {},
+         "error: Arhiva KMZ nu poate fi citită"},
+        {"archive cut inside the data",
+         "taiat2.kmz",
+         good.left(40),
+         {},
+         "error: Arhiva KMZ nu poate fi citită"},
+        {"binary junk as .kmz",
+         "junk.kmz",
+         QByteArray(5000, '\x9c'),
+         {},
+         "error: Arhiva KMZ nu poate fi citită"},
         {"a KML named .kmz", "text.kmz", small_doc, {}, "error: Arhiva KMZ nu poate fi citită"},
         {"a KMZ named .kml", "arhiva.kml", good, {}, "error: XML invalid"},
         {"entry inflating past the bound", "bomba.kmz",
@@ -348,19 +394,32 @@ TEST_F(KmlFiles, UnreadableAndHostileFiles)
         {"entry declaring a small size", "mic.kmz",
          make_raw_zip("doc.kml", filler, 8, filler_crc, quint32(filler.size()), 100), small,
          "error: „doc.kml” din arhiva KMZ depășește 2 MiB"},
-        {"deflated entry declaring 4 GiB: the real bytes count", "mare.kmz",
-         make_raw_zip("doc.kml", deflated_doc, 8, doc_crc, quint32(deflated_doc.size()), 0xFFFFFFF0u), {},
+        {"deflated entry declaring 4 GiB: the real bytes count",
+         "mare.kmz",
+         make_raw_zip("doc.kml", deflated_doc, 8, doc_crc, quint32(deflated_doc.size()),
+                      0xFFFFFFF0u),
+         {},
          "pt x 1,2,0"},
-        {"stored entry declaring 4 GiB", "mare2.kmz",
-         make_raw_zip("doc.kml", small_doc, 0, doc_crc, quint32(small_doc.size()), 0xFFFFFFF0u), {},
+        {"stored entry declaring 4 GiB",
+         "mare2.kmz",
+         make_raw_zip("doc.kml", small_doc, 0, doc_crc, quint32(small_doc.size()), 0xFFFFFFF0u),
+         {},
          "error: „doc.kml” din arhiva KMZ nu poate fi citit"},
-        {"wrong CRC", "crc.kmz",
+        {"wrong CRC",
+         "crc.kmz",
          make_raw_zip("doc.kml", deflated_doc, 8, doc_crc ^ 1, quint32(deflated_doc.size()),
-                      quint32(small_doc.size())), {},
+                      quint32(small_doc.size())),
+         {},
          "error: „doc.kml” din arhiva KMZ nu poate fi citit"},
-        {"too many entries", "multe.kmz", make_zip(crowd, false), small, "error: Arhiva KMZ are prea multe fișiere (3001; cel mult 1000)."},
-        {"thousands of entries within the bound", "multe2.kmz", make_zip(crowd, false), {}, "pt crowd 1,2,0"},
-        {"plain file past the bound", "mare.kml", QByteArray(3 << 20, ' '), small, "error: Fișierul KML depășește 2 MiB"},
+        {"too many entries", "multe.kmz", make_zip(crowd, false), small,
+         "error: Arhiva KMZ are prea multe fișiere (3001; cel mult 1000)."},
+        {"thousands of entries within the bound",
+         "multe2.kmz",
+         make_zip(crowd, false),
+         {},
+         "pt crowd 1,2,0"},
+        {"plain file past the bound", "mare.kml", QByteArray(3 << 20, ' '), small,
+         "error: Fișierul KML depășește 2 MiB"},
     };
     for (const auto &c : cases) {
         const QString file = path(c.name);
@@ -368,7 +427,8 @@ TEST_F(KmlFiles, UnreadableAndHostileFiles)
             ASSERT_TRUE(write_file(file, c.bytes));
         }
         const QString result = read(file, c.limits);
-        EXPECT_TRUE(result.startsWith(QString::fromUtf8(c.expected))) << c.what << ": " << result.toStdString();
+        EXPECT_TRUE(result.startsWith(QString::fromUtf8(c.expected)))
+            << c.what << ": " << result.toStdString();
     }
 }
 
@@ -377,9 +437,11 @@ TEST_F(KmlFiles, InflationStopsAtTheDefaultBound)
     // 600 MiB of 'a' in about 600 kB: the reader stops after 512 MiB.
     const auto [stream, crc] = deflated_filler(600);
     const QString file = path("bomba.kmz");
-    ASSERT_TRUE(write_file(file, make_raw_zip("doc.kml", stream, 8, crc, quint32(stream.size()), 1000)));
-    EXPECT_EQ(read(file), "error: „doc.kml” din arhiva KMZ depășește 512 MiB la dezarhivare, cât poate "
-                          "citi VelaMira.");
+    ASSERT_TRUE(
+        write_file(file, make_raw_zip("doc.kml", stream, 8, crc, quint32(stream.size()), 1000)));
+    EXPECT_EQ(read(file),
+              "error: „doc.kml” din arhiva KMZ depășește 512 MiB la dezarhivare, cât poate "
+              "citi VelaMira.");
 }
 
 TEST(KmlDevice, ReadsFromAnyDevice)

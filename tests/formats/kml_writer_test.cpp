@@ -1,7 +1,7 @@
 // KML/KMZ export: the document text, the two file forms read back by an
 // independent reader, and failed writes.
-#include "formats/kml_writer.h"
 #include "failing_device.h"
+#include "formats/kml_writer.h"
 #include "kml_check.h"
 #include "zip_fixture.h"
 
@@ -20,7 +20,8 @@ const QString ICON_HOST = QStringLiteral("https://maps.google.com");
 
 std::vector<KmlExportPoint> sample()
 {
-    return {{QStringLiteral("A&B <1>"), 46.567, 26.9147, 142.3, QStringLiteral("gard „vechi” 'x' \"y\"")},
+    return {{QStringLiteral("A&B <1>"), 46.567, 26.9147, 142.3,
+             QStringLiteral("gard „vechi” 'x' \"y\"")},
             {QStringLiteral("Pădure 2"), 46.5575817, 26.9807908, 0, QString()}};
 }
 
@@ -45,7 +46,8 @@ TEST(KmlBuild, DocumentLineByLine)
         "<Point><coordinates>26.91470000,46.56700000,142.300</coordinates></Point>",
         "</Placemark>",
         "<Placemark>",
-        "<name>P\xC4\x83" "dure 2</name>",
+        "<name>P\xC4\x83"
+        "dure 2</name>",
         "<styleUrl>#topo</styleUrl>",
         "<Point><coordinates>26.98079080,46.55758170,0.000</coordinates></Point>",
         "</Placemark>",
@@ -74,7 +76,8 @@ TEST(KmlBuild, LineCountsAndEscaping)
     for (const auto &c : cases)
         EXPECT_EQ(kml_escape(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     // The icon address from the settings is escaped like any text.
-    EXPECT_TRUE(_build_kml({}, "http://h?a=1&b=2").contains("<href>http://h?a=1&amp;b=2/mapfiles/"));
+    EXPECT_TRUE(
+        _build_kml({}, "http://h?a=1&b=2").contains("<href>http://h?a=1&amp;b=2/mapfiles/"));
 }
 
 TEST(KmlBuild, ExportedPointsFollowTheDirection)
@@ -117,11 +120,8 @@ TEST_F(KmlWrite, FormsReadBackByAnIndependentReader)
         const char *name;
         const char *form;
     } cases[] = {
-        {"puncte.kmz", "kmz"},
-        {"PUNCTE.KML", "kml"},
-        {"puncte.Kml", "kml"},
-        {"puncte.txt", "kmz"},
-        {"puncte", "kmz"},
+        {"puncte.kmz", "kmz"}, {"PUNCTE.KML", "kml"}, {"puncte.Kml", "kml"},
+        {"puncte.txt", "kmz"}, {"puncte", "kmz"},
     };
     for (const auto &c : cases) {
         const QString path = dir.filePath(QString::fromUtf8(c.name));
@@ -150,10 +150,12 @@ TEST_F(KmlWrite, FormsReadBackByAnIndependentReader)
         EXPECT_EQ(pms[0]["name"].toString(), "A&B <1>");
         EXPECT_EQ(pms[0]["description"].toString(), "gard „vechi” 'x' \"y\"");
         EXPECT_EQ(pms[0]["style"].toString(), "#topo");
-        EXPECT_EQ(pms[0]["coordinates"].toArray(), QJsonArray({QJsonArray{26.9147, 46.567, 142.3}}));
+        EXPECT_EQ(pms[0]["coordinates"].toArray(),
+                  QJsonArray({QJsonArray{26.9147, 46.567, 142.3}}));
         EXPECT_EQ(pms[1]["name"].toString(), "Pădure 2");
         EXPECT_TRUE(pms[1]["description"].isNull());
-        EXPECT_EQ(pms[1]["coordinates"].toArray(), QJsonArray({QJsonArray{26.9807908, 46.5575817, 0.0}}));
+        EXPECT_EQ(pms[1]["coordinates"].toArray(),
+                  QJsonArray({QJsonArray{26.9807908, 46.5575817, 0.0}}));
     }
 }
 

@@ -17,9 +17,12 @@ QByteArray make_zip(const std::vector<ZipEntry> &entries, bool deflate)
     zip_source_keep(target);
     for (const ZipEntry &e : entries) {
         // libzip reads the data when the archive is closed; the entries outlive that.
-        zip_source_t *src = zip_source_buffer(za, e.data.constData(), zip_uint64_t(e.data.size()), 0);
-        const zip_int64_t index = zip_file_add(za, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
-        zip_set_file_compression(za, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        zip_source_t *src =
+            zip_source_buffer(za, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        const zip_int64_t index =
+            zip_file_add(za, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(za, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 0);
     }
     QByteArray out;
     if (zip_close(za) == 0 && zip_source_open(target) == 0) {
@@ -57,11 +60,11 @@ QByteArray make_raw_zip(const QString &name, const QByteArray &compressed, int m
     QByteArray out;
     // Local file header.
     put32(out, 0x04034b50);
-    put16(out, 20);         // version needed
-    put16(out, 0x0800);     // UTF-8 name
+    put16(out, 20);     // version needed
+    put16(out, 0x0800); // UTF-8 name
     put16(out, quint32(method));
-    put16(out, 0);          // time
-    put16(out, 0x21);       // date: 1980-01-01
+    put16(out, 0);    // time
+    put16(out, 0x21); // date: 1980-01-01
     put32(out, crc);
     put32(out, compressed_size);
     put32(out, uncompressed_size);

@@ -129,8 +129,8 @@ TEST(Converter, RowsThatDoNotConvert)
         {"1e300", "1e300", RowOutcome::Failed, "✕ Invalid coordinate"},
     };
     for (const auto &c : cases) {
-        const RowOutcome r = convert(QString::fromUtf8(c.a), QString::fromUtf8(c.b),
-                                     Direction::wgs2st, "N", "5");
+        const RowOutcome r =
+            convert(QString::fromUtf8(c.a), QString::fromUtf8(c.b), Direction::wgs2st, "N", "5");
         EXPECT_EQ(r.kind, c.kind) << c.a << " | " << c.b;
         EXPECT_EQ(r.error, QString::fromUtf8(c.line));
     }
@@ -171,10 +171,11 @@ TEST(NumberText, ReadsTypedNumbers)
         const char *text;
         std::optional<double> value;
     } cases[] = {
-        {"46.5", 46.5}, {"46,5", 46.5},  {"-3", -3.0},        {"+3", 3.0},
-        {"1e3", 1000.0}, {"5.", 5.0},    {".5", 0.5},         {"", std::nullopt},
-        {"1,234.5", std::nullopt},       {"abc", std::nullopt}, {"inf", std::nullopt},
-        {"+-3", std::nullopt},           {"3 4", std::nullopt},
+        {"46.5", 46.5},        {"46,5", 46.5},        {"-3", -3.0},
+        {"+3", 3.0},           {"1e3", 1000.0},       {"5.", 5.0},
+        {".5", 0.5},           {"", std::nullopt},    {"1,234.5", std::nullopt},
+        {"abc", std::nullopt}, {"inf", std::nullopt}, {"+-3", std::nullopt},
+        {"3 4", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(read_number(QString::fromUtf8(c.text)), c.value) << c.text;

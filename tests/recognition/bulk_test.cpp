@@ -25,22 +25,24 @@ struct Expected {
 };
 
 struct BulkCase {
-    const char *line;   // UTF-8
+    const char *line; // UTF-8
     Mode mode;
-    std::optional<Expected> item;   // nothing: the line gives no point
+    std::optional<Expected> item; // nothing: the line gives no point
 };
 
 const std::optional<double> NO_Z;
 constexpr double DMS_LAT = 46.0 + 33 / 60.0 + 27.3 / 3600;
 constexpr double DMS_LON = 26.0 + 58 / 60.0 + 50.8 / 3600;
 const char *const MAPS_LINK =
-        "https://www.google.com/maps/place/Suceava/@46.5600,26.9800,17z/"
-        "data=!3m1!4b1!4m6!3m5!1s0x4734c9:0x7d3!8m2!3d46.5575817!4d26.9807908!16s";
+    "https://www.google.com/maps/place/Suceava/@46.5600,26.9800,17z/"
+    "data=!3m1!4b1!4m6!3m5!1s0x4734c9:0x7d3!8m2!3d46.5575817!4d26.9807908!16s";
 
 const BulkCase CASES[] = {
     // names, separators, heights and descriptions
-    {"101 46.5670 26.9147 142.3 descriere", WGS, Expected{"101", 46.567, 26.9147, 142.3, "descriere"}},
-    {"101 564814.331 646876.315 142.3 descriere", ST, Expected{"101", 564814.331, 646876.315, 142.3, "descriere"}},
+    {"101 46.5670 26.9147 142.3 descriere", WGS,
+     Expected{"101", 46.567, 26.9147, 142.3, "descriere"}},
+    {"101 564814.331 646876.315 142.3 descriere", ST,
+     Expected{"101", 564814.331, 646876.315, 142.3, "descriere"}},
     {"P12, 564814.331; 646876.315", ST, Expected{"P12", 564814.331, 646876.315, NO_Z, ""}},
     {"P7 26.9147 46.5670", WGS, Expected{"P7", 46.567, 26.9147, NO_Z, ""}},
     {"101 26.9147 46.5670 142.3", WGS, Expected{"101", 46.567, 26.9147, 142.3, ""}},
@@ -57,7 +59,8 @@ const BulkCase CASES[] = {
     {"46,5670;26,9147;142,3", WGS, Expected{"", 46.567, 26.9147, 142.3, ""}},
     {"101, 564814.331, 646876.315, 142.3", ST, Expected{"101", 564814.331, 646876.315, 142.3, ""}},
     {"101,564814.331,646876.315,142.3", ST, Expected{"", 101.564814, 331.646876, 315.142, ""}},
-    {"P1,646900.123,564900.456,142.300,gard", ST, Expected{"P1", 646900.123, 564900.456, 142.3, "gard"}},
+    {"P1,646900.123,564900.456,142.300,gard", ST,
+     Expected{"P1", 646900.123, 564900.456, 142.3, "gard"}},
     {"P1 46.5 26.9 142.3 stalp nr 5", WGS, Expected{"P1", 46.5, 26.9, 142.3, "stalp nr"}},
     {"P1 46.5 26.9 casa 5", WGS, Expected{"P1", 46.5, 26.9, 5, "casa"}},
     {"P1 101 46.5 26.9", WGS, Expected{"P1", 101, 46.5, 26.9, ""}},
@@ -65,7 +68,7 @@ const BulkCase CASES[] = {
     {"ș1 46.5 26.9", WGS, Expected{"", 1, 46.5, 26.9, ""}},
     {"P2\t46.5 26.9;;gard vechi; ", WGS, Expected{"P2", 46.5, 26.9, NO_Z, "gard vechi"}},
     {"  P3 46.5 26.9 1 2 3 4  ", WGS, Expected{"P3", 46.5, 26.9, 1, ""}},
-    {"; P4 46.5 26.9", WGS, Expected{"", 4, 46.5, 26.9, "P"}},   // empty first token: no name
+    {"; P4 46.5 26.9", WGS, Expected{"", 4, 46.5, 26.9, "P"}}, // empty first token: no name
     // degrees, minutes, seconds (WGS84 only): no name, height or description
     {"P5 46°33′27.3″N 26°58′50.8″E 120 casa", WGS, Expected{"", DMS_LAT, DMS_LON, NO_Z, ""}},
     {"P6 47°39'05,0\"N 26°15'18,8\"E", WGS,
@@ -76,8 +79,10 @@ const BulkCase CASES[] = {
     {"46°33′27..3″N 26°58′50.8″E", WGS, Expected{"46°33′27..3″N", 26, 58, 50.8, "°′″E"}},
     // links (WGS84 only)
     {MAPS_LINK, WGS, Expected{"", 46.5575817, 26.9807908, NO_Z, ""}},
-    {"https://maps.google.com/?q=46.5575817,26.9807908", WGS, Expected{"", 46.5575817, 26.9807908, NO_Z, ""}},
-    {"https://maps.google.com/maps?hl=ro&ll=26.98,46.55", WGS, Expected{"", 26.98, 46.55, NO_Z, ""}},   // no swap
+    {"https://maps.google.com/?q=46.5575817,26.9807908", WGS,
+     Expected{"", 46.5575817, 26.9807908, NO_Z, ""}},
+    {"https://maps.google.com/maps?hl=ro&ll=26.98,46.55", WGS,
+     Expected{"", 26.98, 46.55, NO_Z, ""}}, // no swap
     {"https://www.google.com/maps/@46.5600,26.9800,17z", WGS, Expected{"", 46.56, 26.98, NO_Z, ""}},
     {"https://maps.google.com/?q=46.5575817,26.9807908", ST, std::nullopt},
     {"https://www.google.com/maps/place/Suceava/@46.5600,26.9800,17z", ST,
@@ -140,13 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseBulkLine, testing::ValuesIn(CASES));
 
 TEST(ParseBulk, KeepsLineOrderAcrossAllLineBreaks)
 {
-    const QString text = utf8(
-            "# ex WGS84:  101 46.5670 26.9147 142.3 descriere\r\n"
-            "P1 46.5 26.9\r\n\r\n"
-            "P2 47 27\r"
-            "nimic\n"
-            "P3 45 25\u2028"
-            "P4 44 24");
+    const QString text = utf8("# ex WGS84:  101 46.5670 26.9147 142.3 descriere\r\n"
+                              "P1 46.5 26.9\r\n\r\n"
+                              "P2 47 27\r"
+                              "nimic\n"
+                              "P3 45 25\u2028"
+                              "P4 44 24");
     const std::vector<BulkItem> items = parse_bulk(text, BulkMode::Wgs84);
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].name, u"P1");
@@ -164,13 +168,15 @@ TEST(ParseBulk, ALongTextGivesTheItemsOfItsLinesInOrder)
                               QString(QChar(0x2028))};
     QString text;
     for (int i = 0; i < 120'000; ++i) {
-        text += i % 11 == 0 ? QStringLiteral("# %1").arg(i)
-                            : QStringLiteral("P%1 46.%2 26.%2 %3 d%1").arg(i).arg(i % 9973).arg(i % 400);
+        text += i % 11 == 0
+                    ? QStringLiteral("# %1").arg(i)
+                    : QStringLiteral("P%1 46.%2 26.%2 %3 d%1").arg(i).arg(i % 9973).arg(i % 400);
         text += breaks[i % std::size(breaks)];
     }
     ASSERT_GT(text.size(), 2 * (256 << 10));
     std::vector<BulkItem> one_by_one;
-    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r|\\x{2028}"))))
+    for (const QString &line :
+         text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r|\\x{2028}"))))
         for (BulkItem &item : parse_bulk(line, Mode::Wgs84))
             one_by_one.push_back(std::move(item));
     const std::vector<BulkItem> whole = parse_bulk(text, Mode::Wgs84);
@@ -201,10 +207,14 @@ struct RangeCase {
 TEST(RangeTests, BoundsAreInclusive)
 {
     const RangeCase cases[] = {
-        {90, 180, true, false},       {-90, -180, true, false},
-        {90.0001, 0, false, false},   {0, -180.0001, false, false},
-        {100000, 1000000, false, true}, {-100000, -1000000, false, true},
-        {99999.999, 500000, false, false}, {500000, 1000000.001, false, false},
+        {90, 180, true, false},
+        {-90, -180, true, false},
+        {90.0001, 0, false, false},
+        {0, -180.0001, false, false},
+        {100000, 1000000, false, true},
+        {-100000, -1000000, false, true},
+        {99999.999, 500000, false, false},
+        {500000, 1000000.001, false, false},
     };
     for (const RangeCase &c : cases) {
         EXPECT_EQ(_looks_wgs(c.a, c.b), c.wgs) << c.a << ' ' << c.b;

@@ -27,15 +27,18 @@ TEST(DecodeImportText, Utf8WithReplacementAndUnixLineEnds)
     const DecodeCase cases[] = {
         {"P1 46.5 26.9", u16(u"P1 46.5 26.9")},
         {"a\r\nb\rc\n\r\n", u16(u"a\nb\nc\n\n")},
-        {"\xEF\xBB\xBF# x", u16(u"# x")},                             // the mark goes
-        {"\xEF\xBB\xBF\xEF\xBB\xBF# x", u16(u"\uFEFF# x")},             // only one
-        {"\xC8\x99" "1 46\xC2\xB0" "33\xE2\x80\xB2", u16(u"ș1 46°33′")},
+        {"\xEF\xBB\xBF# x", u16(u"# x")},                   // the mark goes
+        {"\xEF\xBB\xBF\xEF\xBB\xBF# x", u16(u"\uFEFF# x")}, // only one
+        {"\xC8\x99"
+         "1 46\xC2\xB0"
+         "33\xE2\x80\xB2",
+         u16(u"ș1 46°33′")},
         {"a\xF0\x9F\x98\x80z", u16(u"a\U0001F600z")},
-        {"a\xE2\x82z", u16(u"a\uFFFDz")},                             // truncated: one mark
+        {"a\xE2\x82z", u16(u"a\uFFFDz")}, // truncated: one mark
         {"a\xFF\xFEz", u16(u"a\uFFFD\uFFFDz")},
-        {"a\xC0\xAFz", u16(u"a\uFFFD\uFFFDz")},                       // overlong
-        {"a\xED\xA0\x80z", u16(u"a\uFFFD\uFFFD\uFFFDz")},             // surrogate
-        {"a\xF4\x90\x80\x80z", u16(u"a\uFFFD\uFFFD\uFFFD\uFFFDz")},   // above U+10FFFF
+        {"a\xC0\xAFz", u16(u"a\uFFFD\uFFFDz")},                     // overlong
+        {"a\xED\xA0\x80z", u16(u"a\uFFFD\uFFFD\uFFFDz")},           // surrogate
+        {"a\xF4\x90\x80\x80z", u16(u"a\uFFFD\uFFFD\uFFFD\uFFFDz")}, // above U+10FFFF
         {"\xC2", u16(u"\uFFFD")},
         {QByteArray("a\0b", 3), QString(u16(u"a")) + QChar(0) + u16(u"b")},
         {"", QString()},
@@ -59,7 +62,7 @@ TEST(ReadImportFile, ReadsTextAndReportsFailures)
     ASSERT_TRUE(text);
     const std::vector<BulkItem> items = parse_bulk(*text, BulkMode::Wgs84);
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].name, u16(u"P1"));   // the mark is not part of the first name
+    EXPECT_EQ(items[0].name, u16(u"P1")); // the mark is not part of the first name
     EXPECT_EQ(items[1].name, u16(u"P2"));
     EXPECT_DOUBLE_EQ(items[1].b, 27.0);
 

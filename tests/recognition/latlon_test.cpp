@@ -11,7 +11,7 @@ namespace velamira {
 namespace {
 
 struct LatLonCase {
-    const char *text;   // UTF-8
+    const char *text; // UTF-8
     std::optional<LatLon> expected;
 };
 
@@ -21,8 +21,8 @@ constexpr LatLon SUCEAVA_DMS{46.0 + 33 / 60.0 + 27.3 / 3600, 26.0 + 58 / 60.0 + 
 // 47°39′05.0″ and 26°15′18.8″
 constexpr LatLon RADAUTI_DMS{47.0 + 39 / 60.0 + 5.0 / 3600, 26.0 + 15 / 60.0 + 18.8 / 3600};
 const char *const MAPS_LINK =
-        "https://www.google.com/maps/place/Suceava/@46.5600,26.9800,17z/"
-        "data=!3m1!4b1!4m6!3m5!1s0x4734c9:0x7d3!8m2!3d46.5575817!4d26.9807908!16s";
+    "https://www.google.com/maps/place/Suceava/@46.5600,26.9800,17z/"
+    "data=!3m1!4b1!4m6!3m5!1s0x4734c9:0x7d3!8m2!3d46.5575817!4d26.9807908!16s";
 
 const LatLonCase CASES[] = {
     // plain pairs, latitude first or Romania's longitude first, comma decimals
@@ -31,9 +31,9 @@ const LatLonCase CASES[] = {
     {"26.9807908 46.5575817", SUCEAVA},
     {"46,5575817, 26,9807908", SUCEAVA},
     {"46,5575817;26,9807908", SUCEAVA},
-    {"46.5575817,\u00a026.9807908", SUCEAVA},   // no-break space from a web page
+    {"46.5575817,\u00a026.9807908", SUCEAVA}, // no-break space from a web page
     {"  46.5575817\n26.9807908  ", SUCEAVA},
-    {"101 46.5670 26.9147", LatLon{101, 46.567}},   // no range check
+    {"101 46.5670 26.9147", LatLon{101, 46.567}}, // no range check
     {"-46.5 -26.9", LatLon{-46.5, -26.9}},
     // degrees, minutes, seconds
     {"46°33′27.3″N 26°58′50.8″E", SUCEAVA_DMS},
@@ -43,7 +43,7 @@ const LatLonCase CASES[] = {
     {"26°58′50.8″E 46°33′27.3″N", SUCEAVA_DMS},
     {"46°33′27.3″n, 26°58′50.8″e", SUCEAVA_DMS},
     {"46°33′27.3″S 26°58′50.8″W", LatLon{-SUCEAVA_DMS.lat, -SUCEAVA_DMS.lon}},
-    {"46°33′27.3″N 26°58′50.8″E 45°00′00″N", SUCEAVA_DMS},   // a third value is ignored
+    {"46°33′27.3″N 26°58′50.8″E 45°00′00″N", SUCEAVA_DMS}, // a third value is ignored
     // seconds with a decimal comma
     {"47°39'05,0\"N 26°15'18,8\"E", RADAUTI_DMS},
     {"47 39 05,0 N 26 15 18,8 E", RADAUTI_DMS},
@@ -101,7 +101,7 @@ TEST(DmsPair, ReadsTheDmsValuesOnly)
     EXPECT_NEAR(p->lat, SUCEAVA_DMS.lat, 1e-12);
     EXPECT_NEAR(p->lon, SUCEAVA_DMS.lon, 1e-12);
     EXPECT_FALSE(_dms_pair(u"46.5575817, 26.9807908"));
-    EXPECT_FALSE(_dms_pair(u"N46°33′27.3″ E26°58′50.8″"));   // letter before the degrees
+    EXPECT_FALSE(_dms_pair(u"N46°33′27.3″ E26°58′50.8″")); // letter before the degrees
 }
 
 } // namespace

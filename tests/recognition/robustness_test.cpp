@@ -30,14 +30,14 @@ TEST(Robustness, BinaryDataDoesNotHideTheFollowingLines)
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items.back().name, u"P9");
     }
-    parse_latlon(text);   // whatever it finds, it must return
+    parse_latlon(text); // whatever it finds, it must return
 }
 
 struct HugeCase {
     const char *shape;
     QString text;
-    std::optional<LatLon> point;   // what parse_latlon finds
-    std::size_t wgs_items;          // how many items parse_bulk finds in mode Wgs84
+    std::optional<LatLon> point; // what parse_latlon finds
+    std::size_t wgs_items;       // how many items parse_bulk finds in mode Wgs84
 };
 
 TEST(Robustness, HugeSingleLinesStayLinear)
@@ -47,17 +47,22 @@ TEST(Robustness, HugeSingleLinesStayLinear)
     const QString commas(HUGE_LINE, u',');
     const HugeCase cases[] = {
         {"digits", digits, std::nullopt, 0},
-        {"pair then blanks", QStringLiteral("1 1 1") + blanks + QStringLiteral("x"), LatLon{1, 1}, 1},
-        {"blank run inside a pair", QStringLiteral("1") + blanks + QStringLiteral("2"), LatLon{1, 2}, 1},
+        {"pair then blanks", QStringLiteral("1 1 1") + blanks + QStringLiteral("x"), LatLon{1, 1},
+         1},
+        {"blank run inside a pair", QStringLiteral("1") + blanks + QStringLiteral("2"),
+         LatLon{1, 2}, 1},
         {"repeated short values", QStringLiteral("1 ").repeated(HUGE_LINE / 2), LatLon{1, 1}, 1},
         {"dms with endless seconds",
          QString::fromUtf8("46°33′") + digits + QString::fromUtf8("″N 26°58′50.8″E"),
          LatLon{INFINITY, 26.0 + 58 / 60.0 + 50.8 / 3600}, 1},
         {"dms with blanks before the letter",
-         QStringLiteral("1 1 1") + blanks + QStringLiteral("N 2 2 2") + blanks + QStringLiteral("E"),
+         QStringLiteral("1 1 1") + blanks + QStringLiteral("N 2 2 2") + blanks +
+             QStringLiteral("E"),
          LatLon{1 + 1 / 60.0 + 1 / 3600.0, 2 + 2 / 60.0 + 2 / 3600.0}, 1},
-        {"commas after a number", QStringLiteral("46,5") + commas + QStringLiteral("x"), LatLon{46, 5}, 0},
-        {"pins without values", QStringLiteral("!3d!4d@,=").repeated(HUGE_LINE / 9), std::nullopt, 1},
+        {"commas after a number", QStringLiteral("46,5") + commas + QStringLiteral("x"),
+         LatLon{46, 5}, 0},
+        {"pins without values", QStringLiteral("!3d!4d@,=").repeated(HUGE_LINE / 9), std::nullopt,
+         1},
     };
     for (const HugeCase &c : cases) {
         SCOPED_TRACE(c.shape);

@@ -34,8 +34,14 @@ QByteArray utf16_bytes(std::u16string_view s, bool big_endian)
     }
     return bytes;
 }
-QByteArray le(std::u16string_view s) { return utf16_bytes(s, false); }
-QByteArray be(std::u16string_view s) { return utf16_bytes(s, true); }
+QByteArray le(std::u16string_view s)
+{
+    return utf16_bytes(s, false);
+}
+QByteArray be(std::u16string_view s)
+{
+    return utf16_bytes(s, true);
+}
 
 // The decoder given `bytes` in pieces of `size` bytes.
 QString decode_in_pieces(const QByteArray &bytes, qsizetype size)
@@ -43,7 +49,8 @@ QString decode_in_pieces(const QByteArray &bytes, qsizetype size)
     TextDecoder decoder;
     QString text;
     for (qsizetype at = 0; at < bytes.size(); at += size)
-        decoder.decode(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)), false, text);
+        decoder.decode(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)), false,
+                       text);
     decoder.decode({}, true, text);
     return text;
 }
@@ -57,7 +64,8 @@ struct DecodeCase {
 TEST(DecodeTextFile, MarksUtf16AndLoneSurrogates)
 {
     const DecodeCase cases[] = {
-        {"UTF-8 mark dropped", "\xEF\xBB\xBF# ex WGS84: 101 46.5670 26.9147", u16(u"# ex WGS84: 101 46.5670 26.9147")},
+        {"UTF-8 mark dropped", "\xEF\xBB\xBF# ex WGS84: 101 46.5670 26.9147",
+         u16(u"# ex WGS84: 101 46.5670 26.9147")},
         {"only the first mark", "\xEF\xBB\xBF\xEF\xBB\xBFP1", u16(u"\uFEFFP1")},
         {"mark alone", "\xEF\xBB\xBF", QString()},
         {"UTF-16 LE marked", "\xFF\xFE" + le(u"P1 46,5\r\nș2\r"), u16(u"P1 46,5\nș2\n")},
@@ -76,7 +84,10 @@ TEST(DecodeTextFile, MarksUtf16AndLoneSurrogates)
         {"one unit is too little to tell", QByteArray("1\0", 2), u16(u"1") + QChar(0)},
         {"NULs at both parities are no UTF-16", QByteArray("\0\0\0\0", 4), QString(4, QChar(0))},
         {"few NULs are no UTF-16", QByteArray("1234567\0", 8), u16(u"1234567") + QChar(0)},
-        {"UTF-8 unchanged", "P1 46\xC2\xB0" "33\xE2\x80\xB2\r\n\xFF", u16(u"P1 46°33′\n\uFFFD")},
+        {"UTF-8 unchanged",
+         "P1 46\xC2\xB0"
+         "33\xE2\x80\xB2\r\n\xFF",
+         u16(u"P1 46°33′\n\uFFFD")},
     };
     for (const DecodeCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,8 +115,10 @@ TEST(DecodeTextFile, LongInputInPiecesEqualsWholeInput)
 
 TEST(DecodeTextFile, FirstLineIsDecodedBeforeTheInputEnds)
 {
-    for (const QByteArray &line : {QByteArray("P1 46.5 26.9\n"), le(u"P1 46.5 26.9\r\n"),
-                                   be(u"P1 46.5 26.9\n"), QByteArray("\xEF\xBB\xBF" "P1 46.5 26.9\n")}) {
+    for (const QByteArray &line :
+         {QByteArray("P1 46.5 26.9\n"), le(u"P1 46.5 26.9\r\n"), be(u"P1 46.5 26.9\n"),
+          QByteArray("\xEF\xBB\xBF"
+                     "P1 46.5 26.9\n")}) {
         TextDecoder decoder;
         QString text;
         decoder.decode(line, false, text);
@@ -115,8 +128,13 @@ TEST(DecodeTextFile, FirstLineIsDecodedBeforeTheInputEnds)
 
 TEST(DecodeTextFile, Utf8DecoderTakesNoMark)
 {
-    EXPECT_EQ(decode_utf8("\xEF\xBB\xBF" "1"), u16(u"\uFEFF1"));
-    EXPECT_EQ(decode_utf8(QByteArray("1\0" "2\0", 4)), u16(u"1") + QChar(0) + u16(u"2") + QChar(0));
+    EXPECT_EQ(decode_utf8("\xEF\xBB\xBF"
+                          "1"),
+              u16(u"\uFEFF1"));
+    EXPECT_EQ(decode_utf8(QByteArray("1\0"
+                                     "2\0",
+                                     4)),
+              u16(u"1") + QChar(0) + u16(u"2") + QChar(0));
     EXPECT_EQ(decode_utf8("\xED\xA0\x80"), u16(u"\uFFFD\uFFFD\uFFFD"));
 }
 
@@ -131,7 +149,7 @@ TEST(Surrogates, UnpairedOnesBecomeReplacementCharacters)
         {u16(u"46.5"), u16(u"46.5")},
         {u16(u"\xDC00 46.5"), u16(u"\uFFFD 46.5")},
         {u16(u"46.5\xD800"), u16(u"46.5\uFFFD")},
-        {u16(u"\xDC00\xD800"), u16(u"\uFFFD\uFFFD")},   // the wrong order is no pair
+        {u16(u"\xDC00\xD800"), u16(u"\uFFFD\uFFFD")}, // the wrong order is no pair
         {u16(u"\xD83D\xDE00"), u16(u"\xD83D\xDE00")},
         {u16(u"\xD800\xD83D\xDE00\xDFFF"), u16(u"\uFFFD\xD83D\xDE00\uFFFD")},
     };
@@ -147,8 +165,8 @@ constexpr LatLon SUCEAVA_DMS{46.0 + 33 / 60.0 + 27.3 / 3600, 26.0 + 58 / 60.0 + 
 
 struct StraySurrogateCase {
     QString text;
-    std::optional<LatLon> point;   // what parse_latlon finds
-    std::optional<LatLon> item;    // what parse_bulk finds in mode Wgs84 (name aside)
+    std::optional<LatLon> point; // what parse_latlon finds
+    std::optional<LatLon> item;  // what parse_bulk finds in mode Wgs84 (name aside)
 };
 
 TEST(Surrogates, RecognitionReadsThemAsReplacementCharacters)
@@ -187,8 +205,8 @@ bool same_items(const std::vector<BulkItem> &x, const std::vector<BulkItem> &y)
     if (x.size() != y.size())
         return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i].name != y[i].name || x[i].a != y[i].a || x[i].b != y[i].b || x[i].z != y[i].z
-            || x[i].desc != y[i].desc)
+        if (x[i].name != y[i].name || x[i].a != y[i].a || x[i].b != y[i].b || x[i].z != y[i].z ||
+            x[i].desc != y[i].desc)
             return false;
     }
     return true;
@@ -207,21 +225,27 @@ TEST(BulkStreamTest, FindsWhatParseBulkFindsHoweverTheTextIsCut)
 {
     std::mt19937 random(5);
     const QString lines[] = {
-        u16(u"P1 46.5 26.9 142.3 casa"), u16(u"101 46.5670 26.9147"), u16(u"# 46.5 26.9"),
-        u16(u"46°33′27.3″N 26°58′50.8″E"), u16(u"S3; 564814.331; 646876.315"), u16(u""),
-        u16(u"https://maps.google.com/?q=46.5575817,26.9807908"), u16(u"\xDC00 46.5 26.9"),
+        u16(u"P1 46.5 26.9 142.3 casa"),
+        u16(u"101 46.5670 26.9147"),
+        u16(u"# 46.5 26.9"),
+        u16(u"46°33′27.3″N 26°58′50.8″E"),
+        u16(u"S3; 564814.331; 646876.315"),
+        u16(u""),
+        u16(u"https://maps.google.com/?q=46.5575817,26.9807908"),
+        u16(u"\xDC00 46.5 26.9"),
     };
     const QString breaks[] = {u16(u"\n"), u16(u"\r\n"), u16(u"\r"), u16(u"\u2028"), u16(u"\f")};
     QString text;
     for (int i = 0; i < 3000; ++i)
         text += lines[random() % std::size(lines)] + breaks[random() % std::size(breaks)];
-    text += lines[0];   // a last line without a break
+    text += lines[0]; // a last line without a break
     for (const BulkMode mode : {BulkMode::Wgs84, BulkMode::Stereo}) {
         const std::vector<BulkItem> whole = parse_bulk(text, mode);
         const qsizetype sizes[] = {1, 2, 3, 64, 10000, text.size()};
         for (qsizetype size : sizes) {
             BulkStream stream(mode);
-            EXPECT_TRUE(same_items(stream_in_pieces(text, size, stream), whole)) << "pieces of " << size;
+            EXPECT_TRUE(same_items(stream_in_pieces(text, size, stream), whole))
+                << "pieces of " << size;
             EXPECT_TRUE(stream.take_skipped().empty());
         }
     }
@@ -230,9 +254,10 @@ TEST(BulkStreamTest, FindsWhatParseBulkFindsHoweverTheTextIsCut)
 TEST(BulkStreamTest, SkipsLinesLongerThanTheBoundAndNamesThem)
 {
     const qsizetype bound = 20;
-    const QString text = u16(u"P1 1 2\n") + QString(bound, u'x') + u16(u"\r\n")   // line 2: kept
-            + u16(u"P3 3 4 ") + QString(bound, u'x') + u16(u"\n")                 // line 3: too long
-            + u16(u"P4 5 6\r\n") + QString(3 * bound, u' ') + u16(u"P5 7 8");    // line 5: too long
+    const QString text = u16(u"P1 1 2\n") + QString(bound, u'x') + u16(u"\r\n") // line 2: kept
+                         + u16(u"P3 3 4 ") + QString(bound, u'x') + u16(u"\n")  // line 3: too long
+                         + u16(u"P4 5 6\r\n") + QString(3 * bound, u' ') +
+                         u16(u"P5 7 8"); // line 5: too long
     const qsizetype sizes[] = {1, 4, 9, 21, text.size()};
     for (qsizetype size : sizes) {
         SCOPED_TRACE(size);
@@ -259,10 +284,11 @@ TEST(ReadImportFile, RefusesFilesTooLargeForTheBox)
     EXPECT_FALSE(read_import_file(path, &error, 12));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
 
-    ASSERT_TRUE(file.resize(IMPORT_FILE_LIMIT + 1));   // sparse: refused before reading
+    ASSERT_TRUE(file.resize(IMPORT_FILE_LIMIT + 1)); // sparse: refused before reading
     EXPECT_FALSE(read_import_file(path, &error));
-    EXPECT_EQ(error, QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).")
-                             .arg(path));
+    EXPECT_EQ(error,
+              QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).")
+                  .arg(path));
 
     // A device without a size, which never ends.
     EXPECT_FALSE(read_import_file(QStringLiteral("/dev/zero"), &error, 1000));

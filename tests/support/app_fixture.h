@@ -11,9 +11,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -58,7 +58,10 @@ protected:
     }
 
     // Each test has its own profiles file, absent until written.
-    QString profiles_file() const { return profiles_dir.filePath(QStringLiteral("velamira_profiles.json")); }
+    QString profiles_file() const
+    {
+        return profiles_dir.filePath(QStringLiteral("velamira_profiles.json"));
+    }
 
     QString status() const { return app->status_lbl->text(); }
     PointRow *row(size_t i) const { return app->rows().at(i).get(); }

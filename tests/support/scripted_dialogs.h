@@ -18,8 +18,8 @@ struct ShownDialog {
 class ScriptedDialogs : public Dialogs {
 public:
     std::vector<ShownDialog> shown;
-    std::deque<bool> yes_no_answers;  // default: yes
-    std::deque<QString> file_answers; // default: cancel
+    std::deque<bool> yes_no_answers;                 // default: yes
+    std::deque<QString> file_answers;                // default: cancel
     std::deque<std::optional<QString>> text_answers; // default: cancel (no value)
     std::deque<std::optional<QString>> list_answers; // default: cancel (no value)
 

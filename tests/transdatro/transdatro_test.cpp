@@ -62,7 +62,9 @@ TEST(TransDatRO, FindsWhatTheTreeHolds)
          [](const GridTree &t) { t.add({"TransDatRO 4.08/ETRS89_KRASOVSCHI42_2DJ.GRD"}); }, "",
          QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD")},
         {"grid deep below the base, in plainly named folders",
-         [](const GridTree &t) { t.add({"a/b/c/d/e/f/etrs89_krass_2dj.grd", "a/x/readme.txt"}); },
+         [](const GridTree &t) {
+             t.add({"a/b/c/d/e/f/etrs89_krass_2dj.grd", "a/x/readme.txt"});
+         },
          "", QStringLiteral("etrs89_krass_2dj.grd")},
         {"near-miss names and a folder named like a grid",
          [](const GridTree &t) {
@@ -89,8 +91,10 @@ TEST(TransDatRO, FindsWhatTheTreeHolds)
          },
          "base", std::nullopt},
         {"a fixed folder is tried before the base folder's own files",
-         [](const GridTree &t) { t.add({"romania.dam", "grids/ETRS89_KRASS_2DJ.GRD"}); }, "",
-         QStringLiteral("ETRS89_KRASS_2DJ.GRD")},
+         [](const GridTree &t) {
+             t.add({"romania.dam", "grids/ETRS89_KRASS_2DJ.GRD"});
+         },
+         "", QStringLiteral("ETRS89_KRASS_2DJ.GRD")},
         {"a folder named like transdat comes before the fixed folders",
          [](const GridTree &t) {
              t.add({"TransDatRO/romania.dam", "Copie TRANSDAT veche/Etrs89_Krasovski42_2dj.grd"});
@@ -102,7 +106,9 @@ TEST(TransDatRO, FindsWhatTheTreeHolds)
          },
          "", QStringLiteral("etrs89_krass_2dj.grd")},
         {"a folder's own files come before its sub-folders",
-         [](const GridTree &t) { t.add({"data/sub/romania.dam", "data/etrs89_krass_2dj.grd"}); },
+         [](const GridTree &t) {
+             t.add({"data/sub/romania.dam", "data/etrs89_krass_2dj.grd"});
+         },
          "", QStringLiteral("etrs89_krass_2dj.grd")},
     };
     for (const Case &c : cases) {

@@ -82,21 +82,20 @@ const char *const COPYRIGHT_TEXT =
     "\n"
     "{site}";
 
-const char *const ABOUT_TEXT =
-    "VelaMira · Convertor WGS84 ↔ Stereo70\n"
-    "Versiunea {version}\n"
-    "\n"
-    "Software topografic pentru conversia de coordonate între WGS84 și\n"
-    "Stereografic 1970 (EPSG:3844), cu precizie oficială ANCPI.\n"
-    "\n"
-    "Export TXT · DXF (stil TopoLT) · KML/KMZ\n"
-    "Import fișiere și proiecte KML/KMZ.\n"
-    "\n"
-    "Dezvoltat pentru fluxul de lucru topografic românesc.\n"
-    "Selvaro, România.\n"
-    "\n"
-    "© 2026 VelaMira · Toate drepturile rezervate.\n"
-    "{site}";
+const char *const ABOUT_TEXT = "VelaMira · Convertor WGS84 ↔ Stereo70\n"
+                               "Versiunea {version}\n"
+                               "\n"
+                               "Software topografic pentru conversia de coordonate între WGS84 și\n"
+                               "Stereografic 1970 (EPSG:3844), cu precizie oficială ANCPI.\n"
+                               "\n"
+                               "Export TXT · DXF (stil TopoLT) · KML/KMZ\n"
+                               "Import fișiere și proiecte KML/KMZ.\n"
+                               "\n"
+                               "Dezvoltat pentru fluxul de lucru topografic românesc.\n"
+                               "Selvaro, România.\n"
+                               "\n"
+                               "© 2026 VelaMira · Toate drepturile rezervate.\n"
+                               "{site}";
 
 QString help_text(const char *text, const QString &site_address, const QString &version)
 {

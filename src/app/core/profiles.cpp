@@ -161,8 +161,8 @@ QByteArray format_profiles(const ordered_json &profiles, const QString &default_
     return text;
 }
 
-bool write_profiles(const QString &path, const ordered_json &profiles,
-                    const QString &default_name, QString *error)
+bool write_profiles(const QString &path, const ordered_json &profiles, const QString &default_name,
+                    QString *error)
 {
     QByteArray bytes;
     try {

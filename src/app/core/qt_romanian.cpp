@@ -154,8 +154,8 @@ QHash<Key, QString> make_table()
 
 } // namespace
 
-QString QtRomanianTranslator::translate(const char *context, const char *source_text,
-                                        const char *, int) const
+QString QtRomanianTranslator::translate(const char *context, const char *source_text, const char *,
+                                        int) const
 {
     static const QHash<Key, QString> table = make_table();
     if (!context || !source_text)

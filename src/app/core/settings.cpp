@@ -22,8 +22,10 @@ QString kml_icon_host()
         host = QString::fromUtf8(env);
     } else {
         QSettings settings(QStringLiteral("Orvanta"), QStringLiteral("VelaMira"));
-        host = settings.value(QStringLiteral("kml_icon_host"), QStringLiteral("https://maps.google.com"))
-                   .toString();
+        host =
+            settings
+                .value(QStringLiteral("kml_icon_host"), QStringLiteral("https://maps.google.com"))
+                .toString();
     }
     while (host.endsWith(u'/'))
         host.chop(1);

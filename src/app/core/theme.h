@@ -7,8 +7,8 @@
 namespace velamira {
 
 struct Palette {
-    const char *BG, *PANEL, *PANEL_ALT, *BROWN, *BROWN_SOFT, *TEAL, *TEAL_SOFT, *TEXT,
-        *TEXT_DIM, *BORDER, *FIELD_BG, *DANGER;
+    const char *BG, *PANEL, *PANEL_ALT, *BROWN, *BROWN_SOFT, *TEAL, *TEAL_SOFT, *TEXT, *TEXT_DIM,
+        *BORDER, *FIELD_BG, *DANGER;
 };
 
 struct Theme {

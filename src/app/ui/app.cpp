@@ -3,8 +3,8 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/ui/style.h"
-#include "points/ui/point_table.h"
 #include "points/proj_transform.h"
+#include "points/ui/point_table.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -47,8 +47,7 @@ QString missing_components_hint(const Components &c)
 
 App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl,
          const QString &profiles_file_path)
-    : QObject(root_window), root(root_window),
-      selected_index(new SharedVar(0, this)),
+    : QObject(root_window), root(root_window), selected_index(new SharedVar(0, this)),
       direction(new SharedVar(QStringLiteral("wgs2st"), this)),
       use_transdat(new SharedVar(true, this)), components(available),
       dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window)),
@@ -91,8 +90,8 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 
     QTimer::singleShot(200, this, [this] {
         status(grid_name() ? QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata.")
-                         : QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
-                                          "Pune folderul „TransDatRO 4.08” lângă aplicație."));
+                           : QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
+                                            "Pune folderul „TransDatRO 4.08” lângă aplicație."));
     });
 }
 
@@ -139,9 +138,8 @@ namespace {
 // The product name split after its fourth letter, each half clickable.
 void add_wordmark(App *app, QHBoxLayout *layout, const QString &font, QWidget *parent)
 {
-    for (const auto &[text, color] :
-         {std::pair{QStringLiteral("Vela"), Theme::BROWN_SOFT},
-          std::pair{QStringLiteral("Mira"), Theme::TEAL_SOFT}}) {
+    for (const auto &[text, color] : {std::pair{QStringLiteral("Vela"), Theme::BROWN_SOFT},
+                                      std::pair{QStringLiteral("Mira"), Theme::TEAL_SOFT}}) {
         QLabel *half = styled_label(text, color, font, parent);
         half->setCursor(Qt::PointingHandCursor);
         half->setProperty("wordmark", true);
@@ -162,29 +160,30 @@ void App::_build_header()
     line->setSpacing(0);
     add_wordmark(this, line, css_font(20, true), header);
     line->addWidget(styled_label(QStringLiteral("  Orvanta"), Theme::TEXT,
-                          css_font(17, false, QStringLiteral("Segoe UI Semibold")), header));
+                                 css_font(17, false, QStringLiteral("Segoe UI Semibold")), header));
     line->addWidget(styled_label(QStringLiteral("  ·  Convertor de coordonate"), Theme::TEXT_DIM,
-                          css_font(12), header));
+                                 css_font(12), header));
     line->addStretch(1);
     v->addLayout(line);
 
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(2, 0, 2, 0);
-    lines->addWidget(styled_label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM,
-                           css_font(9), header));
-    lbl_prec = grid_name()
-                   ? styled_label(QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski "
+    lines->addWidget(
+        styled_label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM, css_font(9), header));
+    lbl_prec =
+        grid_name()
+            ? styled_label(QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski "
                                           "1942)"),
                            Theme::TEAL_SOFT, css_font(8), header)
-                   : styled_label(QStringLiteral("Transformare standard. Pune folderul „TransDatRO "
+            : styled_label(QStringLiteral("Transformare standard. Pune folderul „TransDatRO "
                                           "4.08” lângă aplicație pentru precizie ANCPI."),
                            Theme::BROWN_SOFT, css_font(8), header);
     lines->addWidget(lbl_prec);
     lbl_warning = nullptr;
     const QString hint = missing_components_hint(components);
     if (!hint.isEmpty()) {
-        lbl_warning = styled_label(QStringLiteral("⚠ ") + hint, Theme::DANGER,
-                            css_font(9, true), header);
+        lbl_warning =
+            styled_label(QStringLiteral("⚠ ") + hint, Theme::DANGER, css_font(9, true), header);
         lines->addWidget(lbl_warning);
     }
     v->addLayout(lines);
@@ -211,13 +210,17 @@ void App::_build_toolbar()
         return row;
     };
     auto mkbtn = [&](QHBoxLayout *row, const QString &text, std::function<void()> command,
-                     const QString &color, const QString &text_color = QString::fromLatin1(Theme::ON_TEAL)) {
+                     const QString &color,
+                     const QString &text_color = QString::fromLatin1(Theme::ON_TEAL)) {
         const QString hover = color == Theme::BROWN ? Theme::BROWN_SOFT : Theme::TEAL_SOFT;
-        QPushButton *b =
-            flat_button(text,
-                        {.background = color, .text = text_color, .font = css_font(10, true),
-                         .pad_x = 10, .pad_y = 8, .hover_background = hover},
-                        bar);
+        QPushButton *b = flat_button(text,
+                                     {.background = color,
+                                      .text = text_color,
+                                      .font = css_font(10, true),
+                                      .pad_x = 10,
+                                      .pad_y = 8,
+                                      .hover_background = hover},
+                                     bar);
         // Equal shares of the row, but never narrower than the button's text.
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addSpacing(4);
@@ -230,22 +233,29 @@ void App::_build_toolbar()
 
     const QString on_brown = QString::fromLatin1(Theme::ON_BROWN);
     QHBoxLayout *row1 = mkrow(QStringLiteral("Adăugare / Import:"), Theme::BROWN_SOFT);
-    mkbtn(row1, QStringLiteral("➕  Adaugă rând"), [this] { add_row(true); }, Theme::BROWN,
-          on_brown);
-    mkbtn(row1, QStringLiteral("📂  Importă fișier"), [this] { import_file(); }, Theme::BROWN,
-          on_brown);
-    mkbtn(row1, QStringLiteral("🌐  Adaugă din KML/KMZ"), [this] { import_kml(); }, Theme::BROWN,
-          on_brown);
-    mkbtn(row1, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); },
-          Theme::TEAL);
-    mkbtn(row1, QStringLiteral("🔄  Convertește"), [this] { convert_all(false); }, Theme::BROWN,
-          on_brown);
+    mkbtn(
+        row1, QStringLiteral("➕  Adaugă rând"), [this] { add_row(true); }, Theme::BROWN, on_brown);
+    mkbtn(
+        row1, QStringLiteral("📂  Importă fișier"), [this] { import_file(); }, Theme::BROWN,
+        on_brown);
+    mkbtn(
+        row1, QStringLiteral("🌐  Adaugă din KML/KMZ"), [this] { import_kml(); }, Theme::BROWN,
+        on_brown);
+    mkbtn(
+        row1, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); }, Theme::TEAL);
+    mkbtn(
+        row1, QStringLiteral("🔄  Convertește"), [this] { convert_all(false); }, Theme::BROWN,
+        on_brown);
     QHBoxLayout *row2 = mkrow(QStringLiteral("Export:"), Theme::TEAL_SOFT);
-    mkbtn(row2, QStringLiteral("📄  Export TXT"), [this] { export_txt(); }, Theme::TEAL);
-    mkbtn(row2, QStringLiteral("💾  Export DXF (TopoLT)"), [this] { export_dxf(); }, Theme::TEAL);
-    mkbtn(row2, QStringLiteral("🌍  Export KML / KMZ"), [this] { export_kml(); }, Theme::TEAL);
-    mkbtn(row2, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); },
-          Theme::BROWN, on_brown);
+    mkbtn(
+        row2, QStringLiteral("📄  Export TXT"), [this] { export_txt(); }, Theme::TEAL);
+    mkbtn(
+        row2, QStringLiteral("💾  Export DXF (TopoLT)"), [this] { export_dxf(); }, Theme::TEAL);
+    mkbtn(
+        row2, QStringLiteral("🌍  Export KML / KMZ"), [this] { export_kml(); }, Theme::TEAL);
+    mkbtn(
+        row2, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); }, Theme::BROWN,
+        on_brown);
     main_layout->addWidget(bar);
 }
 
@@ -266,8 +276,8 @@ void App::_build_footer()
     h->addWidget(status_lbl, 1);
     h->addWidget(styled_label(QStringLiteral("© 2026 "), Theme::TEXT_DIM, font, footer));
     add_wordmark(this, h, css_font(9, true), footer);
-    h->addWidget(styled_label(QStringLiteral(" · Toate drepturile rezervate."), Theme::TEXT_DIM, font,
-                       footer));
+    h->addWidget(styled_label(QStringLiteral(" · Toate drepturile rezervate."), Theme::TEXT_DIM,
+                              font, footer));
     main_layout->addWidget(footer);
 }
 

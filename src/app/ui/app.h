@@ -7,8 +7,8 @@
 #include "app/ui/shared_var.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
-#include "points/ui/point_row.h"
 #include "points/result_record.h"
+#include "points/ui/point_row.h"
 
 #include <QObject>
 #include <QPointer>

@@ -26,9 +26,8 @@ QString menubar_sheet()
                "QMenu::indicator { width: 12px; height: 12px; margin-left: 6px;"
                " background: %9; border: 1px solid %8; }"
                "QMenu::indicator:checked { background: %10; }")
-        .arg(Theme::BG, Theme::TEXT, css_font(9, true), Theme::TEAL,
-             QLatin1String(Theme::ON_TEAL), Theme::PANEL, css_font(9), Theme::BORDER,
-             Theme::FIELD_BG, Theme::TEAL_SOFT);
+        .arg(Theme::BG, Theme::TEXT, css_font(9, true), Theme::TEAL, QLatin1String(Theme::ON_TEAL),
+             Theme::PANEL, css_font(9), Theme::BORDER, Theme::FIELD_BG, Theme::TEAL_SOFT);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ bool App::_scrie_profile(const nlohmann::ordered_json &profiles, const QString &
     QString error;
     if (write_profiles(_profil_config_path(), profiles, default_name, &error))
         return true;
-    dialogs->error(QStringLiteral("Eroare"), QStringLiteral("Nu am putut salva profilele:\n") + error);
+    dialogs->error(QStringLiteral("Eroare"),
+                   QStringLiteral("Nu am putut salva profilele:\n") + error);
     return false;
 }
 

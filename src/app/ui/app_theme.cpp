@@ -18,7 +18,7 @@ namespace velamira {
 void App::toggle_theme()
 {
     _rebuild_with_theme(Theme::NAME == QLatin1String("Light") ? QStringLiteral("Dark")
-                                                             : QStringLiteral("Light"));
+                                                              : QStringLiteral("Light"));
 }
 
 void App::_aplica_tema_meniu(const QString &nume)
@@ -90,19 +90,19 @@ void App::_rebuild_with_theme(const QString &nume)
     const QString bulk = bulk_text ? bulk_text->toPlainText() : QString();
     const QString captured_direction = direction->text();
 
-    _destroy_interface();                        // 2.
-    Theme::apply(nume);                          // 3.
-    tema_curenta = Theme::NAME;                  // 4.
-    _style_root();                               // 5.
-    rows_.clear();                               // 6.
+    _destroy_interface();       // 2.
+    Theme::apply(nume);         // 3.
+    tema_curenta = Theme::NAME; // 4.
+    _style_root();              // 5.
+    rows_.clear();              // 6.
     results_.clear();
-    direction->set(captured_direction);          // 7.
-    style_scrollbars();                          // 8.
+    direction->set(captured_direction); // 7.
+    style_scrollbars();                 // 8.
     apply_dialog_palette();
-    _build_interface();                          // 9.
-    _update_headers();                           // 10.
-    bulk_text->setPlainText(bulk);               // 11.
-    if (texts.empty()) {                         // 12.
+    _build_interface();            // 9.
+    _update_headers();             // 10.
+    bulk_text->setPlainText(bulk); // 11.
+    if (texts.empty()) {           // 12.
         add_row(true);
     } else {
         rows_.reserve(texts.size());

@@ -23,8 +23,7 @@ namespace {
 // A modal prompt holding one result slot, empty until `accept_value` fills it.
 class PromptDialog : public QDialog {
 public:
-    PromptDialog(QWidget *parent, const QString &title, const QString &prompt)
-        : QDialog(parent)
+    PromptDialog(QWidget *parent, const QString &title, const QString &prompt) : QDialog(parent)
     {
         setWindowTitle(title);
         setObjectName(QStringLiteral("prompt"));
@@ -46,16 +45,20 @@ public:
         auto *row = new QHBoxLayout;
         row->setSpacing(12); // 6 on either side of each button
         row->addStretch(1);
-        QPushButton *ok_button = flat_button(
-            QStringLiteral("OK"),
-            {.background = Theme::TEAL, .text = QLatin1String(Theme::ON_TEAL),
-             .font = css_font(10, true), .pad_x = 18, .pad_y = 5},
-            this);
-        QPushButton *cancel = flat_button(
-            QStringLiteral("Anulează"),
-            {.background = Theme::PANEL, .text = Theme::TEXT, .font = css_font(10), .pad_x = 14,
-             .pad_y = 5},
-            this);
+        QPushButton *ok_button = flat_button(QStringLiteral("OK"),
+                                             {.background = Theme::TEAL,
+                                              .text = QLatin1String(Theme::ON_TEAL),
+                                              .font = css_font(10, true),
+                                              .pad_x = 18,
+                                              .pad_y = 5},
+                                             this);
+        QPushButton *cancel = flat_button(QStringLiteral("Anulează"),
+                                          {.background = Theme::PANEL,
+                                           .text = Theme::TEXT,
+                                           .font = css_font(10),
+                                           .pad_x = 14,
+                                           .pad_y = 5},
+                                          this);
         for (QPushButton *b : {ok_button, cancel}) {
             b->setAutoDefault(false);
             b->setDefault(false);
@@ -83,11 +86,8 @@ protected:
         switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
+        case Qt::Key_Enter: event->accept(); return;
+        default: QDialog::keyPressEvent(event);
         }
     }
 

@@ -15,8 +15,8 @@ QLabel *styled_label(const QString &text, const QString &color, const QString &f
                      QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: %1; font: %2; background: transparent;")
-                         .arg(color, font));
+    l->setStyleSheet(
+        QStringLiteral("color: %1; font: %2; background: transparent;").arg(color, font));
     l->setTextFormat(Qt::PlainText);
     return l;
 }
@@ -32,8 +32,8 @@ QString button_sheet(const ButtonLook &look)
         sheet += QStringLiteral("QPushButton:hover { background: %1; color: %2; }")
                      .arg(look.hover_background, hover_text);
     if (!look.pressed_background.isEmpty())
-        sheet += QStringLiteral("QPushButton:pressed { background: %1; }")
-                     .arg(look.pressed_background);
+        sheet +=
+            QStringLiteral("QPushButton:pressed { background: %1; }").arg(look.pressed_background);
     return sheet;
 }
 

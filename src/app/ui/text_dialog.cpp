@@ -50,11 +50,11 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(12);
     auto *text = new QPlainTextEdit(dialog);
-    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; font: %3;"
-                                       " border: 1px solid %4; padding: 12px 14px;"
-                                       " selection-background-color: %5; }")
-                            .arg(Theme::FIELD_BG, Theme::TEXT, css_font(10), Theme::BORDER,
-                                 Theme::TEAL_SOFT));
+    text->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2; font: %3;"
+                       " border: 1px solid %4; padding: 12px 14px;"
+                       " selection-background-color: %5; }")
+            .arg(Theme::FIELD_BG, Theme::TEXT, css_font(10), Theme::BORDER, Theme::TEAL_SOFT));
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setWordWrapMode(QTextOption::WordWrap);
     text->setPlainText(continut);
@@ -62,12 +62,14 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     text->setAccessibleName(titlu);
     v->addWidget(text, 1);
 
-    QPushButton *close = flat_button(
-        QStringLiteral("Închide"),
-        {.background = Theme::BROWN, .text = QLatin1String(Theme::ON_BROWN),
-         .font = css_font(10, true), .pad_x = 16, .pad_y = 6,
-         .pressed_background = Theme::BROWN_SOFT},
-        dialog);
+    QPushButton *close = flat_button(QStringLiteral("Închide"),
+                                     {.background = Theme::BROWN,
+                                      .text = QLatin1String(Theme::ON_BROWN),
+                                      .font = css_font(10, true),
+                                      .pad_x = 16,
+                                      .pad_y = 6,
+                                      .pressed_background = Theme::BROWN_SOFT},
+                                     dialog);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, dialog, &QDialog::close);
     v->addWidget(close, 0, Qt::AlignHCenter);
@@ -83,8 +85,7 @@ void App::_afis_help()
 void App::_afis_copyright()
 {
     _dialog_text(QStringLiteral("VelaMira · Copyright"),
-                 help_text(COPYRIGHT_TEXT, site_url(), QString::fromLatin1(APP_VERSION)), 640,
-                 420);
+                 help_text(COPYRIGHT_TEXT, site_url(), QString::fromLatin1(APP_VERSION)), 640, 420);
 }
 
 void App::_afis_about()

@@ -5,14 +5,14 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QPolygonF>
-#include <QTemporaryDir>
-#include <QIcon>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #if defined(Q_OS_WIN)
@@ -89,8 +89,8 @@ QString arrow_image(bool up, const QString &color)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(color));
-        const QPolygonF triangle = up ? QPolygonF({{0, 6}, {9, 6}, {4.5, 0.5}})
-                                      : QPolygonF({{0, 0}, {9, 0}, {4.5, 5.5}});
+        const QPolygonF triangle =
+            up ? QPolygonF({{0, 6}, {9, 6}, {4.5, 0.5}}) : QPolygonF({{0, 0}, {9, 0}, {4.5, 5.5}});
         painter.drawPolygon(triangle);
         painter.end();
         image.save(path);
@@ -105,17 +105,18 @@ void style_scrollbars()
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     qApp->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: %1; border: 1px solid %1; width: 14px;"
-                       " margin: 14px 0 14px 0; }"
-                       "QScrollBar::handle:vertical { background: %2; min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {"
-                       " background: %1; height: 14px; subcontrol-origin: margin; }"
-                       "QScrollBar::add-line:vertical { subcontrol-position: bottom; }"
-                       "QScrollBar::sub-line:vertical { subcontrol-position: top; }"
-                       "QScrollBar::up-arrow:vertical { image: url(%3); width: 9px; height: 6px; }"
-                       "QScrollBar::down-arrow:vertical { image: url(%4); width: 9px; height: 6px; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
-                       " background: none; }")
+        QStringLiteral(
+            "QScrollBar:vertical { background: %1; border: 1px solid %1; width: 14px;"
+            " margin: 14px 0 14px 0; }"
+            "QScrollBar::handle:vertical { background: %2; min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {"
+            " background: %1; height: 14px; subcontrol-origin: margin; }"
+            "QScrollBar::add-line:vertical { subcontrol-position: bottom; }"
+            "QScrollBar::sub-line:vertical { subcontrol-position: top; }"
+            "QScrollBar::up-arrow:vertical { image: url(%3); width: 9px; height: 6px; }"
+            "QScrollBar::down-arrow:vertical { image: url(%4); width: 9px; height: 6px; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
+            " background: none; }")
             .arg(Theme::PANEL, Theme::BROWN, arrow_image(true, Theme::TEXT),
                  arrow_image(false, Theme::TEXT)));
 }

@@ -37,7 +37,9 @@ void App::export_txt()
         return;
     }
     last_saved_ = path;
-    status(QStringLiteral("Exportat: %1 (%2 puncte)").arg(QFileInfo(path).fileName()).arg(results_.size()));
+    status(QStringLiteral("Exportat: %1 (%2 puncte)")
+               .arg(QFileInfo(path).fileName())
+               .arg(results_.size()));
     dialogs->info(title, saved_message(results_.size(), path));
 }
 
@@ -92,7 +94,8 @@ void App::open_save_folder()
     const QString absolute = QDir::toNativeSeparators(file.absoluteFilePath());
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
 #if defined(Q_OS_WIN)
-    const QString error = start_program(QStringLiteral("explorer"), {QStringLiteral("/select,"), absolute});
+    const QString error =
+        start_program(QStringLiteral("explorer"), {QStringLiteral("/select,"), absolute});
 #elif defined(Q_OS_MACOS)
     const QString error = start_program(QStringLiteral("open"), {QStringLiteral("-R"), absolute});
 #else

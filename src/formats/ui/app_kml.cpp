@@ -27,18 +27,20 @@ void App::export_kml()
         dialogs->warning(title, QStringLiteral("Niciun punct de exportat."));
         return;
     }
-    const std::vector<KmlExportPoint> points = kml_export_points(
-        results_, is_wgs_mode(),
-        [this](double east, double north) { return _stereo_to_wgs(east, north); });
+    const std::vector<KmlExportPoint> points =
+        kml_export_points(results_, is_wgs_mode(), [this](double east, double north) {
+            return _stereo_to_wgs(east, north);
+        });
     if (points.empty()) {
         dialogs->warning(title, QStringLiteral("Niciun punct valid."));
         return;
     }
-    const QString path = dialogs->save_file(QStringLiteral("Salvează KML / KMZ"), QStringLiteral(".kmz"),
-                                            {{QStringLiteral("KMZ (comprimat)"), QStringLiteral("*.kmz")},
-                                             {QStringLiteral("KML"), QStringLiteral("*.kml")},
-                                             {QStringLiteral("Toate"), QStringLiteral("*.*")}},
-                                            QStringLiteral("puncte.kmz"));
+    const QString path =
+        dialogs->save_file(QStringLiteral("Salvează KML / KMZ"), QStringLiteral(".kmz"),
+                           {{QStringLiteral("KMZ (comprimat)"), QStringLiteral("*.kmz")},
+                            {QStringLiteral("KML"), QStringLiteral("*.kml")},
+                            {QStringLiteral("Toate"), QStringLiteral("*.*")}},
+                           QStringLiteral("puncte.kmz"));
     if (path.isEmpty())
         return;
     QString error;
@@ -47,7 +49,9 @@ void App::export_kml()
         return;
     }
     last_saved_ = path;
-    status(QStringLiteral("Exportat: %1 (%2 puncte)").arg(QFileInfo(path).fileName()).arg(points.size()));
+    status(QStringLiteral("Exportat: %1 (%2 puncte)")
+               .arg(QFileInfo(path).fileName())
+               .arg(points.size()));
     dialogs->info(title, QStringLiteral("Salvat %1 puncte în:\n%2\n\nSe poate deschide direct în "
                                         "Google Earth.")
                              .arg(points.size())
@@ -57,9 +61,10 @@ void App::export_kml()
 void App::import_kml()
 {
     const QString title = QStringLiteral("Import KML/KMZ");
-    const QString path = dialogs->open_file(QStringLiteral("Importă KML / KMZ"),
-                                            {{QStringLiteral("KML/KMZ"), QStringLiteral("*.kml *.kmz")},
-                                             {QStringLiteral("Toate"), QStringLiteral("*.*")}});
+    const QString path =
+        dialogs->open_file(QStringLiteral("Importă KML / KMZ"),
+                           {{QStringLiteral("KML/KMZ"), QStringLiteral("*.kml *.kmz")},
+                            {QStringLiteral("Toate"), QStringLiteral("*.*")}});
     if (path.isEmpty())
         return;
     QString error;
@@ -128,10 +133,11 @@ void App::_export_kml_to_dxf(const KmlFeatures &feats)
                                       "Reinstalează VelaMira pentru a exporta DXF."));
         return;
     }
-    const QString path = dialogs->save_file(QStringLiteral("Salvează DXF din KML/KMZ"), QStringLiteral(".dxf"),
-                                            {{QStringLiteral("DXF"), QStringLiteral("*.dxf")},
-                                             {QStringLiteral("Toate"), QStringLiteral("*.*")}},
-                                            QStringLiteral("proiect_kml.dxf"));
+    const QString path =
+        dialogs->save_file(QStringLiteral("Salvează DXF din KML/KMZ"), QStringLiteral(".dxf"),
+                           {{QStringLiteral("DXF"), QStringLiteral("*.dxf")},
+                            {QStringLiteral("Toate"), QStringLiteral("*.*")}},
+                           QStringLiteral("proiect_kml.dxf"));
     if (path.isEmpty())
         return;
     QString error;

@@ -1,7 +1,7 @@
 // Conversion on App: the PROJ operations, the direction bar and Convert.
-#include "app/ui/app.h"
 #include "app/core/resources.h"
 #include "app/core/theme.h"
+#include "app/ui/app.h"
 #include "app/ui/style.h"
 #include "points/ui/point_table.h"
 
@@ -81,9 +81,8 @@ void App::_build_direction()
     auto mkradio = [&](const QString &text, const QString &value) {
         auto *r = new QRadioButton(text, bar);
         r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), Theme::BG, Theme::TEXT,
-                                         css_font(10), Theme::TEAL_SOFT,
-                                         Theme::FIELD_BG, Theme::BORDER,
-                                         QStringLiteral("border-radius: 6px;")));
+                                         css_font(10), Theme::TEAL_SOFT, Theme::FIELD_BG,
+                                         Theme::BORDER, QStringLiteral("border-radius: 6px;")));
         r->setCursor(Qt::PointingHandCursor);
         r->setAccessibleName(text);
         r->setChecked(direction->text() == value);
@@ -103,12 +102,10 @@ void App::_build_direction()
     if (!usable)
         use_transdat->set(false);
     chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
-    chk_transdat->setStyleSheet(
-        check_style.arg(QStringLiteral("QCheckBox"), Theme::BG,
-                        usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM,
-                        css_font(9, true),
-                        usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM, Theme::FIELD_BG,
-                        Theme::BORDER, QString()));
+    chk_transdat->setStyleSheet(check_style.arg(
+        QStringLiteral("QCheckBox"), Theme::BG, usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM,
+        css_font(9, true), usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM, Theme::FIELD_BG,
+        Theme::BORDER, QString()));
     chk_transdat->setCursor(Qt::PointingHandCursor);
     chk_transdat->setAccessibleName(chk_transdat->text());
     chk_transdat->setChecked(use_transdat->flag());
@@ -122,14 +119,16 @@ void App::_build_direction()
     h->addStretch(1);
 
     btn_theme = flat_button(Theme::MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
-                                                                  : QStringLiteral("🌙  Dark"),
-                            {.background = Theme::PANEL, .text = Theme::TEXT,
-                             .font = css_font(9, true), .pad_x = 12, .pad_y = 4,
+                                                                 : QStringLiteral("🌙  Dark"),
+                            {.background = Theme::PANEL,
+                             .text = Theme::TEXT,
+                             .font = css_font(9, true),
+                             .pad_x = 12,
+                             .pad_y = 4,
                              .hover_background = Theme::PANEL_ALT,
                              .hover_text = Theme::TEAL_SOFT},
                             bar);
-    connect(btn_theme, &QPushButton::clicked, this,
-            [this] { toggle_theme(); });
+    connect(btn_theme, &QPushButton::clicked, this, [this] { toggle_theme(); });
     h->addWidget(btn_theme);
     main_layout->addWidget(bar);
 }
@@ -154,7 +153,8 @@ void App::on_transdat_toggle()
 std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 {
     ProjPoint out;
-    if (!converter_.fwd || !converter_.wgs_to_stereo({lon, lat}, out, use_transdat->flag(), nullptr))
+    if (!converter_.fwd ||
+        !converter_.wgs_to_stereo({lon, lat}, out, use_transdat->flag(), nullptr))
         return std::nullopt;
     return out;
 }
@@ -162,7 +162,8 @@ std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 std::optional<ProjPoint> App::_stereo_to_wgs(double east, double north)
 {
     ProjPoint out;
-    if (!converter_.rev || !converter_.stereo_to_wgs({east, north}, out, use_transdat->flag(), nullptr))
+    if (!converter_.rev ||
+        !converter_.stereo_to_wgs({east, north}, out, use_transdat->flag(), nullptr))
         return std::nullopt;
     return out;
 }
@@ -196,9 +197,7 @@ bool App::convert_all(bool silent)
         PointRow *row = rows_[i].get();
         RowOutcome &out = outcomes[i];
         switch (out.kind) {
-        case RowOutcome::Cleared:
-            row->set_result({});
-            break;
+        case RowOutcome::Cleared: row->set_result({}); break;
         case RowOutcome::Failed:
             row->set_result(out.error, {}, false);
             ++errors;

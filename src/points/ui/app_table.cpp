@@ -55,7 +55,8 @@ PointRow *App::add_row(bool scroll)
 void App::delete_row(PointRow *row)
 {
     if (rows_.size() <= 1) {
-        dialogs->info(QStringLiteral("Info"), QStringLiteral("Trebuie să rămână cel puțin un rând."));
+        dialogs->info(QStringLiteral("Info"),
+                      QStringLiteral("Trebuie să rămână cel puțin un rând."));
         return;
     }
     row->destroy();

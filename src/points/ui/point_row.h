@@ -36,7 +36,7 @@ public:
     PointRow &operator=(const PointRow &) = delete;
 
     App *app;
-    int index;           // position in App::rows, kept current by App::_reindex
+    int index; // position in App::rows, kept current by App::_reindex
     TextVar var_name, var_a, var_b, var_z, var_desc;
     RowWidget *view = nullptr; // the widgets showing this row, while on screen
 

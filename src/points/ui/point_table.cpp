@@ -1,7 +1,7 @@
 #include "points/ui/point_table.h"
 
-#include "app/ui/app.h"
 #include "app/core/theme.h"
+#include "app/ui/app.h"
 #include "points/ui/point_row.h"
 #include "points/ui/row_widget.h"
 
@@ -41,9 +41,9 @@ struct Heading {
     const char *text;
     int width;
 };
-const Heading HEADINGS[9] = {{"", 3},        {"Cod/Nume", 9},  {"A", 16},
-                             {"B", 16},      {"Z / Cotă", 9},  {"Descriere", 13},
-                             {"Maps", 8},    {"Copiază", 8},   {"", 3}};
+const Heading HEADINGS[9] = {{"", 3},     {"Cod/Nume", 9}, {"A", 16},
+                             {"B", 16},   {"Z / Cotă", 9}, {"Descriere", 13},
+                             {"Maps", 8}, {"Copiază", 8},  {"", 3}};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "points/ui/row_widget.h"
 
-#include "app/ui/app.h"
 #include "app/core/theme.h"
+#include "app/ui/app.h"
 #include "points/ui/point_row.h"
 
 #include <QGridLayout>
@@ -41,9 +41,9 @@ QString row_style(const QString &stripe)
                "QPushButton#del:hover { color: %14; }"
                "QLabel#result { background: %1; font: 8pt 'Consolas'; color: %3; }"
                "QLabel#result[ok=\"false\"] { color: %11; }")
-        .arg(stripe, Theme::FIELD_BG, Theme::TEAL_SOFT, Theme::TEXT, Theme::BROWN,
-             Theme::BORDER, Theme::TEAL, Theme::BROWN_SOFT, Theme::PANEL_ALT, Theme::TEXT_DIM,
-             Theme::DANGER, QLatin1String(Theme::ON_TEAL), QLatin1String(Theme::ON_BROWN),
+        .arg(stripe, Theme::FIELD_BG, Theme::TEAL_SOFT, Theme::TEXT, Theme::BROWN, Theme::BORDER,
+             Theme::TEAL, Theme::BROWN_SOFT, Theme::PANEL_ALT, Theme::TEXT_DIM, Theme::DANGER,
+             QLatin1String(Theme::ON_TEAL), QLatin1String(Theme::ON_BROWN),
              QLatin1String(Theme::DELETE_HOVER));
 }
 

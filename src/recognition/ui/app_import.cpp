@@ -1,6 +1,6 @@
 // Coordinates from the clipboard, the bulk box and text files, on App.
-#include "app/ui/app.h"
 #include "app/core/theme.h"
+#include "app/ui/app.h"
 #include "app/ui/style.h"
 #include "points/number_text.h"
 #include "points/ui/point_table.h"
@@ -89,7 +89,9 @@ void App::_build_bulk()
     QPushButton *button = flat_button(QStringLiteral("⮟ Descoperă și adaugă pe rânduri"),
                                       {.background = Theme::TEAL,
                                        .text = QLatin1String(Theme::ON_TEAL),
-                                       .font = css_font(9, true), .pad_x = 10, .pad_y = 4,
+                                       .font = css_font(9, true),
+                                       .pad_x = 10,
+                                       .pad_y = 4,
                                        .hover_background = Theme::TEAL_SOFT},
                                       frame);
     connect(button, &QPushButton::clicked, this, [this] { import_bulk(); });
@@ -99,12 +101,12 @@ void App::_build_bulk()
     bulk_text = new QPlainTextEdit(frame);
     bulk_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     bulk_text->setAccessibleName(title->text());
-    bulk_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
-                                            " border: 1px solid %3; font: 10pt 'Consolas';"
-                                            " selection-background-color: %4; }"
-                                            "QPlainTextEdit:focus { border: 1px solid %5; }")
-                                 .arg(Theme::FIELD_BG, Theme::TEXT, Theme::BORDER,
-                                      Theme::TEAL_SOFT, Theme::BROWN));
+    bulk_text->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
+                       " border: 1px solid %3; font: 10pt 'Consolas';"
+                       " selection-background-color: %4; }"
+                       "QPlainTextEdit:focus { border: 1px solid %5; }")
+            .arg(Theme::FIELD_BG, Theme::TEXT, Theme::BORDER, Theme::TEAL_SOFT, Theme::BROWN));
     const int line = bulk_text->fontMetrics().lineSpacing();
     bulk_text->setFixedHeight(4 * line + 2 * int(bulk_text->document()->documentMargin()) + 4);
     bulk_text->setPlainText(

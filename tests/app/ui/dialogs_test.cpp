@@ -66,11 +66,11 @@ TEST(TextDialogPosition, CentredOnTheMainWindowAndNeverAboveOrLeftOfTheScreen)
         {{100, 50, 1040, 860}, 720, 560, {260, 200}},
         {{100, 50, 1040, 860}, 560, 380, {340, 290}},
         {{100, 50, 1040, 860}, 640, 420, {300, 270}},
-        {{-200, 50, 1040, 860}, 720, 560, {0, 200}},  // computed left -40
-        {{0, -300, 1040, 860}, 720, 560, {160, 0}},   // computed top -150
-        {{101, 51, 1041, 861}, 720, 560, {261, 201}}, // odd differences round down
-        {{10, 10, 600, 400}, 720, 560, {0, 0}},       // -60 / 2 and -160 / 2
-        {{11, 10, 599, 401}, 720, 560, {0, 0}},       // -121 / 2 rounds to -61
+        {{-200, 50, 1040, 860}, 720, 560, {0, 200}},       // computed left -40
+        {{0, -300, 1040, 860}, 720, 560, {160, 0}},        // computed top -150
+        {{101, 51, 1041, 861}, 720, 560, {261, 201}},      // odd differences round down
+        {{10, 10, 600, 400}, 720, 560, {0, 0}},            // -60 / 2 and -160 / 2
+        {{11, 10, 599, 401}, 720, 560, {0, 0}},            // -121 / 2 rounds to -61
         {{3000, 2000, 1040, 860}, 720, 560, {3160, 2150}}, // no limit at the right or bottom
     };
     for (const auto &c : cases)
@@ -168,23 +168,22 @@ TEST(AskText, ReturnsTheTrimmedTextOrNothing)
         {"Anulează gives nothing", "Birou",
          [](QDialog *d) { QTest::mouseClick(button(d, "Anulează"), Qt::LeftButton); },
          std::nullopt},
-        {"the close button gives nothing", "Birou", [](QDialog *d) { d->close(); },
-         std::nullopt},
+        {"the close button gives nothing", "Birou", [](QDialog *d) { d->close(); }, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         bool left_open = false;
-        const auto result = with_prompt(
-            [&] { return dialogs.ask_text("Profil", "Numele profilului:"); },
-            [&c](QDialog *d) {
-                EXPECT_EQ(d->windowTitle(), "Profil");
-                auto *field = d->findChild<QLineEdit *>();
-                ASSERT_NE(field, nullptr);
-                EXPECT_EQ(d->focusWidget(), field); // the keyboard goes to the field
-                QTest::keyClicks(field, QString::fromUtf8(c.typed));
-                c.finish(d);
-            },
-            &left_open);
+        const auto result =
+            with_prompt([&] { return dialogs.ask_text("Profil", "Numele profilului:"); },
+                        [&c](QDialog *d) {
+                            EXPECT_EQ(d->windowTitle(), "Profil");
+                            auto *field = d->findChild<QLineEdit *>();
+                            ASSERT_NE(field, nullptr);
+                            EXPECT_EQ(d->focusWidget(), field); // the keyboard goes to the field
+                            QTest::keyClicks(field, QString::fromUtf8(c.typed));
+                            c.finish(d);
+                        },
+                        &left_open);
         EXPECT_FALSE(left_open);
         EXPECT_EQ(result, c.result);
     }
@@ -196,13 +195,14 @@ TEST(AskText, EscapeDoesNothing)
     parent.show();
     QtDialogs dialogs(&parent);
     bool open_after_escape = false;
-    const auto result = with_prompt([&] { return dialogs.ask_text("Profil", "Nume:"); },
-                                    [&](QDialog *d) {
-                                        QTest::keyClicks(d->findChild<QLineEdit *>(), "x");
-                                        QTest::keyClick(d->findChild<QLineEdit *>(), Qt::Key_Escape);
-                                        open_after_escape = d->isVisible();
-                                        QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
-                                    });
+    const auto result =
+        with_prompt([&] { return dialogs.ask_text("Profil", "Nume:"); },
+                    [&](QDialog *d) {
+                        QTest::keyClicks(d->findChild<QLineEdit *>(), "x");
+                        QTest::keyClick(d->findChild<QLineEdit *>(), Qt::Key_Escape);
+                        open_after_escape = d->isVisible();
+                        QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
+                    });
     EXPECT_TRUE(open_after_escape);
     EXPECT_EQ(result, QStringLiteral("x"));
 }
@@ -236,7 +236,8 @@ TEST(ChooseFromList, ReturnsTheChosenLineOrNothing)
              QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
          },
          QStringLiteral("Implicit")},
-        {"an empty list gives nothing", {},
+        {"an empty list gives nothing",
+         {},
          [](QDialog *d, QListWidget *) { QTest::mouseClick(button(d, "OK"), Qt::LeftButton); },
          std::nullopt},
         {"Anulează gives nothing", profiles,
@@ -244,8 +245,8 @@ TEST(ChooseFromList, ReturnsTheChosenLineOrNothing)
              QTest::mouseClick(button(d, "Anulează"), Qt::LeftButton);
          },
          std::nullopt},
-        {"the close button gives nothing", profiles,
-         [](QDialog *d, QListWidget *) { d->close(); }, std::nullopt},
+        {"the close button gives nothing", profiles, [](QDialog *d, QListWidget *) { d->close(); },
+         std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,7 +274,9 @@ TEST(ChooseFromList, EnterEscapeAndARightDoubleClickDoNothing)
     QtDialogs dialogs(&parent);
     bool left_open = false;
     const auto result = with_prompt(
-        [&] { return dialogs.choose_from_list("Profil", "Alege:", {"A", "B"}); },
+        [&] {
+            return dialogs.choose_from_list("Profil", "Alege:", {"A", "B"});
+        },
         [](QDialog *d) {
             auto *list = d->findChild<QListWidget *>();
             QTest::keyClick(list, Qt::Key_Return);

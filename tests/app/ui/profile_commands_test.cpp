@@ -203,8 +203,8 @@ TEST_F(ProfileCommands, StartUpIgnoresAMissingDefaultAndBadFiles)
 // with the error box, and the file keeps every byte.
 TEST_F(ProfileCommands, UnreadableFilesAreNeverOverwritten)
 {
-    QByteArray deep = "{\"profiles\":{\"A\":" + QByteArray(100000, '[') +
-                      QByteArray(100000, ']') + "},\"default\":\"A\"}";
+    QByteArray deep = "{\"profiles\":{\"A\":" + QByteArray(100000, '[') + QByteArray(100000, ']') +
+                      "},\"default\":\"A\"}";
     const QByteArray files[] = {
         "{\"profiles\":{\"Ana\xff\":{}},\"default\":\"Ana\"}",
         deep,
@@ -243,7 +243,8 @@ TEST_F(ProfileCommands, AWriteThatFailsShowsOnlyTheErrorBox)
 {
     QDir().mkpath(profiles_file()); // a directory in the file's place
     save_as("A");
-    EXPECT_EQ(kinds_and_titles(), std::vector<QString>({"ask_text: Salvează profil", "error: Eroare"}));
+    EXPECT_EQ(kinds_and_titles(),
+              std::vector<QString>({"ask_text: Salvează profil", "error: Eroare"}));
     EXPECT_TRUE(last_dialog().text.startsWith("Nu am putut salva profilele:\n"));
     EXPECT_TRUE(QFileInfo(profiles_file()).isDir());
     QDir(profiles_file()).removeRecursively();
@@ -255,8 +256,8 @@ TEST_F(ProfileCommands, AWriteThatFailsShowsOnlyTheErrorBox)
     dialogs->shown.clear();
     dialogs->list_answers.push_back(QString("A"));
     app->_profil_seteaza_implicit();
-    QFile::setPermissions(profiles_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(profiles_dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(kinds_and_titles(),
               std::vector<QString>({"choose: Profil implicit", "error: Eroare"}));
 }

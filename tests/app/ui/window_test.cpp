@@ -49,10 +49,11 @@ TEST_F(Window, HeaderAndFooterTexts)
 
 TEST_F(Window, ToolbarButtonsInOrderWithAccessibleNames)
 {
-    const QStringList expected = {
-        "➕  Adaugă rând",       "📂  Importă fișier", "🌐  Adaugă din KML/KMZ",
-        "📍  Adaugă din Google Maps", "🔄  Convertește", "📄  Export TXT",
-        "💾  Export DXF (TopoLT)",    "🌍  Export KML / KMZ", "📁  Deschide folder"};
+    const QStringList expected = {"➕  Adaugă rând",         "📂  Importă fișier",
+                                  "🌐  Adaugă din KML/KMZ",  "📍  Adaugă din Google Maps",
+                                  "🔄  Convertește",         "📄  Export TXT",
+                                  "💾  Export DXF (TopoLT)", "🌍  Export KML / KMZ",
+                                  "📁  Deschide folder"};
     QStringList texts;
     for (QPushButton *b : app->toolbar_buttons) {
         texts << b->text();
@@ -83,7 +84,8 @@ TEST(WindowGeometry, CentredAndClampedToTheScreen)
 {
     struct Case {
         int sw, sh, x, y, w, h;
-    } cases[] = {{1920, 1080, 440, 90, 1040, 860}, {1366, 768, 163, 20, 1040, 688},
+    } cases[] = {{1920, 1080, 440, 90, 1040, 860},
+                 {1366, 768, 163, 20, 1040, 688},
                  {1000, 700, 20, 20, 960, 620}};
     for (const auto &c : cases) {
         const WindowGeometry g = centred_geometry(c.sw, c.sh, 1040, 860);

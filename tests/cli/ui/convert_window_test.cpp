@@ -13,11 +13,11 @@ namespace {
 
 struct Scenario {
     const char *what;
-    const char *direction;  // the window's direction
-    const char *target;     // the command's --to
+    const char *direction;    // the window's direction
+    const char *target;       // the command's --to
     QString first_a, first_b; // the first point, typed into row 1
-    const char *rest;       // the other lines, imported through the bulk box
-    int status;             // the command's exit status
+    const char *rest;         // the other lines, imported through the bulk box
+    int status;               // the command's exit status
 };
 
 // Unnamed points, names, swapped pairs, comma decimals, heights, descriptions

@@ -37,8 +37,7 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     ASSERT_GE(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, "save_file");
     EXPECT_EQ(dialogs->shown[0].title, "Salvează TXT");
-    EXPECT_EQ(dialogs->shown[0].text,
-              "Text (*.txt);;CSV (*.csv);;Toate (*.*) | .txt | puncte.txt");
+    EXPECT_EQ(dialogs->shown[0].text, "Text (*.txt);;CSV (*.csv);;Toate (*.*) | .txt | puncte.txt");
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Export TXT");
     EXPECT_EQ(last_dialog().text, "Salvat 2 puncte în:\n" + txt);
@@ -51,9 +50,10 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     const QString csv = dir.filePath("PUNCTE.CSV");
     dialogs->file_answers.push_back(csv);
     app->export_txt();
-    EXPECT_EQ(QString::fromUtf8(read(csv)), "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
-                                            "Pădure 1,651967.564,563892.260,142.300,\"gard, „vechi”\"\r\n"
-                                            "2,646876.315,564814.331,0.000,\r\n");
+    EXPECT_EQ(QString::fromUtf8(read(csv)),
+              "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
+              "Pădure 1,651967.564,563892.260,142.300,\"gard, „vechi”\"\r\n"
+              "2,646876.315,564814.331,0.000,\r\n");
     EXPECT_EQ(app->last_saved(), csv);
 }
 

@@ -1,8 +1,8 @@
 // Export KML/KMZ and "Adaugă din KML/KMZ" on the main window.
-#include "app_fixture.h"
 #include "../dxf_check.h"
 #include "../kml_check.h"
 #include "../zip_fixture.h"
+#include "app_fixture.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -143,12 +143,13 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
     EXPECT_EQ(dialogs->shown[0].text, "KML/KMZ (*.kml *.kmz);;Toate (*.*)");
     EXPECT_EQ(dialogs->shown[1].kind, "yes_no");
     EXPECT_EQ(dialogs->shown[1].title, "Import KML/KMZ");
-    EXPECT_EQ(dialogs->shown[1].text,
-              "Am găsit:\n  • 3 puncte\n  • 0 polilinii\n  • 0 poligoane\n\nApasă DA pentru a "
-              "exporta TOT direct în DXF (Stereo70),\nsau NU pentru a încărca doar punctele în tabel.");
+    EXPECT_EQ(
+        dialogs->shown[1].text,
+        "Am găsit:\n  • 3 puncte\n  • 0 polilinii\n  • 0 poligoane\n\nApasă DA pentru a "
+        "exporta TOT direct în DXF (Stereo70),\nsau NU pentru a încărca doar punctele în tabel.");
     // Two blank rows: one stays, then the points named by their position.
-    EXPECT_EQ(table(), QStringList({"||||", "1|46.20000000|26.10000000||", "2|46.30000000|26.20000000||",
-                                    "3|46.40000000|26.30000000||"}));
+    EXPECT_EQ(table(), QStringList({"||||", "1|46.20000000|26.10000000||",
+                                    "2|46.30000000|26.20000000||", "3|46.40000000|26.30000000||"}));
     EXPECT_TRUE(app->is_wgs_mode());
     EXPECT_EQ(status(), "Încărcate 3 puncte din KML.");
     EXPECT_TRUE(app->results().empty());
@@ -167,9 +168,9 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
 
 TEST_F(KmlCommands, ImportWithoutPointsStillTidiesTheTable)
 {
-    const QString path = file("linii.kml",
-                              "<kml><Placemark><LineString><coordinates>1,2 3,4</coordinates>"
-                              "</LineString></Placemark></kml>");
+    const QString path =
+        file("linii.kml", "<kml><Placemark><LineString><coordinates>1,2 3,4</coordinates>"
+                          "</LineString></Placemark></kml>");
     fill(0, "", "", "", "5");
     fill(1, "X", "46.1", "26.1");
     app->direction->set("st2wgs");

@@ -59,7 +59,7 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     app->add_row(false);
     app->add_row(false);
     fill(0, "A", "46.5", "26.9", "abc");
-    fill(1, "B", "46.5", "");           // only one coordinate: an error
+    fill(1, "B", "46.5", ""); // only one coordinate: an error
     fill(2, "C", "46.6", "27.0", "5");
     fill(3, "D", "", "", "7", "desc"); // no coordinates: cleared, no error
     row(3)->set_result("old", "old", true);
@@ -87,8 +87,7 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     EXPECT_EQ(app->results()[1].name, "C");
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
-    EXPECT_EQ(row(0)->result_line(),
-              "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
+    EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
     EXPECT_EQ(row(1)->result_line(), "✕ Invalid coordinate");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
@@ -98,8 +97,7 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     EXPECT_EQ(bad->lbl_result->palette().color(QPalette::WindowText), QColor(Theme::DANGER));
     EXPECT_FALSE(bad->btn_copy->isEnabled());
     // cs2cs gives E 646876.3147, N 564814.3308.
-    EXPECT_EQ(row(2)->result_line(),
-              "Stereo70 →  Est(X)=646876.315  Nord(Y)=564814.331  Z=3.000");
+    EXPECT_EQ(row(2)->result_line(), "Stereo70 →  Est(X)=646876.315  Nord(Y)=564814.331  Z=3.000");
 }
 
 TEST_F(ConvertAll, NothingToConvert)

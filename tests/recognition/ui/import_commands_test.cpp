@@ -43,7 +43,8 @@ TEST_F(Import, PasteIntoARow)
     EXPECT_EQ(status(), "Lipit din Google Maps: 46.557582, 26.980791");
 
     row(0)->var_name.set("P3");
-    clip("https://www.google.com/maps/place/x/@46.5600,26.9800,17z/data=!3d46.5575817!4d26.9807908");
+    clip(
+        "https://www.google.com/maps/place/x/@46.5600,26.9800,17z/data=!3d46.5575817!4d26.9807908");
     row(0)->paste_here();
     EXPECT_EQ(values(0), QStringList({"P3", "46.55758170", "26.98079080", "", ""}));
 }
@@ -95,7 +96,8 @@ TEST_F(Import, BulkLinesBecomeRowsAfterTheBlankOnes)
     bulk("101 46.5670 26.9147 142.3 descriere");
     ASSERT_EQ(app->rows().size(), 2u);
     EXPECT_TRUE(values(0).join("").isEmpty());
-    EXPECT_EQ(values(1), QStringList({"101", "46.56700000", "26.91470000", "142.300", "descriere"}));
+    EXPECT_EQ(values(1),
+              QStringList({"101", "46.56700000", "26.91470000", "142.300", "descriere"}));
     EXPECT_EQ(status(), "Importat 1 puncte din text.");
 
     bulk("46.5670 26.9147\nP12, 564814.331; 646876.315");
@@ -137,7 +139,8 @@ TEST_F(Import, ImportedRowsScrollToTheTopAfterwards)
 
 TEST_F(Import, FileImportThroughTheDialog)
 {
-    dialogs->file_answers.push_back(write_file("P1 46,5 26,9\r\nP2 46.6 27.0\rP3 \xff 46.7 27.1\n"));
+    dialogs->file_answers.push_back(
+        write_file("P1 46,5 26,9\r\nP2 46.6 27.0\rP3 \xff 46.7 27.1\n"));
     app->import_file();
     const ShownDialog &shown = dialogs->shown.front();
     EXPECT_EQ(shown.kind, "open_file");
@@ -158,7 +161,7 @@ TEST_F(Import, FileWithoutPointsAndUnreadableFile)
     app->import_file();
     EXPECT_EQ(dialogs->shown.back().text, "Nu am găsit coordonate în text.");
     EXPECT_EQ(status(), "Importat din: gol.csv");
-    EXPECT_EQ(app->bulk_text->toPlainText(), "# nimic\n");   // without the byte-order mark
+    EXPECT_EQ(app->bulk_text->toPlainText(), "# nimic\n"); // without the byte-order mark
 
     const QString box = app->bulk_text->toPlainText();
     dialogs->file_answers.push_back(dir.filePath("lipsa/nu-exista.txt"));
@@ -227,7 +230,7 @@ TEST_F(Import, ClipboardAndBoxTextWithStraySurrogatesAndMarks)
     bulk(u16(u"\uFEFF# ex WGS84: 101 46.5670 26.9147 142.3 descriere\n"
              u"\uFEFFP1 46.5 26.9\n"
              u"\xDC00 46°33′27.3″N 26°58′50.8″E"));
-    ASSERT_EQ(app->rows().size(), 4u);   // the blank second row went
+    ASSERT_EQ(app->rows().size(), 4u); // the blank second row went
     EXPECT_EQ(values(2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
     EXPECT_EQ(values(3), QStringList({"4", "46.55758333", "26.98077778", "", ""}));
 }
@@ -258,7 +261,8 @@ TEST_F(Import, FileTooLargeForTheBoxIsRefused)
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().title, "Eroare fișier");
     EXPECT_EQ(last_dialog().text,
-              QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).").arg(path));
+              QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).")
+                  .arg(path));
     EXPECT_EQ(app->bulk_text->toPlainText(), box);
     EXPECT_EQ(app->rows().size(), 2u);
 }

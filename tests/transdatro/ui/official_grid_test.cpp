@@ -3,11 +3,11 @@
 #include "app_fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QDir>
-#include <QFile>
 
 using namespace velamira;
 
@@ -40,8 +40,7 @@ TEST_F(OfficialGrid, IsAnnouncedAndTheChoiceIsOffered)
     ASSERT_NE(app->converter().transdat, nullptr);
     EXPECT_EQ(app->grid_name(), QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD"));
     EXPECT_EQ(app->converter().transdat->base_fwd, app->converter().fwd.get());
-    EXPECT_EQ(app->lbl_prec->text(),
-              "✓ Transformare oficială ANCPI (TransDatRO · Krasovski 1942)");
+    EXPECT_EQ(app->lbl_prec->text(), "✓ Transformare oficială ANCPI (TransDatRO · Krasovski 1942)");
     EXPECT_TRUE(app->chk_transdat->isEnabled());
     EXPECT_TRUE(app->chk_transdat->isChecked());
     EXPECT_TRUE(app->_transdat_active());
