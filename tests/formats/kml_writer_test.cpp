@@ -16,6 +16,15 @@ using namespace velamira;
 
 namespace {
 
+// A coordinates list of one position. Written out, because a braced list
+// holding one array is read as a copy of that array by some compilers.
+QJsonArray one_position(const QJsonArray &position)
+{
+    QJsonArray list;
+    list.append(position);
+    return list;
+}
+
 const QString ICON_HOST = QStringLiteral("https://maps.google.com");
 
 std::vector<KmlExportPoint> sample()
@@ -150,12 +159,10 @@ TEST_F(KmlWrite, FormsReadBackByAnIndependentReader)
         EXPECT_EQ(pms[0]["name"].toString(), "A&B <1>");
         EXPECT_EQ(pms[0]["description"].toString(), "gard „vechi” 'x' \"y\"");
         EXPECT_EQ(pms[0]["style"].toString(), "#topo");
-        EXPECT_EQ(pms[0]["coordinates"].toArray(),
-                  QJsonArray({QJsonArray{26.9147, 46.567, 142.3}}));
+        EXPECT_EQ(pms[0]["coordinates"].toArray(), one_position({26.9147, 46.567, 142.3}));
         EXPECT_EQ(pms[1]["name"].toString(), "Pădure 2");
         EXPECT_TRUE(pms[1]["description"].isNull());
-        EXPECT_EQ(pms[1]["coordinates"].toArray(),
-                  QJsonArray({QJsonArray{26.9807908, 46.5575817, 0.0}}));
+        EXPECT_EQ(pms[1]["coordinates"].toArray(), one_position({26.9807908, 46.5575817, 0.0}));
     }
 }
 
