@@ -1,6 +1,6 @@
 // Decoding of imported files: any bytes give well-formed text without CR,
-// valid UTF-8 without CR passes unchanged, and decoding is stable (the
-// text, encoded and decoded again, stays the same).
+// valid UTF-8 without CR passes unchanged, and decoding is stable (a text
+// without NUL, encoded and decoded again, stays the same).
 #include "recognition/import_text.h"
 
 #include <QByteArray>
@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!strict.hasError() && !bytes.contains('\r'))
         check(text == plain);
 
-    check(decode_import_text(text.toUtf8()) == text);
+    // Decoding again gives the same text. Not for text holding NUL: its UTF-8
+    // bytes may have a NUL in every other byte, which the decoder rightly
+    // takes for UTF-16 without a byte-order mark.
+    if (!text.contains(QChar(0)))
+        check(decode_import_text(text.toUtf8()) == text);
     return 0;
 }
