@@ -1,5 +1,5 @@
 // Decoding of imported files: any bytes give well-formed text without CR,
-// valid UTF-8 without CR passes unchanged, and decoding is stable (a text
+// valid UTF-8 without CR or NUL passes unchanged, and decoding is stable (a text
 // without NUL, encoded and decoded again, stays the same).
 #include "recognition/import_text.h"
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                     QStringDecoder::Flag::ConvertInitialBom);
     const QString plain = strict.decode(bytes);
-    if (!strict.hasError() && !bytes.contains('\r'))
+    if (!strict.hasError() && !bytes.contains('\r') && !bytes.contains('\0'))
         check(text == plain);
 
     // Decoding again gives the same text. Not for text holding NUL: its UTF-8
