@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(!text.contains(u'\r'));
     check(well_formed(text));
 
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                    QStringDecoder::Flag::ConvertInitialBom);
+    // One byte-order mark at the start is dropped, as the import drops it.
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString plain = strict.decode(bytes);
     if (!strict.hasError() && !bytes.contains('\r') && !bytes.contains('\0'))
         check(text == plain);
