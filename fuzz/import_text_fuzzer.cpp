@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Decoding again gives the same text. Not for text holding NUL: its UTF-8
     // bytes may have a NUL in every other byte, which the decoder rightly
     // takes for UTF-16 without a byte-order mark.
-    if (!text.contains(QChar(0)))
-        check(decode_import_text(text.toUtf8()) == text);
+    // A U+FEFF at the start comes back as a byte-order mark, which is dropped.
+    if (!text.contains(QChar(0))) {
+        const QString expected = text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+        check(decode_import_text(text.toUtf8()) == expected);
+    }
     return 0;
 }
