@@ -2,6 +2,7 @@
 
 #include "app/core/settings.h"
 #include "formats/device_write.h"
+#include "points/number_text.h"
 
 #include <charconv>
 #include <ctime>
@@ -10,15 +11,6 @@
 namespace velamira {
 
 namespace {
-
-void append_fixed(QByteArray &out, double value, int decimals)
-{
-    char buffer[400]; // enough for any double in fixed notation
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec == std::errc())
-        out.append(buffer, end - buffer);
-}
 
 void append_escaped(QByteArray &out, const QString &text)
 {

@@ -1,6 +1,7 @@
 #include "formats/text_export.h"
 
 #include "formats/device_write.h"
+#include "points/number_text.h"
 
 #include <charconv>
 
@@ -10,15 +11,6 @@ namespace {
 
 // Bytes gathered before they go to the device: large writes, bounded memory.
 constexpr qsizetype CHUNK = 1 << 20;
-
-void append_fixed(QByteArray &out, double value, int decimals)
-{
-    char buffer[400]; // enough for any double in fixed notation
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec == std::errc())
-        out.append(buffer, end - buffer);
-}
 
 void append_csv_field(QByteArray &out, const QString &text)
 {

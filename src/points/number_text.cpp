@@ -46,4 +46,13 @@ QString fixed(double value, int decimals)
     return QString::fromLatin1(buffer, int(ptr - buffer));
 }
 
+void append_fixed(QByteArray &out, double value, int decimals)
+{
+    char buffer[400]; // enough for any double in fixed notation
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec == std::errc())
+        out.append(buffer, end - buffer);
+}
+
 } // namespace velamira

@@ -120,6 +120,9 @@ public:
     PointRow *add_row(bool scroll = true);
     void delete_row(PointRow *row);
     void _reindex();
+    // Removes the blank rows (no name, A or B), top to bottom, as long as
+    // another row remains; `incoming` rows are about to be added.
+    void _remove_blank_rows(size_t incoming);
     QString column_heading(int column) const;
 
     // --- conversion ---

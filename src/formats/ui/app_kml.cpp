@@ -10,16 +10,6 @@
 
 namespace velamira {
 
-namespace {
-
-bool is_blank(const PointRow &row)
-{
-    return row.var_name.get().trimmed().isEmpty() && row.var_a.get().trimmed().isEmpty() &&
-           row.var_b.get().trimmed().isEmpty();
-}
-
-} // namespace
-
 void App::export_kml()
 {
     const QString title = QStringLiteral("Export KML/KMZ");
@@ -95,20 +85,7 @@ void App::import_kml()
 
 void App::_load_kml_points(const KmlFeatures &feats)
 {
-    // Blank rows go, top to bottom, as long as another row remains.
-    size_t remaining = rows_.size();
-    std::vector<std::unique_ptr<PointRow>> kept;
-    kept.reserve(rows_.size() + feats.points.size());
-    for (auto &row : rows_) {
-        if (is_blank(*row) && remaining > 1) {
-            row->destroy();
-            --remaining;
-        } else {
-            kept.push_back(std::move(row));
-        }
-    }
-    rows_ = std::move(kept);
-    _reindex();
+    _remove_blank_rows(feats.points.size());
 
     direction->set(QStringLiteral("wgs2st"));
     on_direction_change();

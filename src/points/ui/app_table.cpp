@@ -73,4 +73,25 @@ void App::_reindex()
     table->refresh_all(); // stripes, marks and accessible names follow the positions
 }
 
+void App::_remove_blank_rows(size_t incoming)
+{
+    const auto blank = [](const PointRow &row) {
+        return row.var_name.get().trimmed().isEmpty() && row.var_a.get().trimmed().isEmpty() &&
+               row.var_b.get().trimmed().isEmpty();
+    };
+    size_t remaining = rows_.size();
+    std::vector<std::unique_ptr<PointRow>> kept;
+    kept.reserve(rows_.size() + incoming);
+    for (auto &row : rows_) {
+        if (blank(*row) && remaining > 1) {
+            row->destroy();
+            --remaining;
+        } else {
+            kept.push_back(std::move(row));
+        }
+    }
+    rows_ = std::move(kept);
+    _reindex();
+}
+
 } // namespace velamira

@@ -35,12 +35,6 @@ QString latlon_status(const QString &lead, const LatLon &p)
     return lead + fixed(p.lat, 6) + QStringLiteral(", ") + fixed(p.lon, 6);
 }
 
-bool is_blank(const PointRow &row)
-{
-    return row.var_name.get().trimmed().isEmpty() && row.var_a.get().trimmed().isEmpty() &&
-           row.var_b.get().trimmed().isEmpty();
-}
-
 } // namespace
 
 void PointRow::paste_here()
@@ -126,20 +120,7 @@ void App::import_bulk()
         return;
     }
 
-    // Blank rows go, top to bottom, as long as another row remains.
-    size_t remaining = rows_.size();
-    std::vector<std::unique_ptr<PointRow>> kept;
-    kept.reserve(rows_.size() + items.size());
-    for (auto &row : rows_) {
-        if (is_blank(*row) && remaining > 1) {
-            row->destroy();
-            --remaining;
-        } else {
-            kept.push_back(std::move(row));
-        }
-    }
-    rows_ = std::move(kept);
-    _reindex();
+    _remove_blank_rows(items.size());
 
     for (const BulkItem &item : items) {
         PointRow *row = add_row(false);
