@@ -1,13 +1,12 @@
 #pragma once
-// Runs the independent DXF validator (tests/tools/dxf_summary.py, path in the
-// environment variable VELAMIRA_CHECK_DXF) on a file and reads its summary.
-#include <QJsonObject>
-#include <QString>
+// Runs the independent DXF reader (tests/tools/dxf_summary.py, path in the
+// environment variable VELAMIRA_CHECK_DXF) on a file and reads its summary:
+// header, layers, blocks, model space; exit code 0 when ezdxf found no fault.
+#include "script_check.h"
 
-struct DxfCheck {
-    int exit_code = -1;  // 0: the file passed every check
-    QJsonObject summary; // the validator's JSON: header, layers, blocks, model space
-    QString output;      // everything it printed, for failure messages
-};
+using DxfCheck = ScriptCheck;
 
-DxfCheck check_dxf_file(const QString &path);
+inline DxfCheck check_dxf_file(const QString &path)
+{
+    return run_check_script("VELAMIRA_CHECK_DXF", path);
+}

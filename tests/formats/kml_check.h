@@ -1,13 +1,12 @@
 #pragma once
 // Runs the independent KML/KMZ reader (tests/tools/kml_summary.py, path in the
-// environment variable VELAMIRA_CHECK_KML) on a file and reads its summary.
-#include <QJsonObject>
-#include <QString>
+// environment variable VELAMIRA_CHECK_KML) on a file and reads its summary:
+// form, entries, line ends, placemarks.
+#include "script_check.h"
 
-struct KmlCheck {
-    int exit_code = -1;  // 0: the file was read
-    QJsonObject summary; // form, entries, line ends, placemarks
-    QString output;      // everything it printed, for failure messages
-};
+using KmlCheck = ScriptCheck;
 
-KmlCheck check_kml_file(const QString &path);
+inline KmlCheck check_kml_file(const QString &path)
+{
+    return run_check_script("VELAMIRA_CHECK_KML", path);
+}

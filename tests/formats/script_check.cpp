@@ -1,20 +1,20 @@
-#include "kml_check.h"
+#include "script_check.h"
 
 #include <QJsonDocument>
 #include <QProcess>
 
-KmlCheck check_kml_file(const QString &path)
+ScriptCheck run_check_script(const char *script_variable, const QString &path)
 {
-    KmlCheck result;
-    const QString script = qEnvironmentVariable("VELAMIRA_CHECK_KML");
+    ScriptCheck result;
+    const QString script = qEnvironmentVariable(script_variable);
     if (script.isEmpty()) {
-        result.output = QStringLiteral("VELAMIRA_CHECK_KML is not set");
+        result.output = QString::fromLatin1(script_variable) + QStringLiteral(" is not set");
         return result;
     }
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"), {script, path});
     if (!process.waitForFinished(120000)) {
-        result.output = QStringLiteral("kml_summary.py did not finish: ") + process.errorString();
+        result.output = script + QStringLiteral(" did not finish: ") + process.errorString();
         return result;
     }
     const QByteArray out = process.readAllStandardOutput();
