@@ -41,6 +41,22 @@ protected:
         missing = dir.filePath("lipsă.txt");
     }
 
+    // Runs the event loop until `done` holds, for at most five seconds.
+    template <class Done> static bool settle_until(Done done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000)
+            settle(10);
+        return done();
+    }
+    // The start-up message replaces the status line 200 ms after start; the
+    // drops come after it, so that it cannot overwrite their status.
+    void wait_for_start_message()
+    {
+        ASSERT_TRUE(settle_until([this] { return status() != "Gata."; }));
+    }
+
     QString file(const QString &name, const QByteArray &bytes)
     {
         const QString path = dir.filePath(name);
@@ -63,6 +79,7 @@ protected:
     // whether the drop was accepted. The drop's files open right after it.
     bool drag_and_drop(QWidget *target, const QMimeData *data)
     {
+        wait_for_start_message();
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
                               Qt::NoModifier);
@@ -192,7 +209,8 @@ TEST_F(OpenFiles, CommandLineFilesOpenAfterTheStartUpMessage)
 {
     dialogs->yes_no_answers = {false};
     app->files_at_start = {txt, kmz};
-    settle(400);
+    ASSERT_TRUE(settle_until([this] { return app->rows().size() == 4; }));
+    settle(20);
     EXPECT_EQ(dialog_kinds(), QStringList({"yes_no: Import KML/KMZ"}));
     EXPECT_EQ(names(), QStringList({"101", "102", "K1", "K2"}));
     EXPECT_EQ(status(), "Încărcate 2 puncte din KML.");
