@@ -130,6 +130,10 @@ for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && fail "the program still runs after its window was closed"
 wait "$app" || fail "the program ended with status $?"
 app=""
+if [ -s "$work/app.log" ]; then
+  cat "$work/app.log"
+  fail "the installed program wrote to its standard error"
+fi
 
 echo "== removing"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq velamira >"$work/apt.log" 2>&1 ||
