@@ -30,7 +30,14 @@ bool App::_handle_file_drop(QWidget *target, QEvent *event)
     const QStringList paths = data && data->hasUrls() ? local_files(data->urls()) : QStringList();
     if (paths.isEmpty())
         return false; // text keeps its ordinary drop into the bulk box and the fields
-    drop->setDropAction(Qt::CopyAction);
+    // The files are only read: a drag that offers nothing but moving them is
+    // refused, so that the program it comes from never deletes them.
+    const Qt::DropActions offered = drop->possibleActions();
+    if (!(offered & (Qt::CopyAction | Qt::LinkAction))) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(offered & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
     drop->accept();
     // The files open after the drop has been answered, so the program that
     // dragged them is not kept waiting behind this program's dialogs.

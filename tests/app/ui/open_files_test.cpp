@@ -77,22 +77,23 @@ protected:
     // A drag that enters `target` at its centre, moves and is dropped there,
     // through the application's event delivery as a real drag is; returns
     // whether the drop was accepted. The drop's files open right after it.
-    bool drag_and_drop(QWidget *target, const QMimeData *data)
+    bool drag_and_drop(QWidget *target, const QMimeData *data,
+                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction)
     {
         wait_for_start_message();
         const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
-                              Qt::NoModifier);
+        QDragEnterEvent enter(at, offered, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
         if (!enter.isAccepted())
             return false;
-        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
-                            Qt::NoModifier);
+        QDragMoveEvent move(at, offered, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
-                        Qt::NoModifier);
+        QDropEvent drop(QPointF(at), offered, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         settle(20);
+        // Reading a file must never tell the source to move it away.
+        if (data->hasUrls())
+            EXPECT_NE(drop.dropAction(), Qt::MoveAction);
         return drop.isAccepted();
     }
 
@@ -201,6 +202,8 @@ TEST_F(OpenFiles, WindowRefusesDropsWithoutLocalFiles)
     QMimeData web;
     web.setUrls({QUrl("https://velamira.ro/puncte.txt")});
     EXPECT_FALSE(drag_and_drop(app->status_lbl, &web));
+    // A drag that could only move the file away is refused, even on the bulk box.
+    EXPECT_FALSE(drag_and_drop(app->bulk_text->viewport(), urls_of({txt}).get(), Qt::MoveAction));
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_EQ(names(), QStringList({"", ""}));
 }
