@@ -90,17 +90,20 @@ app=$!
 window_titled() { # the first top-level window with this exact title
   xwininfo -root -tree 2>/dev/null | grep -F "\"$1\"" | awk '{print $1}' | head -n1
 }
-wait_window() {
+wait_window() { # until the window is mapped: input focus needs a viewable window
   local w=""
-  for _ in $(seq 100); do
+  for _ in $(seq "${2:-100}"); do
     w=$(window_titled "$1")
-    [ -n "$w" ] && { echo "$w"; return 0; }
+    if [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$w"
+      return 0
+    fi
     kill -0 "$app" 2>/dev/null || { cat "$work/app.log" >&2; fail "the program ended"; }
     sleep 0.2
   done
-  fail "no window titled '$1'"
+  return 1
 }
-window=$(wait_window "$title")
+window=$(wait_window "$title") || fail "no window titled '$title'"
 echo "window $window"
 sleep 1 # the start-up message and the first paint
 # No image lies beside /usr/bin/velamira: the icon comes from /usr/share/velamira.
@@ -110,13 +113,19 @@ sizes=$(grep -o 'Icon ([0-9]* x [0-9]*)' <<<"$icon" | tr '\n' ' ' || true)
 echo "window icon: $sizes"
 
 # "Fișier" → "Salvează setările ca profil…", name "Teren", then the confirmation.
-xdotool mousemove --window "$window" 24 12 click 1
-sleep 0.5
-xdotool key Down Return
-prompt=$(wait_window "Salvează profil")
+# A busy machine may open the menu late: a missed attempt is closed and repeated.
+prompt=""
+for _ in 1 2 3; do
+  xdotool mousemove --window "$window" 24 12 click 1
+  sleep 1
+  xdotool key Down Return
+  prompt=$(wait_window "Salvează profil" 25) && break
+  xdotool key Escape
+done
+[ -n "$prompt" ] || fail "the prompt \"Salvează profil\" did not open"
 xdotool windowfocus --sync "$prompt" type --delay 20 "Teren"
 xdotool key Return
-saved=$(wait_window "Profil salvat")
+saved=$(wait_window "Profil salvat") || fail "no confirmation \"Profil salvat\""
 xdotool windowfocus --sync "$saved" key Return
 profiles="$home/.config/Orvanta/VelaMira/velamira_profiles.json"
 for _ in $(seq 50); do [ -f "$profiles" ] && break; sleep 0.1; done

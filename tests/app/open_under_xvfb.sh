@@ -28,7 +28,11 @@ wait_window() {
   local w=""
   for _ in $(seq 150); do
     w=$(window_titled "$1")
-    [ -n "$w" ] && { echo "$w"; return 0; }
+    # Input focus needs a viewable window, not only an existing one.
+    if [ -n "$w" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$w"
+      return 0
+    fi
     kill -0 $app 2>/dev/null || return 1
     sleep 0.2
   done
