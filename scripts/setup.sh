@@ -2,6 +2,7 @@
 # Installs what is missing (Debian 12, as root), builds VelaMira and then
 #   scripts/setup.sh run    starts the program
 #   scripts/setup.sh test   runs every test
+#   scripts/setup.sh package  builds the Debian package $BUILD_DIR/velamira_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-noto-core fonts-noto-mono fonts-dejavu-core
   python3 python3-ezdxf python3-xlib
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool
+  desktop-file-utils appstream dpkg-dev file
   locales time
   clang libclang-rt-14-dev llvm clang-format
 )
@@ -41,8 +43,13 @@ case "${1:-run}" in
     cd "$BUILD_DIR"
     ctest --output-on-failure -j "$(nproc)"
     ;;
+  package)
+    cd "$BUILD_DIR"
+    rm -f velamira_*.deb
+    cpack -G DEB
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

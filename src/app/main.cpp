@@ -1,4 +1,5 @@
 // VelaMira: converts point coordinates between WGS84 and Stereo70.
+#include "app/core/launch_files.h"
 #include "app/ui/app.h"
 #include "app/ui/appearance.h"
 #include "app/ui/window.h"
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QCoreApplication::setApplicationName(QStringLiteral("VelaMira"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ro.orvanta.VelaMira"));
     velamira::install_font_substitutions();
     velamira::install_translations(&application);
     const velamira::Components components = velamira::detect_components();
@@ -24,6 +26,9 @@ int main(int argc, char **argv)
     velamira::style_scrollbars();
     velamira::apply_dialog_palette();
     velamira::App app(&root, components);
+    // Files named on the command line ("Open with", the desktop entry's %F)
+    // open as their import commands would, once the window is up.
+    app.files_at_start = velamira::files_from_arguments(application.arguments().mid(1));
     velamira::_center_window(&root, 1040, 860);
     root.show();
     root.raise();

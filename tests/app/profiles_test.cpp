@@ -1,6 +1,7 @@
 // The settings profiles file: its exact form, reading stored values of every
 // kind, hostile files and where the file lives (no widgets).
 #include "app/core/profiles.h"
+#include "app/core/resources.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -254,22 +255,58 @@ TEST(ProfilesPath, BesideTheProgramOrPerUser)
     const QString beside = exe + "/" + PROFILES_FILE_NAME;
     const QString per_user = config + "/" + PROFILES_FILE_NAME;
 
-    // Nothing yet, the program's folder writable: beside the program.
-    EXPECT_EQ(choose_profiles_path(exe, config), beside);
-    // A per-user file already made wins over a writable but empty program folder.
-    QDir().mkpath(config);
-    write_file(per_user, "{}");
-    EXPECT_EQ(choose_profiles_path(exe, config), per_user);
-    // A file beside the program wins over everything.
-    write_file(beside, "{}");
-    EXPECT_EQ(choose_profiles_path(exe, config), beside);
-    QFile::remove(beside);
-    QFile::remove(per_user);
+    // Which files exist before the choice, for a portable and an installed copy.
+    struct Case {
+        const char *what;
+        bool file_beside, file_per_user, installed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"portable, nothing yet, folder writable", false, false, false, beside},
+        {"installed, nothing yet, folder writable (root)", false, false, true, per_user},
+        {"portable, per-user file made earlier", false, true, false, per_user},
+        {"installed, per-user file made earlier", false, true, true, per_user},
+        {"portable, file beside the program wins", true, true, false, beside},
+        {"installed, a file placed beside the program wins", true, false, true, beside},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(config);
+        if (c.file_beside)
+            write_file(beside, "{}");
+        if (c.file_per_user)
+            write_file(per_user, "{}");
+        EXPECT_EQ(choose_profiles_path(exe, config, c.installed), c.expected);
+        QFile::remove(beside);
+        QFile::remove(per_user);
+    }
 
     if (permissions_apply()) {
         QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(choose_profiles_path(exe, config), per_user);
+        EXPECT_EQ(choose_profiles_path(exe, config, false), per_user);
         QFile::setPermissions(exe, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                        QFileDevice::ExeOwner);
     }
+}
+
+// The installation layout decides: an executable whose bin folder has the
+// packaged resources beside it (../share/velamira) is an installed copy.
+TEST(ProfilesPath, InstalledCopyIsKnownByItsPackagedResources)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("usr/bin"), config = dir.filePath("home/.config/VelaMira");
+    QDir().mkpath(bin);
+    EXPECT_EQ(bundle_dir_of(bin), dir.filePath("usr/share/velamira"));
+    EXPECT_FALSE(is_installed_copy(bin));
+    EXPECT_EQ(choose_profiles_path(bin, config, is_installed_copy(bin)),
+              bin + "/" + PROFILES_FILE_NAME);
+
+    QDir().mkpath(dir.filePath("usr/share/velamira"));
+    EXPECT_TRUE(is_installed_copy(bin));
+    EXPECT_EQ(choose_profiles_path(bin, config, is_installed_copy(bin)),
+              config + "/" + PROFILES_FILE_NAME);
+    // A file named like the folder is no installation.
+    QDir(dir.filePath("usr/share/velamira")).removeRecursively();
+    write_file(dir.filePath("usr/share/velamira"), "");
+    EXPECT_FALSE(is_installed_copy(bin));
 }

@@ -181,7 +181,7 @@ bool write_profiles(const QString &path, const ordered_json &profiles, const QSt
         path, [&](QIODevice *device, QString *e) { return write_all(device, bytes, e); }, error);
 }
 
-QString choose_profiles_path(const QString &exe_dir, const QString &config_dir)
+QString choose_profiles_path(const QString &exe_dir, const QString &config_dir, bool installed)
 {
     const QString beside = QDir(exe_dir).filePath(QString::fromLatin1(PROFILES_FILE_NAME));
     const QString per_user = QDir(config_dir).filePath(QString::fromLatin1(PROFILES_FILE_NAME));
@@ -189,15 +189,17 @@ QString choose_profiles_path(const QString &exe_dir, const QString &config_dir)
         return beside;
     if (QFileInfo::exists(per_user))
         return per_user;
-    if (QFileInfo(exe_dir).isWritable() || config_dir.isEmpty())
+    if (config_dir.isEmpty() || (!installed && QFileInfo(exe_dir).isWritable()))
         return beside;
     return per_user;
 }
 
 QString profiles_path()
 {
-    return choose_profiles_path(
-        _resource_dir(), QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const QString exe_dir = _resource_dir();
+    return choose_profiles_path(exe_dir,
+                                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                                is_installed_copy(exe_dir));
 }
 
 } // namespace velamira

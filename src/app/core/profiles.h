@@ -71,11 +71,13 @@ bool write_profiles(const QString &path, const nlohmann::ordered_json &profiles,
 
 // Where the profiles file lives: beside the executable when the file is
 // there; else in the per-user configuration folder when it is there; else
-// beside the executable when that folder can be written; else in the
-// per-user configuration folder.
-QString choose_profiles_path(const QString &exe_dir, const QString &config_dir);
-// The same for this program: the resource directory and
-// QStandardPaths::AppConfigLocation.
+// beside the executable when the program is a portable copy (not
+// `installed`) and that folder can be written; else in the per-user
+// configuration folder. An installed program never starts a file in its
+// system folder, even when it runs with the rights to write there.
+QString choose_profiles_path(const QString &exe_dir, const QString &config_dir, bool installed);
+// The same for this program: the resource directory,
+// QStandardPaths::AppConfigLocation and is_installed_copy.
 QString profiles_path();
 
 } // namespace velamira

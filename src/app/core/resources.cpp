@@ -11,9 +11,20 @@ QString _resource_dir()
     return QCoreApplication::applicationDirPath();
 }
 
+QString bundle_dir_of(const QString &exe_dir)
+{
+    return QDir::cleanPath(QDir(exe_dir).filePath(QStringLiteral(VELAMIRA_BUNDLE_FROM_BIN)));
+}
+
 QString _bundle_dir()
 {
-    return _resource_dir();
+    return bundle_dir_of(_resource_dir());
+}
+
+bool is_installed_copy(const QString &exe_dir)
+{
+    const QString bundle = bundle_dir_of(exe_dir);
+    return bundle != QDir::cleanPath(exe_dir) && QFileInfo(bundle).isDir();
 }
 
 std::optional<QString> find_resource_in(const QStringList &dirs, const QStringList &names)

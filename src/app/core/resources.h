@@ -1,5 +1,6 @@
 #pragma once
-// Lookup of files the program reads beside its executable.
+// Lookup of files the program reads beside its executable or among the
+// resources installed with it.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -9,9 +10,16 @@ namespace velamira {
 // The directory of the executable, where the user may place files (the
 // TransDatRO folder, icons, the profiles file).
 QString _resource_dir();
-// The directory of the resources packed with the program. This program ships
-// its resources beside the executable, so it is the resource directory.
+// The directory of the resources packed with the program: the installed
+// share/velamira folder, found from the executable's folder by the relative
+// path of the installation layout (bin/../share/velamira), so an installed
+// tree can be moved as a whole. A build or portable copy has no such folder.
 QString _bundle_dir();
+// The packaged-resources directory of an executable in `exe_dir`.
+QString bundle_dir_of(const QString &exe_dir);
+// Whether the executable in `exe_dir` belongs to an installation, that is,
+// whether its packaged-resources directory exists beside it in the layout.
+bool is_installed_copy(const QString &exe_dir);
 
 // The path of the first name found, trying every name in the resource
 // directory before any name in the packaged-resources directory.

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <utility>
 
 namespace velamira {
 
@@ -73,6 +74,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     root->setObjectName(QStringLiteral("root"));
     _style_root();
     root->setMinimumSize(900, 700);
+    root->setAcceptDrops(true); // files dropped anywhere on the window open (app_open.cpp)
     main_layout = new QVBoxLayout(root);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
@@ -92,6 +94,8 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
         status(grid_name() ? QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata.")
                            : QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
                                             "Pune folderul „TransDatRO 4.08” lângă aplicație."));
+        if (!files_at_start.isEmpty())
+            open_files(std::exchange(files_at_start, {}));
     });
 }
 
@@ -283,6 +287,12 @@ void App::_build_footer()
 
 bool App::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+        event->type() == QEvent::Drop) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && _handle_file_drop(w, event))
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && watched->property("wordmark").toBool() &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         _open_site();

@@ -142,6 +142,8 @@ public:
     void import_bulk();
     void _autoname();
     void import_file();
+    // import_file from its second step on, for a file already chosen.
+    void _import_file_path(const QString &path);
 
     // --- export ---
     void export_txt();
@@ -151,10 +153,22 @@ public:
     // --- KML/KMZ ---
     void export_kml();
     void import_kml();
+    // import_kml from its second step on, for a file already chosen.
+    void _import_kml_path(const QString &path);
     void _load_kml_points(const KmlFeatures &feats);
     void _export_kml_to_dxf(const KmlFeatures &feats);
 
     void not_yet_available(const QString &what);
+
+    // --- files given to the program ---
+    // Opens each file in turn as its import command would: .kml and .kmz
+    // (any letter case) through the KML/KMZ import, everything else through
+    // the text-file import. A file that fails shows its error box and the
+    // next one still opens.
+    void open_files(const QStringList &paths);
+    // Files named on the command line, opened once the start-up message is
+    // shown.
+    QStringList files_at_start;
 
     // --- themes ---
     void toggle_theme();
@@ -187,6 +201,9 @@ private:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Files dragged anywhere onto the main window: accepted and opened with
+    // open_files. Drags without local files go their ordinary way.
+    bool _handle_file_drop(QWidget *target, QEvent *event);
 };
 
 } // namespace velamira

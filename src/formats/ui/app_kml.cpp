@@ -50,13 +50,18 @@ void App::export_kml()
 
 void App::import_kml()
 {
-    const QString title = QStringLiteral("Import KML/KMZ");
     const QString path =
         dialogs->open_file(QStringLiteral("Importă KML / KMZ"),
                            {{QStringLiteral("KML/KMZ"), QStringLiteral("*.kml *.kmz")},
                             {QStringLiteral("Toate"), QStringLiteral("*.*")}});
     if (path.isEmpty())
         return;
+    _import_kml_path(path);
+}
+
+void App::_import_kml_path(const QString &path)
+{
+    const QString title = QStringLiteral("Import KML/KMZ");
     QString error;
     const std::optional<KmlFeatures> feats = _parse_kml_file(path, &error);
     if (!feats) {

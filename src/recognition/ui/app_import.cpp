@@ -156,6 +156,11 @@ void App::import_file()
          {QStringLiteral("Toate"), QStringLiteral("*.*")}});
     if (path.isEmpty())
         return;
+    _import_file_path(path);
+}
+
+void App::_import_file_path(const QString &path)
+{
     QString error;
     const std::optional<QString> text = read_import_file(path, &error);
     if (!text) {
