@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -51,8 +52,10 @@ char *dxf_real_line(char *out, double value)
     char *end = std::to_chars(out, out + 32, value).ptr;
     // Every real carries a point, as AutoCAD writes them; a strict reader
     // could take "12" for an integer.
-    const auto size = std::size_t(end - begin);
-    if (!std::memchr(begin, '.', size) && !std::memchr(begin, 'e', size)) {
+    const char *p = begin;
+    while (p != end && *p != '.' && *p != 'e')
+        ++p;
+    if (p == end) {
         *end++ = '.';
         *end++ = '0';
     }
@@ -62,38 +65,27 @@ char *dxf_real_line(char *out, double value)
 
 char *dxf_handle_line(char *out, unsigned long long value)
 {
-    char digits[16];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    while (n > 0)
-        *out++ = digits[--n];
-    *out++ = '\n';
-    return out;
+    // As many digits as the highest set nibble needs, filled from the last.
+    const int digits = int((std::bit_width(value | 1) + 3) / 4);
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        out[i] = "0123456789ABCDEF"[value & 0xF];
+    out[digits] = '\n';
+    return out + digits + 1;
 }
 
-void DxfBuffer::text(int code, QStringView value)
+char *dxf_text_line(char *out, QStringView value)
 {
-    char *p = dxf_code_line(room(CODE_ROOM + MAX_STRING_BYTES + 1), code);
     // Short ASCII texts (layer names, tags, point numbers) skip the conversion.
     if (value.size() <= MAX_STRING_BYTES) {
-        char *const start = p;
-        qsizetype n = 0;
-        for (const QChar ch : value) {
-            const char16_t u = ch.unicode();
-            if (u >= 0x80)
-                break;
-            *p++ = (u == '\r' || u == '\n') ? ' ' : char(u);
-            ++n;
-        }
-        if (n == value.size()) {
+        char *p = out;
+        const char16_t *u = value.utf16();
+        const char16_t *const u_end = u + value.size();
+        for (; u != u_end && *u < 0x80; ++u)
+            *p++ = (*u == '\r' || *u == '\n') ? ' ' : char(*u);
+        if (u == u_end) {
             *p++ = '\n';
-            advance_to(p);
-            return;
+            return p;
         }
-        p = start;
     }
     QByteArray bytes = value.toUtf8();
     if (bytes.size() > MAX_STRING_BYTES) {
@@ -103,9 +95,14 @@ void DxfBuffer::text(int code, QStringView value)
         bytes.truncate(cut);
     }
     for (const char ch : bytes)
-        *p++ = (ch == '\r' || ch == '\n') ? ' ' : ch;
-    *p++ = '\n';
-    advance_to(p);
+        *out++ = (ch == '\r' || ch == '\n') ? ' ' : ch;
+    *out++ = '\n';
+    return out;
+}
+
+void DxfBuffer::text(int code, QStringView value)
+{
+    advance_to(dxf_text_line(dxf_code_line(room(CODE_ROOM + MAX_STRING_BYTES + 1), code), value));
 }
 
 void DxfBuffer::ascii(int code, std::string_view value)

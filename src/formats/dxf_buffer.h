@@ -45,8 +45,10 @@ public:
     // Bytes made earlier by these functions, copied as they are.
     void raw(std::string_view bytes);
 
-    // False once real() was given NaN or infinity.
+    // False once real() was given NaN or infinity, or mark_not_finite() called
+    // by a caller that wrote such a number as 0 itself.
     bool all_finite() const { return all_finite_; }
+    void mark_not_finite() { all_finite_ = false; }
 
     const char *data() const { return data_.get(); }
     std::size_t size() const { return size_; }
@@ -55,7 +57,7 @@ public:
     void clear() { size_ = 0; }
     void reserve(std::size_t capacity);
 
-    // Where the next `n` bytes go; advance() then tells how many were written.
+    // Where the next `n` bytes go; advance_to() then tells where they ended.
     char *room(std::size_t n)
     {
         if (size_ + n > capacity_)
@@ -75,9 +77,11 @@ private:
 
 // Building blocks of the functions above for callers that format many values
 // into room() they reserved: each writes one line with its LF and returns the
-// end. A code line takes at most 8 bytes, a real or integer 40, a handle 24.
+// end. A code line takes at most 8 bytes, a real 32 (finite values only), a
+// handle 17 and a text value DXF_MAX_TEXT_BYTES + 1.
 char *dxf_code_line(char *out, int code);
 char *dxf_real_line(char *out, double finite_value);
 char *dxf_handle_line(char *out, unsigned long long value);
+char *dxf_text_line(char *out, QStringView value);
 
 } // namespace velamira

@@ -150,20 +150,22 @@ DxfDocument points_drawing_frame(const ResultList &results)
 DxfDocument text_points_drawing(const ResultList &results)
 {
     DxfDocument doc = points_drawing_frame(results);
-    auto punct = std::make_shared<const PunctReferenceText>(*doc.find_block(PUNCT_BLOCK));
+    auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
+    const PunctReferenceText shape(*block, 0);
     DxfEntityText text;
     text.count = results.size();
-    text.handles_each = punct->handles();
-    text.numbers_finite = [&results, punct] {
+    text.handles_each = shape.handles();
+    text.numbers_finite = [&results, shape] {
         return std::all_of(results.begin(), results.end(), [&](const ResultRecord &r) {
-            return punct->numbers_finite({r.c1, r.c2, r.z});
+            return shape.numbers_finite({r.c1, r.c2, r.z});
         });
     };
-    text.write = [&results, punct](std::size_t begin, std::size_t end, unsigned long long first,
+    text.write = [&results, block](std::size_t begin, std::size_t end, unsigned long long first,
                                    unsigned long long owner, DxfBuffer &out) {
-        for (std::size_t i = begin; i < end; ++i, first += punct->handles()) {
+        const PunctReferenceText punct(*block, owner);
+        for (std::size_t i = begin; i < end; ++i, first += punct.handles()) {
             const ResultRecord &r = results[i];
-            punct->write(out, first, owner, r.name, {r.c1, r.c2, r.z}, r.desc);
+            punct.write(out, first, r.name, {r.c1, r.c2, r.z}, r.desc);
         }
     };
     doc.modelspace_text.push_back(std::move(text));

@@ -11,10 +11,9 @@ namespace velamira {
 
 namespace {
 
-std::string bytes(const DxfBuffer &buffer)
-{
-    return std::string(buffer.view());
-}
+constexpr std::size_t REAL_ROOM = 32;
+constexpr std::size_t HANDLE_ROOM = 17;
+constexpr std::size_t TEXT_ROOM = DXF_MAX_TEXT_BYTES + 1;
 
 // Layer and colour of an entity, as the document writer puts them after the
 // owner: 100 AcDbEntity, 8 layer, 62 colour unless BYLAYER.
@@ -26,64 +25,57 @@ void entity_base(DxfBuffer &out, const QString &layer, int color)
         out.integer(62, color);
 }
 
+char *put(char *out, std::string_view bytes)
+{
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
 // The text of the last real written for one axis, reused while the value
-// repeats (the attributes share their X offset, and Z + 0 is Z).
+// repeats (the attributes share their X offset, and Z + 0 is Z). It points
+// into the reference being written, whose room is reserved whole.
 struct RealMemo {
     double value = 0;
-    char text[40];
+    const char *text = nullptr;
     std::size_t size = 0;
 };
 
-void real(DxfBuffer &out, int code, std::string_view code_line, double value, RealMemo &memo)
+char *real(char *out, double value, RealMemo &memo, DxfBuffer &buffer)
 {
     if (!std::isfinite(value)) {
-        out.real(code, value); // written as 0 and remembered by the buffer
-        return;
+        buffer.mark_not_finite(); // written as 0, as DxfBuffer::real does
+        value = 0;
     }
-    if (memo.size == 0 || std::memcmp(&value, &memo.value, sizeof value) != 0) {
-        memo.value = value;
-        memo.size = std::size_t(dxf_real_line(memo.text, value) - memo.text);
+    if (memo.text && std::memcmp(&value, &memo.value, sizeof value) == 0) {
+        std::memcpy(out, memo.text, memo.size);
+        return out + memo.size;
     }
-    char *p = out.room(code_line.size() + memo.size);
-    std::memcpy(p, code_line.data(), code_line.size());
-    std::memcpy(p + code_line.size(), memo.text, memo.size);
-    out.advance_to(p + code_line.size() + memo.size);
-}
-
-struct Memos {
-    RealMemo x, y, z;
-};
-
-void point(DxfBuffer &out, const DxfVec3 &p, Memos &memos)
-{
-    real(out, 10, " 10\n", p.x, memos.x);
-    real(out, 20, " 20\n", p.y, memos.y);
-    real(out, 30, " 30\n", p.z, memos.z);
-}
-
-void head(DxfBuffer &out, std::string_view type_pair, unsigned long long handle,
-          unsigned long long owner)
-{
-    out.raw(type_pair);
-    out.handle(5, handle);
-    out.handle(330, owner);
+    char *const end = dxf_real_line(out, value);
+    memo = {value, out, std::size_t(end - out)};
+    return end;
 }
 
 // COTA: the height with 2 decimals, the text fixed() gives.
-void height_text(DxfBuffer &out, double z)
+char *height_text(char *out, double z)
 {
-    char text[64];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, z, std::chars_format::fixed, 2);
-    if (ec == std::errc())
-        out.ascii(1, std::string_view(text, std::size_t(end - text)));
-    else
-        out.text(1, fixed(z, 2)); // heights beyond about 1e60
+    const auto [end, ec] = std::to_chars(out, out + 64, z, std::chars_format::fixed, 2);
+    if (ec != std::errc())
+        return dxf_text_line(out, fixed(z, 2)); // heights beyond about 1e60
+    *end = '\n';
+    return end + 1;
+}
+
+std::string handle_line(unsigned long long handle)
+{
+    char text[HANDLE_ROOM];
+    return std::string(text, dxf_handle_line(text, handle));
 }
 
 } // namespace
 
-PunctReferenceText::PunctReferenceText(const DxfBlock &punct)
+PunctReferenceText::PunctReferenceText(const DxfBlock &punct, unsigned long long owner)
 {
+    const std::string owned_by = "330\n" + handle_line(owner);
     DxfBuffer b;
     entity_base(b, POINTS_LAYER, DXF_BYLAYER);
     b.ascii(100, "AcDbBlockReference");
@@ -93,8 +85,11 @@ PunctReferenceText::PunctReferenceText(const DxfBlock &punct)
     if (has_attdefs)
         b.integer(66, 1); // attributes follow
     b.text(2, punct.name);
-    insert_body_ = bytes(b);
+    to_x_ = owned_by + std::string(b.view()) + " 10\n";
+    max_bytes_ = to_x_.size() + HANDLE_ROOM + 3 * (4 + REAL_ROOM);
 
+    constexpr std::string_view next_attrib = "  0\nATTRIB\n  5\n";
+    constexpr std::string_view seqend = "  0\nSEQEND\n  5\n";
     for (const DxfEntity &entity : punct.entities) {
         const auto *def = std::get_if<DxfAttdef>(&entity);
         if (!def)
@@ -113,27 +108,30 @@ PunctReferenceText::PunctReferenceText(const DxfBlock &punct)
         b.clear();
         entity_base(b, def->layer, def->color);
         b.ascii(100, "AcDbText");
-        a.head = bytes(b);
+        a.to_x = std::string(b.view()) + " 10\n";
         b.clear();
         b.real(40, def->height);
-        a.height = bytes(b);
+        a.to_value = std::string(b.view()) + "  1\n";
         b.clear();
         b.ascii(100, "AcDbAttribute");
         b.integer(280, 0);
         b.text(2, def->tag);
         b.integer(70, def->flags);
-        a.tail = bytes(b);
+        a.to_next = std::string(b.view()) + std::string(next_attrib);
+        max_bytes_ += 2 * HANDLE_ROOM + 4 + a.to_x.size() + 3 * (4 + REAL_ROOM) +
+                      a.to_value.size() + TEXT_ROOM + a.to_next.size();
         attributes_.push_back(std::move(a));
+    }
+    if (!attributes_.empty()) {
+        after_z_ = std::string(next_attrib);
+        std::string &last = attributes_.back().to_next;
+        last.replace(last.size() - next_attrib.size(), next_attrib.size(), seqend);
     }
 
     b.clear();
     entity_base(b, POINTS_LAYER, DXF_BYLAYER);
-    seqend_body_ = bytes(b);
-}
-
-unsigned PunctReferenceText::handles() const
-{
-    return attributes_.empty() ? 1 : unsigned(attributes_.size()) + 2;
+    to_end_ = std::string(b.view());
+    max_bytes_ += after_z_.size() + 2 * HANDLE_ROOM + 4 + to_end_.size() + 32;
 }
 
 bool PunctReferenceText::numbers_finite(const DxfVec3 &at) const
@@ -148,32 +146,52 @@ bool PunctReferenceText::numbers_finite(const DxfVec3 &at) const
     return true;
 }
 
-void PunctReferenceText::write(DxfBuffer &out, unsigned long long handle, unsigned long long owner,
-                               QStringView name, const DxfVec3 &at, QStringView code) const
+void PunctReferenceText::write(DxfBuffer &out, unsigned long long handle, QStringView name,
+                               const DxfVec3 &at, QStringView code) const
 {
-    Memos memos;
-    head(out, "  0\nINSERT\n", handle, owner);
-    out.raw(insert_body_);
-    point(out, at, memos);
-    if (attributes_.empty())
+    char *p = out.room(max_bytes_);
+    RealMemo mx, my, mz;
+    p = put(p, "  0\nINSERT\n  5\n");
+    char *const own = p; // the reference's handle line, the owner of what follows
+    p = dxf_handle_line(p, handle);
+    const std::string_view owner(own, std::size_t(p - own));
+    p = put(p, to_x_);
+    p = real(p, at.x, mx, out);
+    p = put(p, " 20\n");
+    p = real(p, at.y, my, out);
+    p = put(p, " 30\n");
+    p = real(p, at.z, mz, out);
+    if (attributes_.empty()) {
+        out.advance_to(p);
         return;
+    }
+    p = put(p, after_z_);
     unsigned long long next = handle;
     for (const Attribute &a : attributes_) {
-        head(out, "  0\nATTRIB\n", ++next, handle); // the reference owns its attributes
-        out.raw(a.head);
+        p = dxf_handle_line(p, ++next);
+        p = put(p, "330\n"); // the reference owns its attributes
+        p = put(p, owner);
+        p = put(p, a.to_x);
         // Unscaled and unrotated: the definition's offset moved to the point.
-        point(out, {at.x + a.offset.x, at.y + a.offset.y, at.z + a.offset.z}, memos);
-        out.raw(a.height);
+        p = real(p, at.x + a.offset.x, mx, out);
+        p = put(p, " 20\n");
+        p = real(p, at.y + a.offset.y, my, out);
+        p = put(p, " 30\n");
+        p = real(p, at.z + a.offset.z, mz, out);
+        p = put(p, a.to_value);
         switch (a.value) {
-        case Value::Name: out.text(1, name); break;
-        case Value::Height: height_text(out, at.z); break;
-        case Value::Code: out.text(1, code); break;
-        case Value::Default: out.text(1, a.fixed_value); break;
+        case Value::Name: p = dxf_text_line(p, name); break;
+        case Value::Height: p = height_text(p, at.z); break;
+        case Value::Code: p = dxf_text_line(p, code); break;
+        case Value::Default: p = dxf_text_line(p, a.fixed_value); break;
         }
-        out.raw(a.tail);
+        p = put(p, a.to_next);
     }
-    head(out, "  0\nSEQEND\n", ++next, handle);
-    out.raw(seqend_body_);
+    p = dxf_handle_line(p, ++next);
+    p = put(p, "330\n");
+    p = put(p, owner);
+    p = put(p, to_end_);
+    out.advance_to(p);
 }
 
 } // namespace velamira

@@ -292,25 +292,27 @@ DxfDocument text_kml_drawing(const KmlFeatures &features,
                              const std::shared_ptr<const KmlInStereo> &in_stereo)
 {
     DxfDocument doc = kml_drawing_frame(*in_stereo);
-    auto punct = std::make_shared<const PunctReferenceText>(*doc.find_block(PUNCT_BLOCK));
+    auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
+    const PunctReferenceText shape(*block, 0);
     DxfEntityText points;
     points.count = features.points.size();
-    points.handles_each = punct->handles();
-    points.numbers_finite = [&features, in_stereo, punct] {
+    points.handles_each = shape.handles();
+    points.numbers_finite = [&features, in_stereo, shape] {
         for (std::size_t i = 0; i < features.points.size(); ++i) {
             const ProjPoint &en = in_stereo->points[i];
-            if (!punct->numbers_finite({en.x, en.y, features.points[i].position.z}))
+            if (!shape.numbers_finite({en.x, en.y, features.points[i].position.z}))
                 return false;
         }
         return true;
     };
-    points.write = [&features, in_stereo, punct](std::size_t begin, std::size_t end,
+    points.write = [&features, in_stereo, block](std::size_t begin, std::size_t end,
                                                  unsigned long long first, unsigned long long owner,
                                                  DxfBuffer &out) {
-        for (std::size_t i = begin; i < end; ++i, first += punct->handles()) {
+        const PunctReferenceText punct(*block, owner);
+        for (std::size_t i = begin; i < end; ++i, first += punct.handles()) {
             const ProjPoint &en = in_stereo->points[i];
             const KmlPoint &p = features.points[i];
-            punct->write(out, first, owner, p.name, {en.x, en.y, p.position.z}, QStringView());
+            punct.write(out, first, p.name, {en.x, en.y, p.position.z}, QStringView());
         }
     };
     doc.modelspace_text.push_back(std::move(points));
