@@ -104,6 +104,11 @@ public:
     const std::vector<std::size_t> &starts_;
 };
 
+// Below this many positions the conversion stays on the calling thread: PROJ
+// takes as long to set up the operations of another thread as to convert
+// about 150,000 positions.
+constexpr std::size_t SHARED_CONVERSION_MIN = 250'000;
+
 // The outcome of converting one range of positions.
 struct RangeOutcome {
     std::size_t begin = 0;
@@ -184,7 +189,8 @@ std::shared_ptr<KmlInStereo> convert_features(const KmlFeatures &features,
     const Positions positions(features, *out);
 
     std::vector<RangeOutcome> outcomes;
-    if (const auto *wrapped = to_stereo.target<ConverterToStereo>()) {
+    const auto *wrapped = to_stereo.target<ConverterToStereo>();
+    if (wrapped && positions.count() >= SHARED_CONVERSION_MIN) {
         std::mutex mutex;
         ParallelConverter pool;
         pool.for_ranges(

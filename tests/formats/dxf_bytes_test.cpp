@@ -84,7 +84,8 @@ ResultList many_points(int count)
     return results;
 }
 
-// Points and paths over Romania, enough for the conversion to be shared out.
+// Points and paths over Romania, enough positions (over 250,000) for the
+// conversion to be shared out among threads.
 KmlFeatures many_positions()
 {
     std::mt19937 random(3844);
@@ -92,9 +93,9 @@ KmlFeatures many_positions()
     KmlFeatures f;
     for (int i = 0; i < 6000; ++i)
         f.points.push_back({"P" + QString::number(i), {lon(random), lat(random), z(random)}});
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 800; ++k) {
         KmlPath path{"L" + QString::number(k), {}};
-        for (int v = 0; v < 1 + k % 30; ++v)
+        for (int v = 0; v < (k < 300 ? 1 + k % 30 : 500); ++v)
             path.positions.push_back({lon(random), lat(random), 0});
         (k % 2 ? f.lines : f.polygons).push_back(path);
     }
@@ -150,12 +151,14 @@ TEST(DxfBytes, TheFirstFaultInDocumentOrderIsReported)
              f.lines[10].positions[0].lat = 400;
          },
          "Cota punctului „P5999” este prea mare pentru un desen DXF."},
-        {"two bad polygons",
+        {"a bad line early and a bad polygon at the end",
          [](KmlFeatures &f) {
-             f.polygons[120].positions[0].lat = 400;
-             f.polygons[140].positions[0].lat = 500;
+             f.lines[10].positions[0].lat = 400;
+             f.polygons[399].positions[499].lat = 500;
          },
-         "Coordonatele %1, 400.00000000 din „L240” nu pot fi convertite în Stereo70: "},
+         "Coordonatele %1, 400.00000000 din „L21” nu pot fi convertite în Stereo70: "},
+        {"only the last vertex", [](KmlFeatures &f) { f.polygons[399].positions[499].lat = 500; },
+         "Coordonatele %2, 500.00000000 din „L798” nu pot fi convertite în Stereo70: "},
         {"a height not a number", [](KmlFeatures &f) { f.points[4000].position.z = std::nan(""); },
          "Desenul conține o coordonată sau o mărime care nu este un număr."},
     };
@@ -164,7 +167,9 @@ TEST(DxfBytes, TheFirstFaultInDocumentOrderIsReported)
         c.spoil(f);
         QString expected = c.error;
         if (expected.contains("%1"))
-            expected = expected.arg(fixed(f.polygons[120].positions[0].lon, 8));
+            expected = expected.arg(fixed(f.lines[10].positions[0].lon, 8));
+        if (expected.contains("%2"))
+            expected = expected.replace("%2", fixed(f.polygons[399].positions[499].lon, 8));
         FailingDevice device(1 << 30);
         error.clear();
         EXPECT_FALSE(write_kml_dxf(f, wgs_to_stereo_with(converter, false), &device, &error))
