@@ -83,7 +83,8 @@ private:
 
     DxfBuffer pairs_; // pending
     QIODevice *device_ = nullptr;
-    QString failure_; // the first write failure
+    QString failure_;           // the first write failure
+    std::size_t unstarted_ = 0; // bytes written since the disk was last asked to start
 };
 
 } // namespace velamira
