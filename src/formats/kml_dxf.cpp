@@ -3,225 +3,15 @@
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
 #include "formats/dxf_punct_text.h"
-#include "points/number_text.h"
-#include "points/parallel_convert.h"
+#include "formats/kml_stereo.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
-#include <mutex>
 
 namespace velamira {
 
 namespace {
-
-// The smallest box around every converted vertex.
-struct Box {
-    bool empty = true;
-    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-
-    void add(double x, double y)
-    {
-        if (empty) {
-            xmin = xmax = x;
-            ymin = ymax = y;
-            empty = false;
-            return;
-        }
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
-    }
-    void add(const Box &other)
-    {
-        if (!other.empty) {
-            add(other.xmin, other.ymin);
-            add(other.xmax, other.ymax);
-        }
-    }
-};
-
-// The conversion wgs_to_stereo_with() wraps. write_kml_dxf recognises it in a
-// WgsToStereo and then converts on every core, each thread with a PROJ
-// context of its own.
-struct ConverterToStereo {
-    const Converter *converter;
-    bool use_transdat;
-
-    static bool convert(const Converter &c, bool use_transdat, double lon, double lat,
-                        ProjPoint &east_north, QString *error)
-    {
-        if (!c.ready())
-            return fail(error,
-                        QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
-        return c.wgs_to_stereo({lon, lat}, east_north, use_transdat, error);
-    }
-    bool operator()(double lon, double lat, ProjPoint &east_north, QString *error) const
-    {
-        return convert(*converter, use_transdat, lon, lat, east_north, error);
-    }
-};
-
-// Every position of the features in Stereo70: the points, then the vertices of
-// every line, then those of every polygon.
-struct KmlInStereo {
-    std::vector<ProjPoint> points;
-    std::vector<DxfVertex> vertices;
-    // Path k (lines, then polygons) has vertices [starts[k], starts[k + 1]).
-    std::vector<std::size_t> starts{0};
-    Box box;
-
-    std::size_t line_count = 0;
-
-    const DxfVertex *path(std::size_t k) const { return vertices.data() + starts[k]; }
-    std::size_t path_size(std::size_t k) const { return starts[k + 1] - starts[k]; }
-};
-
-// Position i of the features' points and path vertices, in that order.
-class Positions {
-public:
-    Positions(const KmlFeatures &features, const KmlInStereo &in_stereo)
-        : features_(features), starts_(in_stereo.starts)
-    {
-    }
-    std::size_t count() const { return features_.points.size() + starts_.back(); }
-
-    const KmlPath &path(std::size_t k) const
-    {
-        return k < features_.lines.size() ? features_.lines[k]
-                                          : features_.polygons[k - features_.lines.size()];
-    }
-    // The path that holds vertex j.
-    std::size_t path_of(std::size_t j) const
-    {
-        return std::size_t(std::upper_bound(starts_.begin(), starts_.end(), j) - starts_.begin()) -
-               1;
-    }
-
-    const KmlFeatures &features_;
-    const std::vector<std::size_t> &starts_;
-};
-
-// Below this many positions the conversion stays on the calling thread: PROJ
-// takes as long to set up the operations of another thread as to convert
-// about 150,000 positions.
-constexpr std::size_t SHARED_CONVERSION_MIN = 250'000;
-
-// The outcome of converting one range of positions.
-struct RangeOutcome {
-    std::size_t begin = 0;
-    Box box;
-    std::size_t failed_at = std::numeric_limits<std::size_t>::max();
-    QString error;
-};
-
-using ConvertOne = std::function<bool(double lon, double lat, ProjPoint &out, QString *why)>;
-
-bool convert_position(const ConvertOne &convert, const QString &name, const KmlPosition &p,
-                      ProjPoint &out, QString *error)
-{
-    QString why;
-    if (!convert(p.lon, p.lat, out, &why))
-        return fail(error, QStringLiteral("Coordonatele %1, %2 din „%3” nu pot fi convertite în "
-                                          "Stereo70: %4")
-                               .arg(fixed(p.lon, 8), fixed(p.lat, 8), name, why));
-    return true;
-}
-
-// Converts positions [begin, end) into `out`, stopping at the first that fails.
-void convert_range(const Positions &positions, const ConvertOne &convert, std::size_t begin,
-                   std::size_t end, KmlInStereo &out, RangeOutcome &outcome)
-{
-    outcome.begin = begin;
-    const std::vector<KmlPoint> &points = positions.features_.points;
-    std::size_t i = begin;
-    for (; i < end && i < points.size(); ++i) {
-        const KmlPoint &p = points[i];
-        ProjPoint en;
-        if (!convert_position(convert, p.name, p.position, en, &outcome.error)) {
-            outcome.failed_at = i;
-            return;
-        }
-        // The height becomes the COTA text; one too long for a DXF value
-        // would be cut into another number.
-        if (!height_fits_dxf(p.position.z)) {
-            outcome.failed_at = i;
-            outcome.error =
-                QStringLiteral("Cota punctului „%1” este prea mare pentru un desen DXF.")
-                    .arg(p.name);
-            return;
-        }
-        out.points[i] = en;
-        outcome.box.add(en.x, en.y);
-    }
-    if (i >= end)
-        return;
-    std::size_t j = i - points.size();
-    std::size_t k = positions.path_of(j);
-    for (; i < end; ++i, ++j) {
-        while (j >= positions.starts_[k + 1])
-            ++k;
-        const KmlPath &path = positions.path(k);
-        ProjPoint en;
-        if (!convert_position(convert, path.name, path.positions[j - positions.starts_[k]], en,
-                              &outcome.error)) {
-            outcome.failed_at = i;
-            return;
-        }
-        out.vertices[j] = {en.x, en.y};
-        outcome.box.add(en.x, en.y);
-    }
-}
-
-// Converts every position; on every core when `to_stereo` is a converter's.
-std::shared_ptr<KmlInStereo> convert_features(const KmlFeatures &features,
-                                              const WgsToStereo &to_stereo, QString *error)
-{
-    auto out = std::make_shared<KmlInStereo>();
-    out->line_count = features.lines.size();
-    for (const auto *paths : {&features.lines, &features.polygons})
-        for (const KmlPath &path : *paths)
-            out->starts.push_back(out->starts.back() + path.positions.size());
-    out->points.resize(features.points.size());
-    out->vertices.resize(out->starts.back());
-    const Positions positions(features, *out);
-
-    std::vector<RangeOutcome> outcomes;
-    const auto *wrapped = to_stereo.target<ConverterToStereo>();
-    if (wrapped && positions.count() >= SHARED_CONVERSION_MIN) {
-        std::mutex mutex;
-        ParallelConverter pool;
-        pool.for_ranges(
-            *wrapped->converter, positions.count(),
-            [&](const Converter &c, std::size_t begin, std::size_t end) {
-                const bool use_transdat = wrapped->use_transdat;
-                const ConvertOne convert = [&c, use_transdat](double lon, double lat, ProjPoint &en,
-                                                              QString *why) {
-                    return ConverterToStereo::convert(c, use_transdat, lon, lat, en, why);
-                };
-                RangeOutcome outcome;
-                convert_range(positions, convert, begin, end, *out, outcome);
-                const std::lock_guard lock(mutex);
-                outcomes.push_back(std::move(outcome));
-            });
-    } else {
-        outcomes.emplace_back();
-        convert_range(positions, to_stereo, 0, positions.count(), *out, outcomes.back());
-    }
-    std::sort(outcomes.begin(), outcomes.end(),
-              [](const RangeOutcome &a, const RangeOutcome &b) { return a.begin < b.begin; });
-    for (const RangeOutcome &outcome : outcomes) {
-        if (!outcome.error.isEmpty() ||
-            outcome.failed_at != std::numeric_limits<std::size_t>::max()) {
-            fail(error, outcome.error);
-            return nullptr;
-        }
-        out->box.add(outcome.box);
-    }
-    return out;
-}
 
 // The drawing without its entities: layers, PUNCT block, framing.
 DxfDocument kml_drawing_frame(const KmlInStereo &in_stereo)
@@ -232,7 +22,7 @@ DxfDocument kml_drawing_frame(const KmlInStereo &in_stereo)
     doc.add_layer(POINT_TEXT_LAYER, 5);
     doc.add_layer(LINES_LAYER, 3);
     doc.add_layer(POLYGONS_LAYER, 5);
-    const Box &box = in_stereo.box;
+    const StereoBox &box = in_stereo.box;
     const double span = box.empty ? 0.0 : std::max(box.xmax - box.xmin, box.ymax - box.ymin);
     _build_punct_block(doc, marker_radius_for_span(span, 200.0));
     if (!box.empty)
@@ -346,8 +136,7 @@ template <typename Save>
 bool write_drawing(const KmlFeatures &features, const WgsToStereo &to_stereo, QString *error,
                    const Save &save)
 {
-    const std::shared_ptr<const KmlInStereo> in_stereo =
-        convert_features(features, to_stereo, error);
+    const std::shared_ptr<const KmlInStereo> in_stereo = kml_in_stereo(features, to_stereo, error);
     return in_stereo && save(text_kml_drawing(features, in_stereo));
 }
 
@@ -361,8 +150,7 @@ WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat)
 std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
                                              const WgsToStereo &to_stereo, QString *error)
 {
-    const std::shared_ptr<const KmlInStereo> in_stereo =
-        convert_features(features, to_stereo, error);
+    const std::shared_ptr<const KmlInStereo> in_stereo = kml_in_stereo(features, to_stereo, error);
     if (!in_stereo)
         return std::nullopt;
     DxfDocument doc = kml_drawing_frame(*in_stereo);
