@@ -37,6 +37,28 @@ void export_dxf(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Takes every byte and keeps none: the writer's own cost, without the disk.
+class DiscardDevice : public QIODevice {
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override { return size; }
+};
+
+// The point drawing's formatting alone, on every core (CPU time of the whole
+// process).
+void format_dxf(benchmark::State &state)
+{
+    const ResultList results = make_results(int(state.range(0)));
+    DiscardDevice device;
+    device.open(QIODevice::WriteOnly);
+    for (auto _ : state) {
+        QString error;
+        if (!write_points_dxf(results, &device, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void export_text(benchmark::State &state, const char *name)
 {
     const ResultList results = make_results(int(state.range(0)));
@@ -53,6 +75,11 @@ void export_text(benchmark::State &state, const char *name)
 } // namespace
 
 BENCHMARK(export_dxf)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(format_dxf)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(export_text, txt, "puncte.txt")
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

@@ -145,7 +145,11 @@ void export_kmz(benchmark::State &state)
 } // namespace
 
 BENCHMARK(read_kml_project)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(kml_project_to_dxf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(kml_project_to_dxf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(2);
 BENCHMARK(kml_project_drawing_in_memory)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

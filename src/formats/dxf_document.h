@@ -113,6 +113,23 @@ struct DxfEntityStream {
     std::function<void(std::size_t, DxfEntity &)> make;
 };
 
+// Model-space entities written straight as DXF text, many at a time and on
+// every core, for drawings of very many entities of one kind. Entity i takes
+// `handles_each` handles, the first of them its own.
+struct DxfEntityText {
+    std::size_t count = 0;
+    unsigned handles_each = 1;
+    // Whether every number the entities would write is finite; asked with the
+    // other checks, before anything is written.
+    std::function<bool()> numbers_finite;
+    // Appends entities [begin, end) to `out`, entity `begin` taking handle
+    // `first`, each owned by `owner`; layers and blocks they name must exist.
+    // Called from several threads at once, each with its own range and buffer.
+    std::function<void(std::size_t begin, std::size_t end, unsigned long long first,
+                       unsigned long long owner, DxfBuffer &out)>
+        write;
+};
+
 class DxfDocument {
 public:
     DxfDocument(); // with layer "0", the one layer every drawing has
@@ -120,7 +137,8 @@ public:
     DxfHeader header;
     DxfViewport active_viewport;
     std::vector<DxfEntity> modelspace;
-    DxfEntityStream modelspace_stream; // written after `modelspace`
+    DxfEntityStream modelspace_stream;          // written after `modelspace`
+    std::vector<DxfEntityText> modelspace_text; // written after `modelspace_stream`, in order
 
     // Layer and block names compare without regard to letter case, as in CAD.
     bool has_layer(const QString &name) const;

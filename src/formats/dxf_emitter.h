@@ -4,20 +4,13 @@
 // Pairs are gathered in a buffer that is handed to the device in large chunks,
 // so that a drawing of many points costs neither small writes nor a copy of
 // the whole file in memory.
+#include "formats/dxf_buffer.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
 namespace velamira {
-
-// The longest text value CAD readers take, in UTF-8 bytes.
-inline constexpr int DXF_MAX_TEXT_BYTES = 255;
-
-struct DxfVec3 {
-    double x = 0;
-    double y = 0;
-    double z = 0;
-};
 
 class DxfEmitter {
 public:
@@ -27,25 +20,49 @@ public:
     // finish() writes the rest and tells whether everything arrived.
     explicit DxfEmitter(QIODevice *device);
 
-    // A text value from the user. CR and LF become spaces (a value is one
-    // line) and the UTF-8 form is cut to 255 bytes at a character boundary,
-    // the longest string that CAD readers take.
-    void text(int code, const QString &value);
-    // A fixed ASCII value of the program itself (names, markers, keywords).
-    void ascii(int code, const char *value);
-    // Shortest text that reads back to the same double, always with '.'.
-    // NaN and infinity are written as 0 and remembered, see all_finite().
-    void real(int code, double value);
-    void integer(int code, long long value);
-    // Uppercase hexadecimal; 0 is the null handle.
-    void handle(int code, unsigned long long value);
-    // Codes code, code + 10 and code + 20 (e.g. 10/20/30).
-    void point(int code, const DxfVec3 &p);
-    // Codes code and code + 10 (e.g. 12/22).
-    void point2(int code, double x, double y);
+    // The pairs of DxfBuffer.
+    void text(int code, const QString &value)
+    {
+        pairs_.text(code, value);
+        spill_when_full();
+    }
+    void ascii(int code, const char *value)
+    {
+        pairs_.ascii(code, value);
+        spill_when_full();
+    }
+    void real(int code, double value)
+    {
+        pairs_.real(code, value);
+        spill_when_full();
+    }
+    void integer(int code, long long value)
+    {
+        pairs_.integer(code, value);
+        spill_when_full();
+    }
+    void handle(int code, unsigned long long value)
+    {
+        pairs_.handle(code, value);
+        spill_when_full();
+    }
+    void point(int code, const DxfVec3 &p)
+    {
+        pairs_.point(code, p);
+        spill_when_full();
+    }
+    void point2(int code, double x, double y)
+    {
+        pairs_.point2(code, x, y);
+        spill_when_full();
+    }
+    // Pairs formatted elsewhere (a DxfBuffer's bytes), after the pending ones.
+    void append(std::string_view pairs);
 
     // False once real() was given NaN or infinity.
-    bool all_finite() const { return all_finite_; }
+    bool all_finite() const { return pairs_.all_finite(); }
+    // False once a write to the device failed: what follows is dropped.
+    bool writing() const { return failure_.isEmpty(); }
 
     // With a device: writes the pending bytes; false with a message in *error
     // (may be null) when this or an earlier chunk could not be written.
@@ -54,16 +71,20 @@ public:
     QByteArray take();
 
 private:
-    char *room(qsizetype n);
+    void spill_when_full()
+    {
+        if (device_ && pairs_.size() >= CHUNK)
+            spill();
+    }
     void spill();
-    void code(int c);
-    void line(const char *data, qsizetype size);
+    void write(std::string_view bytes);
 
-    QByteArray buffer_; // buffer_[0, used_) is pending
-    qsizetype used_ = 0;
+    static constexpr std::size_t CHUNK = 1 << 20; // bytes handed to the device at once
+
+    DxfBuffer pairs_; // pending
     QIODevice *device_ = nullptr;
-    QString failure_; // the first write failure
-    bool all_finite_ = true;
+    QString failure_;           // the first write failure
+    std::size_t unstarted_ = 0; // bytes written since the disk was last asked to start
 };
 
 } // namespace velamira

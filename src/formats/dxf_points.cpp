@@ -1,10 +1,12 @@
 #include "formats/dxf_points.h"
 
 #include "formats/device_write.h"
+#include "formats/dxf_punct_text.h"
 #include "points/number_text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace velamira {
 
@@ -144,19 +146,29 @@ DxfDocument points_drawing_frame(const ResultList &results)
     return doc;
 }
 
-// The point drawing whose references are made while it is saved.
-DxfDocument streamed_points_drawing(const ResultList &results)
+// The point drawing whose references are written as text while it is saved.
+DxfDocument text_points_drawing(const ResultList &results)
 {
     DxfDocument doc = points_drawing_frame(results);
-    const DxfBlock *block = doc.find_block(PUNCT_BLOCK);
-    doc.modelspace_stream.count = results.size();
-    doc.modelspace_stream.make = [&results, block](std::size_t i, DxfEntity &entity) {
-        if (!std::holds_alternative<DxfInsert>(entity))
-            entity = DxfInsert{};
-        const ResultRecord &r = results[i];
-        make_punct_reference(*block, r.name, {r.c1, r.c2, r.z}, r.desc,
-                             std::get<DxfInsert>(entity));
+    auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
+    const PunctReferenceText shape(*block, 0);
+    DxfEntityText text;
+    text.count = results.size();
+    text.handles_each = shape.handles();
+    text.numbers_finite = [&results, shape] {
+        return std::all_of(results.begin(), results.end(), [&](const ResultRecord &r) {
+            return shape.numbers_finite({r.c1, r.c2, r.z});
+        });
     };
+    text.write = [&results, block](std::size_t begin, std::size_t end, unsigned long long first,
+                                   unsigned long long owner, DxfBuffer &out) {
+        const PunctReferenceText punct(*block, owner);
+        for (std::size_t i = begin; i < end; ++i, first += punct.handles()) {
+            const ResultRecord &r = results[i];
+            punct.write(out, first, r.name, {r.c1, r.c2, r.z}, r.desc);
+        }
+    };
+    doc.modelspace_text.push_back(std::move(text));
     return doc;
 }
 
@@ -177,7 +189,10 @@ bool check_results(const ResultList &results, QString *error)
 
 bool height_fits_dxf(double z)
 {
-    return fixed(z, 2).size() <= DXF_MAX_TEXT_BYTES; // digits, sign and point: one byte each
+    if (std::abs(z) < 1e15)
+        return true;
+    // The text of fixed(z, 2): digits, sign and point, one byte each.
+    return fixed(z, 2).size() <= DXF_MAX_TEXT_BYTES;
 }
 
 void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
@@ -202,12 +217,12 @@ DxfDocument build_points_drawing(const ResultList &results)
 
 bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
 {
-    return check_results(results, error) && streamed_points_drawing(results).save(device, error);
+    return check_results(results, error) && text_points_drawing(results).save(device, error);
 }
 
 bool write_points_dxf(const ResultList &results, const QString &path, QString *error)
 {
-    return check_results(results, error) && streamed_points_drawing(results).save(path, error);
+    return check_results(results, error) && text_points_drawing(results).save(path, error);
 }
 
 } // namespace velamira

@@ -4,6 +4,7 @@
 // layouts with their dictionaries and the plot-style placeholder).
 #include "formats/device_write.h"
 #include "formats/dxf_document.h"
+#include "formats/ordered_chunks.h"
 
 #include <QSet>
 
@@ -14,6 +15,9 @@ namespace velamira {
 namespace {
 
 using Handle = unsigned long long;
+
+// Entities written as text per chunk: about 2 MB of point references.
+constexpr std::size_t TEXT_CHUNK = 2048;
 
 constexpr const char *TABLE_NAMES[] = {"VPORT", "LTYPE", "LAYER",    "STYLE",       "VIEW",
                                        "UCS",   "APPID", "DIMSTYLE", "BLOCK_RECORD"};
@@ -106,6 +110,10 @@ bool check_document(const DxfDocument &doc, QString *error)
             return fail(error, QStringLiteral("Stratul „%1” nu există în desen.").arg(e.layer));
         return true;
     };
+    auto bad_number = [&]() {
+        return fail(error, QStringLiteral("Desenul conține o coordonată sau o mărime care nu "
+                                          "este un număr."));
+    };
     auto bad_size = [&]() {
         return fail(error, QStringLiteral("Desenul conține un cerc sau un text cu mărimea zero "
                                           "sau negativă."));
@@ -117,8 +125,7 @@ bool check_document(const DxfDocument &doc, QString *error)
                 if (!check_base(e))
                     return false;
                 if (!numbers_finite(e))
-                    return fail(error, QStringLiteral("Desenul conține o coordonată sau o mărime "
-                                                      "care nu este un număr."));
+                    return bad_number();
                 if constexpr (std::is_same_v<T, DxfCircle>) {
                     if (!(e.radius > 0))
                         return bad_size();
@@ -153,6 +160,9 @@ bool check_document(const DxfDocument &doc, QString *error)
         if (!check(made))
             return false;
     }
+    for (const DxfEntityText &text : doc.modelspace_text)
+        if (text.numbers_finite && !text.numbers_finite())
+            return bad_number();
     return true;
 }
 
@@ -178,7 +188,8 @@ public:
     }
 
     // The whole file; false when the handles did not come out as counted,
-    // which would leave $HANDSEED too low.
+    // which would leave $HANDSEED too low, or when an entity written as text
+    // held a number that is not finite.
     bool write()
     {
         header();
@@ -188,7 +199,7 @@ public:
         entities();
         objects();
         out_.ascii(0, "EOF");
-        return next_ == seed_;
+        return next_ == seed_ && text_finite_;
     }
 
 private:
@@ -216,6 +227,8 @@ private:
             doc_.modelspace_stream.make(i, made);
             add(made);
         }
+        for (const DxfEntityText &text : doc_.modelspace_text)
+            count += Handle(text.count) * text.handles_each;
         return count;
     }
 
@@ -475,7 +488,27 @@ private:
             doc_.modelspace_stream.make(i, made);
             entity(made, record_model_);
         }
+        for (const DxfEntityText &text : doc_.modelspace_text)
+            entity_text(text);
         end_section();
+    }
+
+    // Formatted in chunks on every core while earlier chunks are written.
+    void entity_text(const DxfEntityText &text)
+    {
+        const Handle first = next_;
+        next_ += Handle(text.count) * text.handles_each;
+        make_chunks_in_order(
+            text.count, TEXT_CHUNK,
+            [&](std::size_t begin, std::size_t end, DxfBuffer &buffer) {
+                text.write(begin, end, first + Handle(begin) * text.handles_each, record_model_,
+                           buffer);
+            },
+            [&](const DxfBuffer &buffer) {
+                text_finite_ = text_finite_ && buffer.all_finite();
+                out_.append(buffer.view());
+                return out_.writing();
+            });
     }
 
     // The part every entity starts with; returns the entity's handle.
@@ -669,6 +702,7 @@ private:
     Handle root_ = 0, groups_ = 0, layouts_ = 0, layout_model_ = 0, layout_paper_ = 0;
     Handle plot_styles_ = 0, placeholder_ = 0, record_model_ = 0, record_paper_ = 0;
     std::vector<Handle> block_records_;
+    bool text_finite_ = true;
 };
 
 } // namespace

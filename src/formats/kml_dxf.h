@@ -23,7 +23,9 @@ using WgsToStereo =
 
 // The conversion of `converter` (refined when TransDatRO is active, that is
 // found and chosen by `use_transdat`); fails for every point when the PROJ
-// transformations are not available.
+// transformations are not available. Given this conversion, the functions
+// below convert a large project on every core, each thread with PROJ
+// operations of its own; `converter` must outlive the returned function.
 WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat);
 
 // The whole drawing: $INSUNITS 6, the four layers, the PUNCT block for the
@@ -35,6 +37,8 @@ WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat);
 std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
                                              const WgsToStereo &to_stereo, QString *error);
 
+// The same drawing written without holding it in memory: its references and
+// polylines are formatted while it is written, on every core.
 bool write_kml_dxf(const KmlFeatures &features, const WgsToStereo &to_stereo, QIODevice *device,
                    QString *error);
 // Creates or overwrites the file at `path`; an earlier file stays whole when

@@ -43,6 +43,10 @@ TEST(DxfEmitter, WritesPairsWithoutLocaleOrLineBreaksInValues)
         {[](DxfEmitter &e) { e.real(14, 1e20); }, " 14\n1e+20\n"},
         {[](DxfEmitter &e) { e.integer(370, -3); }, "370\n-3\n"},
         {[](DxfEmitter &e) { e.handle(5, 0x2AF); }, "  5\n2AF\n"},
+        {[](DxfEmitter &e) { e.handle(330, 0); }, "330\n0\n"},
+        {[](DxfEmitter &e) { e.handle(5, ~0ull); }, "  5\nFFFFFFFFFFFFFFFF\n"},
+        {[](DxfEmitter &e) { e.real(30, -0.0); }, " 30\n-0.0\n"},
+        {[](DxfEmitter &e) { e.real(30, 1e-7); }, " 30\n1e-07\n"},
         {[](DxfEmitter &e) { e.text(1, "a\r\nb\rc\nd"); }, "  1\na  b c d\n"},
         {[](DxfEmitter &e) { e.text(1, ""); }, "  1\n\n"},
     };
