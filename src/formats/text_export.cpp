@@ -12,7 +12,13 @@ namespace {
 // Bytes gathered before they go to the device: large writes, bounded memory.
 constexpr qsizetype CHUNK = 1 << 20;
 
-void append_csv_field(QByteArray &out, const QString &text)
+void append_utf8(QByteArray &out, QStringView text)
+{
+    if (!text.isEmpty())
+        out.append(text.toUtf8());
+}
+
+void append_csv_field(QByteArray &out, QStringView text)
 {
     const QByteArray bytes = text.toUtf8();
     const bool quote =
@@ -30,37 +36,55 @@ void append_csv_field(QByteArray &out, const QString &text)
     out.append('"');
 }
 
-void append_txt_line(QByteArray &out, const ResultRecord &r, int decimals)
+// A number written into `out`, which has room for it.
+void append_number(QByteArray &out, double value, int decimals)
 {
-    out.append(r.name.toUtf8());
-    out.append(' ');
-    append_fixed(out, r.c1, decimals);
-    out.append(' ');
-    append_fixed(out, r.c2, decimals);
-    out.append(' ');
-    append_fixed(out, r.z, 3);
-    if (!r.desc.isEmpty()) {
-        out.append(' ');
-        out.append(r.desc.toUtf8());
-    }
-    out.append('\n');
-}
-
-void append_csv_record(QByteArray &out, const ResultRecord &r, int decimals)
-{
-    append_csv_field(out, r.name);
-    out.append(',');
-    append_fixed(out, r.c1, decimals);
-    out.append(',');
-    append_fixed(out, r.c2, decimals);
-    out.append(',');
-    append_fixed(out, r.z, 3);
-    out.append(',');
-    append_csv_field(out, r.desc);
-    out.append("\r\n");
+    char buffer[64];
+    if (const char *end = write_fixed(buffer, value, decimals))
+        out.append(buffer, end - buffer);
+    else
+        append_fixed(out, value, decimals);
 }
 
 } // namespace
+
+const char *text_header(TextForm form, bool wgs_mode)
+{
+    if (form != TextForm::Csv)
+        return "";
+    return wgs_mode ? "Nume,Est_X,Nord_Y,Z,Descriere\r\n" : "Nume,Lat,Lon,Z,Descriere\r\n";
+}
+
+void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringView name, double c1,
+                        double c2, double z, QStringView desc)
+{
+    const int decimals = wgs_mode ? 3 : 8;
+    if (form == TextForm::Csv) {
+        append_csv_field(out, name);
+        out.append(',');
+        append_number(out, c1, decimals);
+        out.append(',');
+        append_number(out, c2, decimals);
+        out.append(',');
+        append_number(out, z, 3);
+        out.append(',');
+        append_csv_field(out, desc);
+        out.append("\r\n");
+        return;
+    }
+    append_utf8(out, name);
+    out.append(' ');
+    append_number(out, c1, decimals);
+    out.append(' ');
+    append_number(out, c2, decimals);
+    out.append(' ');
+    append_number(out, z, 3);
+    if (!desc.isEmpty()) {
+        out.append(' ');
+        append_utf8(out, desc);
+    }
+    out.append('\n');
+}
 
 TextForm text_form_for_path(const QString &path)
 {
@@ -70,16 +94,11 @@ TextForm text_form_for_path(const QString &path)
 bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
                         QString *error)
 {
-    const int decimals = wgs_mode ? 3 : 8;
     QByteArray out;
     out.reserve(CHUNK + 4096);
-    if (form == TextForm::Csv)
-        out.append(wgs_mode ? "Nume,Est_X,Nord_Y,Z,Descriere\r\n" : "Nume,Lat,Lon,Z,Descriere\r\n");
+    out.append(text_header(form, wgs_mode));
     for (const ResultRecord &r : results) {
-        if (form == TextForm::Csv)
-            append_csv_record(out, r, decimals);
-        else
-            append_txt_line(out, r, decimals);
+        append_result_text(out, form, wgs_mode, r.name, r.c1, r.c2, r.z, r.desc);
         if (out.size() >= CHUNK) {
             if (!write_all(device, out, error))
                 return false;

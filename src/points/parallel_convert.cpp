@@ -60,6 +60,16 @@ void ParallelConverter::for_ranges(
     });
 }
 
+void ParallelConverter::run_workers(const Converter &main,
+                                    const std::function<void(const Converter &, int)> &work)
+{
+    if (threads_ <= 1 || !prepare_workers(main)) {
+        work(main, 0);
+        return;
+    }
+    run_parts(threads_, [&](int p) { work(p == 0 ? main : workers_[p - 1], p); });
+}
+
 void ParallelConverter::run_parts(int parts, const std::function<void(int)> &work)
 {
     std::vector<std::thread> running;
