@@ -4,6 +4,7 @@
 #include "points/number_text.h"
 
 #include <charconv>
+#include <utility>
 
 namespace velamira {
 
@@ -20,6 +21,23 @@ void append_utf8(QByteArray &out, QStringView text)
 
 void append_csv_field(QByteArray &out, QStringView text)
 {
+    // Point numbers and most names are plain ASCII that needs no quotes.
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u',' || u == u'"' || u == u'\r' || u == u'\n') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char *p = out.data() + at;
+        for (const QChar c : text)
+            *p++ = char(c.unicode());
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     const bool quote =
         bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
@@ -36,14 +54,33 @@ void append_csv_field(QByteArray &out, QStringView text)
     out.append('"');
 }
 
-// A number written into `out`, which has room for it.
-void append_number(QByteArray &out, double value, int decimals)
+// Writes the three numbers of a result after `separator`s into `line`, which
+// has room for them; returns the end, or nullptr when one needs the long
+// form.
+char *write_numbers(char *line, char separator, double c1, double c2, double z, int decimals)
 {
-    char buffer[64];
-    if (const char *end = write_fixed(buffer, value, decimals))
-        out.append(buffer, end - buffer);
-    else
-        append_fixed(out, value, decimals);
+    char *p = line;
+    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, 3}}) {
+        *p++ = separator;
+        p = write_fixed(p, value, places);
+        if (!p)
+            return nullptr;
+    }
+    return p;
+}
+
+// The numbers as above, appended to `out`.
+void append_numbers(QByteArray &out, char separator, double c1, double c2, double z, int decimals)
+{
+    char line[3 * 65];
+    if (const char *end = write_numbers(line, separator, c1, c2, z, decimals)) {
+        out.append(line, end - line);
+        return;
+    }
+    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, 3}}) {
+        out.append(separator);
+        append_fixed(out, value, places);
+    }
 }
 
 } // namespace
@@ -61,24 +98,14 @@ void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringVi
     const int decimals = wgs_mode ? 3 : 8;
     if (form == TextForm::Csv) {
         append_csv_field(out, name);
-        out.append(',');
-        append_number(out, c1, decimals);
-        out.append(',');
-        append_number(out, c2, decimals);
-        out.append(',');
-        append_number(out, z, 3);
+        append_numbers(out, ',', c1, c2, z, decimals);
         out.append(',');
         append_csv_field(out, desc);
         out.append("\r\n");
         return;
     }
     append_utf8(out, name);
-    out.append(' ');
-    append_number(out, c1, decimals);
-    out.append(' ');
-    append_number(out, c2, decimals);
-    out.append(' ');
-    append_number(out, z, 3);
+    append_numbers(out, ' ', c1, c2, z, decimals);
     if (!desc.isEmpty()) {
         out.append(' ');
         append_utf8(out, desc);

@@ -97,12 +97,25 @@ char *write_fixed(char *out, double value, int decimals)
             std::to_chars(out, out + 64, value, std::chars_format::fixed, decimals);
         return ec == std::errc() ? end : nullptr;
     }
+    // Digits from the last, two at a time.
+    static constexpr char PAIRS[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
     char digits[24];
     int n = 0;
-    do {
-        digits[n++] = char('0' + q % 10);
-        q /= 10;
-    } while (q != 0);
+    while (q >= 100) {
+        const std::size_t pair = std::size_t(q % 100) * 2;
+        q /= 100;
+        digits[n++] = PAIRS[pair + 1];
+        digits[n++] = PAIRS[pair];
+    }
+    if (q >= 10) {
+        digits[n++] = PAIRS[q * 2 + 1];
+        digits[n++] = PAIRS[q * 2];
+    } else {
+        digits[n++] = char('0' + q);
+    }
     while (n <= decimals)
         digits[n++] = '0';
     char *p = out;
