@@ -1,5 +1,7 @@
 #include "formats/kml_parse_arena.h"
 
+#include "points/huge_pages.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -32,20 +34,6 @@ void parser_deallocate(void *p)
 }
 
 } // namespace
-
-void advise_huge_pages(void *data, std::size_t size)
-{
-#if defined(MADV_HUGEPAGE)
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const std::uintptr_t last = (start + size) & ~(HUGE_PAGE - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
 
 KmlParseArena::KmlParseArena(std::size_t capacity)
 {

@@ -7,10 +7,6 @@
 
 namespace velamira {
 
-// Asks the system to back the pages of [data, data + size) with huge pages,
-// if it can; a hint only, harmless where it has no effect.
-void advise_huge_pages(void *data, std::size_t size);
-
 // While alive, the XML parser's allocations on the constructing thread come
 // from a region of up to `capacity` bytes (or from the ordinary heap once it
 // is used up); everything is given back when the arena ends. The document

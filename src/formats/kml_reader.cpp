@@ -3,6 +3,7 @@
 #include "formats/device_write.h"
 #include "formats/kml_parse_arena.h"
 #include "formats/kml_text.h"
+#include "points/huge_pages.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "recognition/bulk.h"
 
+#include "points/huge_pages.h"
+
 #include "recognition/latlon.h"
 #include "recognition/number_pattern.h"
 #include "recognition/patterns.h"
@@ -219,12 +221,19 @@ std::size_t count_line_feeds(QStringView text)
     return count;
 }
 
+// Room for `count` items in a list that is about to be filled.
+void reserve_items(std::vector<BulkItem> &items, std::size_t count)
+{
+    items.reserve(count);
+    advise_huge_pages(items.data(), items.capacity() * sizeof(BulkItem));
+}
+
 void parse_piece(QStringView text, BulkMode mode, std::vector<BulkItem> &items)
 {
     // Nearly every line of a long text holds a point: room for one per line
     // spares the copies of a growing list.
     if (text.size() >= MIN_PIECE_CHARS)
-        items.reserve(items.size() + count_line_feeds(text) + 1);
+        reserve_items(items, items.size() + count_line_feeds(text) + 1);
     for_each_line(text, [&](QStringView line) {
         if (auto item = parse_line(line, mode))
             items.push_back(std::move(*item));
@@ -260,7 +269,7 @@ std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
     }
     // The first piece is read straight into the result, which has room for a
     // point on every line of the text: only the later pieces' points move.
-    items.reserve(count_line_feeds(text) + 1);
+    reserve_items(items, count_line_feeds(text) + 1);
     std::vector<std::vector<BulkItem>> found(pieces.size());
     std::vector<std::thread> running;
     for (std::size_t p = 1; p < pieces.size(); ++p)
