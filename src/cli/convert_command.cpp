@@ -296,6 +296,9 @@ struct Conversion {
 bool write_text(const Conversion &conversion, TextForm form, bool wgs_mode, QIODevice *device,
                 QString *error)
 {
+    // The points of a KML input come as records.
+    if (conversion.text.empty())
+        return write_results_text(conversion.results, wgs_mode, form, device, error);
     if (!write_all(device, text_header(form, wgs_mode), error))
         return false;
     for (const QByteArray &chunk : conversion.text) {

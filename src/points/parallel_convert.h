@@ -29,8 +29,9 @@ public:
 
     // Runs work(converter, worker) once on every thread (worker 0 the calling
     // thread with `main`, the others with their own operations, as above) and
-    // returns when all are done. On one thread only when `main` is not ready
-    // or a worker's operations cannot be created.
+    // returns when all are done. Only on the calling thread when `main` is not
+    // ready; a worker whose operations cannot be created does not run `work`,
+    // so the work must be shared out as the threads ask for it.
     void run_workers(const Converter &main,
                      const std::function<void(const Converter &, int)> &work);
 
