@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -247,6 +248,31 @@ std::optional<QByteArray> read_input_bytes(const QString &input)
     return bytes;
 }
 
+// A text file read on a thread of its own while PROJ prepares its operations,
+// which takes about as long. Reading a file changes nothing, so a run that
+// ends before asking for the bytes behaves as if it had not begun.
+class BackgroundRead {
+public:
+    explicit BackgroundRead(const QString &path)
+        : task_(std::async(std::launch::async,
+                           [this, path] { return read_import_bytes(path, &error_); }))
+    {
+    }
+
+    // The bytes, or nothing once the reason is reported.
+    std::optional<QByteArray> take()
+    {
+        std::optional<QByteArray> bytes = task_.get();
+        if (!bytes)
+            input_error(error_);
+        return bytes;
+    }
+
+private:
+    QString error_; // before task_: written by the reading thread
+    std::future<std::optional<QByteArray>> task_;
+};
+
 // A line on standard error that shows how far a long conversion has come:
 // only while that is a terminal, and only after the first second.
 class Progress {
@@ -447,6 +473,10 @@ int run_convert(const QStringList &args)
 
     // No official grid is looked for: the command always uses the standard
     // transformation, as the window does without a grid.
+    const bool kml = is_kml_input(options.input);
+    std::optional<BackgroundRead> text_file;
+    if (!kml && options.input != u"-")
+        text_file.emplace(options.input);
     Converter converter;
     QString error;
     if (!create_transforms(converter, &error))
@@ -455,7 +485,6 @@ int run_convert(const QStringList &args)
     Progress progress;
     ParallelConverter pool;
     Conversion conversion;
-    const bool kml = is_kml_input(options.input);
     if (kml) {
         std::optional<KmlFeatures> features = _parse_kml_file(options.input, &error);
         if (!features)
@@ -471,7 +500,8 @@ int run_convert(const QStringList &args)
         conversion.converted = conversion.results.size();
     } else {
         progress.show("citire...");
-        const std::optional<QByteArray> bytes = read_input_bytes(options.input);
+        const std::optional<QByteArray> bytes =
+            text_file ? text_file->take() : read_input_bytes(options.input);
         if (!bytes)
             return BadUsage;
         std::optional<Conversion> done =
