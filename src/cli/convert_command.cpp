@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -235,25 +236,42 @@ std::optional<QByteArray> read_stdin()
     return bytes;
 }
 
-std::optional<QString> read_text(const QString &input)
+// The bytes of the input, standard input or a file.
+std::optional<QByteArray> read_input_bytes(const QString &input)
 {
-    std::optional<QString> text;
-    if (input == u"-") {
-        if (const std::optional<QByteArray> bytes = read_stdin())
-            text = decode_import_text(*bytes);
-    } else {
-        QString error;
-        text = read_import_file(input, &error);
-        if (!text)
-            input_error(error);
-    }
-    // Text never holds NUL characters; a file that does is binary.
-    if (text && text->contains(QChar(0))) {
-        input_error(QStringLiteral("input '%1' is not a text file").arg(input));
-        return std::nullopt;
-    }
-    return text;
+    if (input == u"-")
+        return read_stdin();
+    QString error;
+    std::optional<QByteArray> bytes = read_import_bytes(input, &error);
+    if (!bytes)
+        input_error(error);
+    return bytes;
 }
+
+// A text file read on a thread of its own while PROJ prepares its operations,
+// which takes about as long. Reading a file changes nothing, so a run that
+// ends before asking for the bytes behaves as if it had not begun.
+class BackgroundRead {
+public:
+    explicit BackgroundRead(const QString &path)
+        : task_(std::async(std::launch::async,
+                           [this, path] { return read_import_bytes(path, &error_); }))
+    {
+    }
+
+    // The bytes, or nothing once the reason is reported.
+    std::optional<QByteArray> take()
+    {
+        std::optional<QByteArray> bytes = task_.get();
+        if (!bytes)
+            input_error(error_);
+        return bytes;
+    }
+
+private:
+    QString error_; // before task_: written by the reading thread
+    std::future<std::optional<QByteArray>> task_;
+};
 
 // A line on standard error that shows how far a long conversion has come:
 // only while that is a terminal, and only after the first second.
@@ -291,8 +309,33 @@ private:
     QElapsedTimer timer_;
 };
 
+// The points found and how their conversion went.
+struct Conversion {
+    ResultList results;
+    std::vector<QByteArray> text; // the results already written as TXT or CSV lines
+    std::size_t converted = 0;
+    QStringList failures; // "linia N: reason" lines
+    std::size_t points = 0;
+};
+
+// Writes the TXT or CSV lines of the results, after the form's header.
+bool write_text(const Conversion &conversion, TextForm form, bool wgs_mode, QIODevice *device,
+                QString *error)
+{
+    // The points of a KML input come as records.
+    if (conversion.text.empty())
+        return write_results_text(conversion.results, wgs_mode, form, device, error);
+    if (!write_all(device, text_header(form, wgs_mode), error))
+        return false;
+    for (const QByteArray &chunk : conversion.text) {
+        if (!write_all(device, chunk, error))
+            return false;
+    }
+    return finish_device(device, error);
+}
+
 // kml_points: the placemarks of the results, for a KML/KMZ output.
-bool write_results(const ResultList &results, const std::vector<KmlExportPoint> &kml_points,
+bool write_results(const Conversion &conversion, const std::vector<KmlExportPoint> &kml_points,
                    Direction direction, const QString &output, QString *error)
 {
     const bool wgs_mode = direction == Direction::wgs2st;
@@ -300,29 +343,55 @@ bool write_results(const ResultList &results, const std::vector<KmlExportPoint> 
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
             return fail(error, out.errorString());
-        return write_results_text(results, wgs_mode, TextForm::Txt, &out, error);
+        return write_text(conversion, TextForm::Txt, wgs_mode, &out, error);
     }
     switch (form_for_path(output)) {
-    case OutForm::Dxf: return write_points_dxf(results, output, error);
+    case OutForm::Dxf: return write_points_dxf(conversion.results, output, error);
     case OutForm::Kml: return write_kml(_build_kml(kml_points), output, error);
-    default: return write_results_text(results, wgs_mode, output, error);
+    default: {
+        const TextForm form = text_form_for_path(output);
+        return write_to_path(
+            output,
+            [&](QIODevice *device, QString *inner) {
+                return write_text(conversion, form, wgs_mode, device, inner);
+            },
+            error);
+    }
     }
 }
 
-// The points found and how their conversion went.
-struct Conversion {
-    ResultList results;
-    QStringList failures; // "linia N: reason" lines
-    std::size_t points = 0;
-};
-
-Conversion convert_text_input(const QString &text, Direction direction, const Converter &converter,
-                              ParallelConverter &pool, Progress &progress)
+// Converts the points of a text. Results bound for a TXT or CSV output are
+// written as they are converted, on every thread; the others are kept as
+// records for the DXF and KML writers.
+std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Options &options,
+                                             const Converter &converter, ParallelConverter &pool,
+                                             Progress &progress)
 {
+    const Direction direction = *options.direction;
+    const bool wgs_mode = direction == Direction::wgs2st;
+    const OutForm out_form =
+        options.output.isEmpty() ? OutForm::Txt : form_for_path(options.output);
+    PointWriter writer;
+    if (out_form == OutForm::Txt || out_form == OutForm::Csv) {
+        const TextForm form = out_form == OutForm::Csv ? TextForm::Csv : TextForm::Txt;
+        writer = [form, wgs_mode](QByteArray &out, QStringView name, double c1, double c2, double z,
+                                  QStringView desc) {
+            append_result_text(out, form, wgs_mode, name, c1, c2, z, desc);
+        };
+    }
     TextConversion done =
-        convert_text(text, direction, false, converter, pool,
+        convert_text(bytes, direction, false, converter, pool, writer,
                      [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
-    Conversion out{std::move(done.results), {}, done.points};
+    if (done.has_nul) {
+        progress.clear();
+        input_error(QStringLiteral("input '%1' is not a text file").arg(options.input));
+        return std::nullopt;
+    }
+    Conversion out;
+    out.results = std::move(done.results);
+    out.text = std::move(done.text);
+    out.converted = done.converted;
+    out.points = done.points;
     for (const LineFailure &f : done.failures)
         out.failures << QStringLiteral("linia %1: %2").arg(f.line).arg(f.reason);
     return out;
@@ -404,6 +473,10 @@ int run_convert(const QStringList &args)
 
     // No official grid is looked for: the command always uses the standard
     // transformation, as the window does without a grid.
+    const bool kml = is_kml_input(options.input);
+    std::optional<BackgroundRead> text_file;
+    if (!kml && options.input != u"-")
+        text_file.emplace(options.input);
     Converter converter;
     QString error;
     if (!create_transforms(converter, &error))
@@ -412,7 +485,6 @@ int run_convert(const QStringList &args)
     Progress progress;
     ParallelConverter pool;
     Conversion conversion;
-    const bool kml = is_kml_input(options.input);
     if (kml) {
         std::optional<KmlFeatures> features = _parse_kml_file(options.input, &error);
         if (!features)
@@ -425,19 +497,25 @@ int run_convert(const QStringList &args)
         if (form_for_path(options.output) == OutForm::Dxf)
             return draw_kml(*features, converter, options.output);
         conversion = convert_kml_points(*features, converter, pool);
+        conversion.converted = conversion.results.size();
     } else {
         progress.show("citire...");
-        std::optional<QString> text = read_text(options.input);
-        if (!text)
+        const std::optional<QByteArray> bytes =
+            text_file ? text_file->take() : read_input_bytes(options.input);
+        if (!bytes)
             return BadUsage;
-        conversion = convert_text_input(*text, *options.direction, converter, pool, progress);
+        std::optional<Conversion> done =
+            convert_text_input(*bytes, options, converter, pool, progress);
+        if (!done)
+            return BadUsage;
+        conversion = std::move(*done);
     }
 
     QStringList report = conversion.failures;
     if (conversion.points == 0)
         report << QStringLiteral("Nu am găsit coordonate în text.");
     bool written = false;
-    if (!conversion.results.empty()) {
+    if (conversion.converted > 0) {
         const OutForm form = form_for_path(options.output);
         std::vector<KmlExportPoint> kml_points;
         if (form == OutForm::Kml && !options.output.isEmpty()) {
@@ -459,7 +537,7 @@ int run_convert(const QStringList &args)
             report << QStringLiteral("Niciun punct valid.");
         } else {
             progress.show("scriere...");
-            if (!write_results(conversion.results, kml_points, *options.direction, options.output,
+            if (!write_results(conversion, kml_points, *options.direction, options.output,
                                &error)) {
                 progress.clear();
                 return input_error(error);
@@ -468,7 +546,7 @@ int run_convert(const QStringList &args)
         }
     }
     progress.clear();
-    report << count_line(conversion.results.size(), conversion.failures.size());
+    report << count_line(conversion.converted, conversion.failures.size());
     print_report(report);
     return written && conversion.failures.empty() ? Ok : Failed;
 }

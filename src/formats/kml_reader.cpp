@@ -1,7 +1,9 @@
 #include "formats/kml_reader.h"
 
 #include "formats/device_write.h"
+#include "formats/kml_parse_arena.h"
 #include "formats/kml_text.h"
+#include "points/huge_pages.h"
 
 #include <QFile>
 #include <algorithm>
@@ -296,8 +298,11 @@ std::optional<QByteArray> read_device(QIODevice *device, qint64 limit, const QSt
              QStringLiteral("%1 depășește %2 MiB, cât poate citi VelaMira.").arg(what, mib(limit)));
         return std::nullopt;
     }
-    bytes.reserve(qsizetype(declared) + 1);
     constexpr qint64 chunk = qint64(1) << 20;
+    // Room for the declared size and one more chunk: the read that finds the
+    // end needs it, and growing a buffer of this size would copy it whole.
+    bytes.reserve(qsizetype(declared + chunk));
+    advise_huge_pages(bytes.data(), std::size_t(bytes.capacity()));
     while (true) {
         const qint64 room = std::min(chunk, limit + 1 - qint64(bytes.size()));
         const qsizetype before = bytes.size();
@@ -408,6 +413,10 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
     // node only to refuse a document that declares entities.
     const unsigned options =
         pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_doctype;
+    // The tree takes a few times the text's size; room for eight times it
+    // covers even a text of nothing but empty tags, and what does not fit
+    // comes from the heap.
+    const KmlParseArena arena(std::size_t(bytes.size()) * 8 + (std::size_t(64) << 20));
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), options, pugi::encoding_utf8);
@@ -496,9 +505,12 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
     zip_stat_t st;
     zip_stat_init(&st);
     QByteArray text;
-    if (zip_stat_index(za, zip_uint64_t(chosen), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-        text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64u << 20)));
     constexpr qint64 chunk = qint64(1) << 20;
+    // With one chunk more, as for a plain file: the last read finds room.
+    if (zip_stat_index(za, zip_uint64_t(chosen), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64u << 20) + chunk));
+        advise_huge_pages(text.data(), std::size_t(text.capacity()));
+    }
     while (true) {
         const qint64 room = std::min(chunk, limits.max_text_bytes + 1 - qint64(text.size()));
         const qsizetype before = text.size();

@@ -4,6 +4,7 @@
 #include "points/number_text.h"
 
 #include <charconv>
+#include <utility>
 
 namespace velamira {
 
@@ -12,8 +13,31 @@ namespace {
 // Bytes gathered before they go to the device: large writes, bounded memory.
 constexpr qsizetype CHUNK = 1 << 20;
 
-void append_csv_field(QByteArray &out, const QString &text)
+void append_utf8(QByteArray &out, QStringView text)
 {
+    if (!text.isEmpty())
+        out.append(text.toUtf8());
+}
+
+void append_csv_field(QByteArray &out, QStringView text)
+{
+    // Point numbers and most names are plain ASCII that needs no quotes.
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u == u',' || u == u'"' || u == u'\r' || u == u'\n') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char *p = out.data() + at;
+        for (const QChar c : text)
+            *p++ = char(c.unicode());
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     const bool quote =
         bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
@@ -30,37 +54,64 @@ void append_csv_field(QByteArray &out, const QString &text)
     out.append('"');
 }
 
-void append_txt_line(QByteArray &out, const ResultRecord &r, int decimals)
+// Writes the three numbers of a result after `separator`s into `line`, which
+// has room for them; returns the end, or nullptr when one needs the long
+// form.
+char *write_numbers(char *line, char separator, double c1, double c2, double z, int decimals)
 {
-    out.append(r.name.toUtf8());
-    out.append(' ');
-    append_fixed(out, r.c1, decimals);
-    out.append(' ');
-    append_fixed(out, r.c2, decimals);
-    out.append(' ');
-    append_fixed(out, r.z, 3);
-    if (!r.desc.isEmpty()) {
-        out.append(' ');
-        out.append(r.desc.toUtf8());
+    char *p = line;
+    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, 3}}) {
+        *p++ = separator;
+        p = write_fixed(p, value, places);
+        if (!p)
+            return nullptr;
     }
-    out.append('\n');
+    return p;
 }
 
-void append_csv_record(QByteArray &out, const ResultRecord &r, int decimals)
+// The numbers as above, appended to `out`.
+void append_numbers(QByteArray &out, char separator, double c1, double c2, double z, int decimals)
 {
-    append_csv_field(out, r.name);
-    out.append(',');
-    append_fixed(out, r.c1, decimals);
-    out.append(',');
-    append_fixed(out, r.c2, decimals);
-    out.append(',');
-    append_fixed(out, r.z, 3);
-    out.append(',');
-    append_csv_field(out, r.desc);
-    out.append("\r\n");
+    char line[3 * 65];
+    if (const char *end = write_numbers(line, separator, c1, c2, z, decimals)) {
+        out.append(line, end - line);
+        return;
+    }
+    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, 3}}) {
+        out.append(separator);
+        append_fixed(out, value, places);
+    }
 }
 
 } // namespace
+
+const char *text_header(TextForm form, bool wgs_mode)
+{
+    if (form != TextForm::Csv)
+        return "";
+    return wgs_mode ? "Nume,Est_X,Nord_Y,Z,Descriere\r\n" : "Nume,Lat,Lon,Z,Descriere\r\n";
+}
+
+void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringView name, double c1,
+                        double c2, double z, QStringView desc)
+{
+    const int decimals = wgs_mode ? 3 : 8;
+    if (form == TextForm::Csv) {
+        append_csv_field(out, name);
+        append_numbers(out, ',', c1, c2, z, decimals);
+        out.append(',');
+        append_csv_field(out, desc);
+        out.append("\r\n");
+        return;
+    }
+    append_utf8(out, name);
+    append_numbers(out, ' ', c1, c2, z, decimals);
+    if (!desc.isEmpty()) {
+        out.append(' ');
+        append_utf8(out, desc);
+    }
+    out.append('\n');
+}
 
 TextForm text_form_for_path(const QString &path)
 {
@@ -70,16 +121,11 @@ TextForm text_form_for_path(const QString &path)
 bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
                         QString *error)
 {
-    const int decimals = wgs_mode ? 3 : 8;
     QByteArray out;
     out.reserve(CHUNK + 4096);
-    if (form == TextForm::Csv)
-        out.append(wgs_mode ? "Nume,Est_X,Nord_Y,Z,Descriere\r\n" : "Nume,Lat,Lon,Z,Descriere\r\n");
+    out.append(text_header(form, wgs_mode));
     for (const ResultRecord &r : results) {
-        if (form == TextForm::Csv)
-            append_csv_record(out, r, decimals);
-        else
-            append_txt_line(out, r, decimals);
+        append_result_text(out, form, wgs_mode, r.name, r.c1, r.c2, r.z, r.desc);
         if (out.size() >= CHUNK) {
             if (!write_all(device, out, error))
                 return false;

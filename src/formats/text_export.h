@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringView>
 
 namespace velamira {
 
@@ -13,6 +14,14 @@ enum class TextForm { Txt, Csv };
 
 // CSV when the path, in lower case, ends in ".csv"; otherwise TXT.
 TextForm text_form_for_path(const QString &path);
+
+// The first line of a file in `form`: CSV's header row, nothing for TXT.
+const char *text_header(TextForm form, bool wgs_mode);
+
+// Appends one result as the writers below write it: its line, or its CSV
+// record. wgs_mode as below.
+void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringView name, double c1,
+                        double c2, double z, QStringView desc);
 
 // Writes `results` in `form` to `device`, which must be open for writing.
 // wgs_mode: the results come from WGS84 -> Stereo70 (c1, c2 in metres, 3

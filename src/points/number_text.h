@@ -2,6 +2,7 @@
 // Reading numbers typed by the user and writing numbers for display and files.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace velamira {
@@ -18,5 +19,14 @@ QString fixed(double value, int decimals);
 // Appends the same fixed-point text to `out`, without a QString in between:
 // the writers of long files use it.
 void append_fixed(QByteArray &out, double value, int decimals);
+
+// The same text written at `out`, which has room for at least 64 bytes;
+// returns its end, or nullptr when the text would be longer than that.
+char *write_fixed(char *out, double value, int decimals);
+
+// The value that reading fixed(value, decimals) back with read_number gives,
+// without the texts in between; nothing when read_number refuses the text
+// (an infinite value).
+std::optional<double> fixed_read_back(double value, int decimals);
 
 } // namespace velamira

@@ -27,14 +27,13 @@ bool ParallelConverter::prepare_workers(const Converter &main)
 {
     if (workers_failed_ || !main.ready())
         return false;
-    while (int(workers_.size()) < threads_ - 1) {
-        Converter c;
-        if (!create_transforms(c, nullptr)) {
+    workers_.resize(std::size_t(threads_ - 1));
+    for (Converter &c : workers_) {
+        if (!c.ready() && !create_transforms(c, nullptr)) {
             workers_failed_ = true;
             workers_.clear();
             return false;
         }
-        workers_.push_back(std::move(c));
     }
     // The provider may have changed since the last call.
     for (Converter &c : workers_) {
@@ -57,6 +56,30 @@ void ParallelConverter::for_ranges(
         const std::size_t begin = std::min(count, p * step);
         const std::size_t end = std::min(count, begin + step);
         work(p == 0 ? main : workers_[p - 1], begin, end);
+    });
+}
+
+void ParallelConverter::run_workers(const Converter &main,
+                                    const std::function<void(const Converter &, int)> &work)
+{
+    if (threads_ <= 1 || workers_failed_ || !main.ready()) {
+        work(main, 0);
+        return;
+    }
+    // Each worker makes its own operations, if it has none yet, while the
+    // calling thread already works: reading PROJ's database takes a while.
+    // A worker whose operations cannot be made leaves its share to the others.
+    workers_.resize(std::size_t(threads_ - 1));
+    run_parts(threads_, [&](int p) {
+        if (p == 0) {
+            work(main, 0);
+            return;
+        }
+        Converter &c = workers_[std::size_t(p - 1)];
+        if (!c.ready() && !create_transforms(c, nullptr))
+            return;
+        c.transdat = main.transdat ? std::make_unique<TransDatRO>(*main.transdat) : nullptr;
+        work(c, p);
     });
 }
 

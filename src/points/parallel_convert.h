@@ -27,6 +27,14 @@ public:
     void for_ranges(const Converter &main, std::size_t count,
                     const std::function<void(const Converter &, std::size_t, std::size_t)> &work);
 
+    // Runs work(converter, worker) once on every thread (worker 0 the calling
+    // thread with `main`, the others with their own operations, as above) and
+    // returns when all are done. Only on the calling thread when `main` is not
+    // ready; a worker whose operations cannot be created does not run `work`,
+    // so the work must be shared out as the threads ask for it.
+    void run_workers(const Converter &main,
+                     const std::function<void(const Converter &, int)> &work);
+
     // Runs work(part) for part 0 .. parts - 1, part 0 on the calling thread,
     // the others each on a thread of its own, and returns when all are done.
     static void run_parts(int parts, const std::function<void(int)> &work);

@@ -1,5 +1,7 @@
 #include "recognition/bulk.h"
 
+#include "points/huge_pages.h"
+
 #include "recognition/latlon.h"
 #include "recognition/number_pattern.h"
 #include "recognition/patterns.h"
@@ -19,16 +21,43 @@ namespace {
 // A Google Maps link in a bulk line: the marked place, a query key right after
 // ? or &, or the map view. Each is only tried when its leading character is in
 // the line, which spares the regex on ordinary lines.
-std::optional<LatLon> link_pair(QStringView line)
+// What one pass over a line tells about it, so that the forms it cannot hold
+// are not looked for.
+struct LineMarks {
+    bool surrogate = false; // some UTF-16 surrogate
+    bool letter = false;    // an ASCII letter
+    bool bang = false;      // '!'
+    bool equals = false;    // '='
+    bool at = false;        // '@'
+};
+
+LineMarks marks_of(QStringView line)
+{
+    LineMarks m;
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            m.letter |= (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+            m.bang |= c == u'!';
+            m.equals |= c == u'=';
+            m.at |= c == u'@';
+        } else {
+            m.surrogate |= c >= 0xd800 && c <= 0xdfff;
+        }
+    }
+    return m;
+}
+
+std::optional<LatLon> link_pair(QStringView line, const LineMarks &marks)
 {
     static const QRegularExpression pin = recognition_regex(u"!3d({NUM})!4d({NUM})");
     static const QRegularExpression query =
         recognition_regex(u"[?&](?:q|ll|query)=({NUM}),({NUM})");
     static const QRegularExpression view = recognition_regex(u"@({NUM}),({NUM})");
-    const std::pair<const QRegularExpression *, QChar> forms[] = {
-        {&pin, u'!'}, {&query, u'='}, {&view, u'@'}};
-    for (const auto &[re, mark] : forms) {
-        if (!line.contains(mark))
+    const std::pair<const QRegularExpression *, bool> forms[] = {
+        {&pin, marks.bang}, {&query, marks.equals}, {&view, marks.at}};
+    for (const auto &[re, present] : forms) {
+        if (!present)
             continue;
         const QRegularExpressionMatch m = re->match(line);
         if (m.hasMatch())
@@ -82,18 +111,22 @@ QString description(QStringView rest)
 
 std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode)
 {
+    const LineMarks marks = marks_of(raw);
     // The patterns match nothing on ill-formed UTF-16.
-    if (has_unpaired_surrogate(raw))
+    if (marks.surrogate && has_unpaired_surrogate(raw))
         return parse_line(repair_surrogates(raw), mode);
     const QStringView line = strip_blank(raw);
     if (line.isEmpty() || line.front() == u'#')
         return std::nullopt;
 
     if (mode == BulkMode::Wgs84) {
-        if (auto p = link_pair(line))
+        if (auto p = link_pair(line, marks))
             return BulkItem{{}, p->lat, p->lon, std::nullopt, {}};
-        if (auto p = _dms_pair(line))
-            return BulkItem{{}, p->lat, p->lon, std::nullopt, {}};
+        // A hemisphere letter is an ASCII letter.
+        if (marks.letter) {
+            if (auto p = _dms_pair(line))
+                return BulkItem{{}, p->lat, p->lon, std::nullopt, {}};
+        }
     }
 
     // A first token with an ASCII letter is the name (P12, Pct-3, ...).
@@ -102,7 +135,7 @@ std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode)
         ++first_end;
     BulkItem item;
     QStringView rest = line;
-    if (has_ascii_letter(line.first(first_end))) {
+    if (marks.letter && has_ascii_letter(line.first(first_end))) {
         item.name = line.first(first_end).toString();
         rest = line.sliced(first_end);
     }
@@ -140,11 +173,17 @@ std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode)
     if (mode == BulkMode::Wgs84 && item.b >= 43 && item.b <= 49 && item.a >= 20 && item.a <= 30)
         std::swap(item.a, item.b);
 
-    item.desc = description(rest);
+    if (marks.letter)
+        item.desc = description(rest);
     return item;
 }
 
 } // namespace
+
+std::optional<BulkItem> parse_bulk_line(QStringView line, BulkMode mode)
+{
+    return parse_line(line, mode);
+}
 
 std::optional<BulkMode> bulk_mode_from_name(QStringView name)
 {
@@ -172,12 +211,29 @@ namespace {
 // Long texts are read on several threads, each piece at least this long.
 constexpr qsizetype MIN_PIECE_CHARS = 256 << 10;
 
+// The number of line feeds in `text`: a plain loop the compiler vectorizes.
+std::size_t count_line_feeds(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    std::size_t count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        count += p[i] == u'\n';
+    return count;
+}
+
+// Room for `count` items in a list that is about to be filled.
+void reserve_items(std::vector<BulkItem> &items, std::size_t count)
+{
+    items.reserve(count);
+    advise_huge_pages(items.data(), items.capacity() * sizeof(BulkItem));
+}
+
 void parse_piece(QStringView text, BulkMode mode, std::vector<BulkItem> &items)
 {
     // Nearly every line of a long text holds a point: room for one per line
     // spares the copies of a growing list.
     if (text.size() >= MIN_PIECE_CHARS)
-        items.reserve(items.size() + std::size_t(text.count(u'\n')) + 1);
+        reserve_items(items, items.size() + count_line_feeds(text) + 1);
     for_each_line(text, [&](QStringView line) {
         if (auto item = parse_line(line, mode))
             items.push_back(std::move(*item));
@@ -211,18 +267,19 @@ std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
         pieces.push_back(text.sliced(from, end - from));
         from = end;
     }
+    // The first piece is read straight into the result, which has room for a
+    // point on every line of the text: only the later pieces' points move.
+    reserve_items(items, count_line_feeds(text) + 1);
     std::vector<std::vector<BulkItem>> found(pieces.size());
     std::vector<std::thread> running;
     for (std::size_t p = 1; p < pieces.size(); ++p)
         running.emplace_back([&, p] { parse_piece(pieces[p], mode, found[p]); });
-    parse_piece(pieces[0], mode, found[0]);
+    for_each_line(pieces[0], [&](QStringView line) {
+        if (auto item = parse_line(line, mode))
+            items.push_back(std::move(*item));
+    });
     for (std::thread &t : running)
         t.join();
-    items = std::move(found[0]);
-    std::size_t total = 0;
-    for (const auto &f : found)
-        total += f.size();
-    items.reserve(total);
     for (std::size_t p = 1; p < found.size(); ++p)
         std::move(found[p].begin(), found[p].end(), std::back_inserter(items));
     return items;

@@ -33,4 +33,8 @@ bool _looks_stereo(double a, double b);
 // nothing. An unpaired surrogate reads as U+FFFD.
 std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode);
 
+// The point of one line, as parse_bulk finds it there; `line` holds no line
+// break.
+std::optional<BulkItem> parse_bulk_line(QStringView line, BulkMode mode);
+
 } // namespace velamira

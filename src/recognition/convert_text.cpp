@@ -1,129 +1,244 @@
 #include "recognition/convert_text.h"
 
+#include "recognition/bulk.h"
 #include "recognition/import_rows.h"
+#include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
-#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <iterator>
+#include <mutex>
 
 namespace velamira {
 
 namespace {
 
-// Characters per batch: about 100,000 lines, enough to keep every thread busy
-// while the discovered items of one batch stay small.
-constexpr qsizetype BATCH_CHARS = 4 << 20;
-// Below this a batch is discovered on one thread.
-constexpr qsizetype MIN_CHARS_PER_THREAD = 64 << 10;
+// Bytes decoded per batch: about 30,000 lines, small enough to keep every
+// thread busy and the memory of a batch in the caches, large enough that
+// handing batches out costs nothing.
+constexpr qsizetype BATCH_BYTES = 1 << 20;
 
-// The end of the piece of `text` that starts at `from` and is about `size`
-// long: just after a line feed, so that no line is cut, or the text's end.
-qsizetype piece_end(QStringView text, qsizetype from, qsizetype size)
-{
-    if (text.size() - from <= size)
-        return text.size();
-    const qsizetype nl = text.indexOf(u'\n', from + size);
-    return nl < 0 ? text.size() : nl + 1;
-}
-
-// A discovered point with the number of its line (from 1).
+// A discovered point with the number of its line within its batch (from 1).
 struct NumberedItem {
     int line = 0;
     BulkItem item;
 };
 
-struct Piece {
-    std::vector<NumberedItem> items;
+struct Batch {
+    // Known once the batch is discovered.
+    bool discovered = false;
     int lines = 0;
+    std::size_t items = 0;
+    // Known once every earlier batch is discovered.
+    bool placed = false;
+    int first_line = 1;          // the number of its first line in the text
+    std::size_t first_point = 0; // points discovered in the earlier batches
+    // The batch's share of the outcome.
+    ResultList results;
+    QByteArray text;
+    std::size_t converted = 0;
+    std::vector<LineFailure> failures;
 };
 
-// A failed row shows "✕ reason"; the command line gives the reason alone.
-QString failure_reason(const QString &shown)
+// The decimal digits of `number` as UTF-16, for the name of a nameless point.
+QStringView number_text(std::size_t number, char16_t (&buffer)[24])
 {
-    static const QString mark = QStringLiteral("✕ ");
-    return shown.startsWith(mark) ? shown.sliced(mark.size()) : shown;
+    char16_t *end = buffer + 24;
+    char16_t *p = end;
+    do {
+        *--p = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    return QStringView(p, end - p);
 }
 
-// Discovers the items of `batch` on up to `threads` threads; line numbers
-// count from first_line. Returns the items and the number of lines.
-Piece discover_batch(QStringView batch, BulkMode mode, int first_line, int threads)
-{
-    const int parts = int(std::clamp<qsizetype>(batch.size() / MIN_CHARS_PER_THREAD, 1, threads));
-    std::vector<QStringView> views;
-    for (qsizetype from = 0; from < batch.size();) {
-        const qsizetype end = views.size() + 1 == std::size_t(parts)
-                                  ? batch.size()
-                                  : piece_end(batch, from, batch.size() / parts);
-        views.push_back(batch.sliced(from, end - from));
-        from = end;
+class Pipeline {
+public:
+    Pipeline(QByteArrayView bytes, Direction direction, bool use_transdat, const PointWriter &write)
+        : bytes_(bytes), direction_(direction),
+          mode_(direction == Direction::wgs2st ? BulkMode::Wgs84 : BulkMode::Stereo),
+          use_transdat_(use_transdat), write_(write)
+    {
     }
-    std::vector<Piece> pieces(views.size());
-    ParallelConverter::run_parts(int(views.size()), [&](int p) {
-        Piece &piece = pieces[p];
-        int line = 0;
-        for_each_line(views[p], [&](QStringView text) {
-            ++line;
-            for (BulkItem &item : parse_bulk(text, mode))
-                piece.items.push_back({line, std::move(item)});
-        });
-        piece.lines = line;
-    });
-    Piece all;
-    int offset = first_line - 1;
-    for (Piece &piece : pieces) {
-        for (NumberedItem &n : piece.items) {
-            n.line += offset;
-            all.items.push_back(std::move(n));
+
+    // Works through batches until none is left; `report` after each one.
+    void work(const Converter &converter, const std::function<void()> &report)
+    {
+        QString text;
+        std::vector<NumberedItem> items;
+        std::vector<ItemOutcome> outcomes;
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::lock_guard lock(mutex_);
+                if (!take(text, index))
+                    return;
+            }
+            items.clear();
+            int line = 0;
+            for_each_line(text, [&](QStringView l) {
+                ++line;
+                if (std::optional<BulkItem> item = parse_bulk_line(l, mode_))
+                    items.push_back({line, std::move(*item)});
+            });
+            Batch *batch = nullptr;
+            {
+                std::lock_guard lock(mutex_);
+                batch = &batches_[index];
+                batch->discovered = true;
+                batch->lines = line;
+                batch->items = items.size();
+                place();
+            }
+            ready_.notify_all();
+
+            outcomes.resize(items.size());
+            for (std::size_t i = 0; i < items.size(); ++i)
+                outcomes[i] = convert_item(converter, items[i].item, direction_, use_transdat_);
+
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return batch->placed; });
+            }
+            finish(*batch, items, outcomes);
+            if (report)
+                report();
         }
-        offset += piece.lines;
-        all.lines += piece.lines;
     }
-    return all;
-}
+
+    qsizetype taken() const
+    {
+        std::lock_guard lock(mutex_);
+        return taken_;
+    }
+
+    TextConversion result()
+    {
+        TextConversion out;
+        out.has_nul = has_nul_;
+        if (has_nul_)
+            return out;
+        std::size_t results = 0;
+        for (const Batch &b : batches_) {
+            results += b.results.size();
+            out.points += b.items;
+            out.converted += b.converted;
+        }
+        out.results.reserve(results);
+        for (Batch &b : batches_) {
+            std::move(b.results.begin(), b.results.end(), std::back_inserter(out.results));
+            if (!b.text.isEmpty())
+                out.text.push_back(std::move(b.text));
+            std::move(b.failures.begin(), b.failures.end(), std::back_inserter(out.failures));
+            b = Batch();
+        }
+        return out;
+    }
+
+private:
+    // The next batch's text, cut after its last line feed so that no line is
+    // split; false at the end of the input or once a NUL has been seen.
+    // Called with the mutex held: decoding goes in input order.
+    bool take(QString &text, std::size_t &index)
+    {
+        while (!done_ && !has_nul_) {
+            const qsizetype n = std::min(BATCH_BYTES, bytes_.size() - taken_);
+            const bool last = taken_ + n == bytes_.size();
+            const qsizetype before = carry_.size();
+            decoder_.decode(bytes_.sliced(taken_, n), last, carry_);
+            taken_ += n;
+            done_ = last;
+            // Text never holds NUL characters; a file that does is binary.
+            if (QStringView(carry_).sliced(before).contains(QChar(0))) {
+                has_nul_ = true;
+                return false;
+            }
+            const qsizetype cut = last ? carry_.size() : carry_.lastIndexOf(u'\n') + 1;
+            if (cut == 0)
+                continue; // a line longer than the batch: read on
+            text = std::move(carry_);
+            carry_ = QStringView(text).sliced(cut).toString();
+            text.truncate(cut);
+            index = batches_.size();
+            batches_.emplace_back();
+            return true;
+        }
+        return false;
+    }
+
+    // Numbers the lines and points of the batches discovered in a row from the
+    // first one not yet placed. Called with the mutex held.
+    void place()
+    {
+        while (placed_ < batches_.size() && batches_[placed_].discovered) {
+            Batch &b = batches_[placed_];
+            if (placed_ > 0) {
+                const Batch &before = batches_[placed_ - 1];
+                b.first_line = before.first_line + before.lines;
+                b.first_point = before.first_point + before.items;
+            }
+            b.placed = true;
+            ++placed_;
+        }
+    }
+
+    void finish(Batch &batch, const std::vector<NumberedItem> &items,
+                const std::vector<ItemOutcome> &outcomes)
+    {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const ItemOutcome &o = outcomes[i];
+            if (!o.converted) {
+                batch.failures.push_back({batch.first_line + items[i].line - 1, o.reason});
+                continue;
+            }
+            ++batch.converted;
+            const QString name = items[i].item.name.trimmed();
+            const QString desc = items[i].item.desc.trimmed();
+            const std::size_t number = batch.first_point + i + 1;
+            if (write_) {
+                char16_t digits[24];
+                write_(batch.text, name.isEmpty() ? number_text(number, digits) : QStringView(name),
+                       o.c1, o.c2, o.z, desc);
+            } else {
+                batch.results.push_back(
+                    {name.isEmpty() ? QString::number(number) : name, o.c1, o.c2, o.z, desc});
+            }
+        }
+    }
+
+    QByteArrayView bytes_;
+    Direction direction_;
+    BulkMode mode_;
+    bool use_transdat_;
+    const PointWriter &write_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    TextDecoder decoder_;
+    QString carry_; // decoded text after the last line feed handed out
+    qsizetype taken_ = 0;
+    bool done_ = false;
+    bool has_nul_ = false;
+    std::deque<Batch> batches_; // a deque: batches stay where they are
+    std::size_t placed_ = 0;
+};
 
 } // namespace
 
-TextConversion convert_text(QStringView text, Direction direction, bool use_transdat,
+TextConversion convert_text(QByteArrayView bytes, Direction direction, bool use_transdat,
                             const Converter &main, ParallelConverter &pool,
+                            const PointWriter &write,
                             const std::function<void(qsizetype, qsizetype)> &progress)
 {
-    const BulkMode mode = direction == Direction::wgs2st ? BulkMode::Wgs84 : BulkMode::Stereo;
-    TextConversion out;
-    // Nearly every line of a long input is a point: room for one per line
-    // spares the copies of a growing list.
-    out.results.reserve(std::size_t(text.count(u'\n')) + 1);
-    std::vector<RowOutcome> outcomes; // reused, so its pages are touched once
-    int first_line = 1;
-    for (qsizetype from = 0; from < text.size();) {
-        const qsizetype end = piece_end(text, from, BATCH_CHARS);
-        const QStringView batch = text.sliced(from, end - from);
-        const Piece found = discover_batch(batch, mode, first_line, pool.threads());
-        const std::vector<NumberedItem> &items = found.items;
-        first_line += found.lines;
-
-        outcomes.clear();
-        outcomes.resize(items.size());
-        const std::size_t before = out.points;
-        pool.for_ranges(main, items.size(),
-                        [&](const Converter &c, std::size_t begin, std::size_t stop) {
-                            for (std::size_t i = begin; i < stop; ++i) {
-                                const RowTexts row =
-                                    as_read(imported_texts(items[i].item, mode, int(before + i)));
-                                outcomes[i] = convert_row(c, row, direction, use_transdat);
-                            }
-                        });
-        out.points += items.size();
-        for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            RowOutcome &o = outcomes[i];
-            if (o.kind == RowOutcome::Converted)
-                out.results.push_back(std::move(o.record));
-            else if (o.kind == RowOutcome::Failed)
-                out.failures.push_back({items[i].line, failure_reason(o.error)});
-        }
-        from = end;
-        if (progress)
-            progress(from, text.size());
-    }
-    return out;
+    Pipeline pipeline(bytes, direction, use_transdat, write);
+    pool.run_workers(main, [&](const Converter &converter, int worker) {
+        std::function<void()> report;
+        if (worker == 0 && progress)
+            report = [&] { progress(pipeline.taken(), bytes.size()); };
+        pipeline.work(converter, report);
+    });
+    return pipeline.result();
 }
 
 } // namespace velamira

@@ -1,12 +1,18 @@
 #pragma once
-// Converting the points of a text without the window: the bulk import's
-// discovery and naming, then convert_row on every point, in batches spread
-// over every core. The records are exactly those Convert gives for the same
-// text imported into an empty table.
+// Converting the points of a text file without the window: the bulk import's
+// discovery and naming, then the conversion of every point as Convert does
+// it. The records are exactly those Convert gives for the same text imported
+// into an empty table.
+//
+// The text is decoded, discovered, converted and written batch by batch, each
+// batch on whichever thread is free (one PROJ context per thread), and the
+// batches' results are joined in line order.
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "points/result_record.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 #include <cstddef>
 #include <functional>
@@ -21,18 +27,29 @@ struct LineFailure {
 };
 
 struct TextConversion {
-    ResultList results;                // in line order
+    ResultList results;                // in line order; empty when a writer is given
+    std::vector<QByteArray> text;      // with a writer: what it wrote, in line order
+    std::size_t converted = 0;         // points converted
     std::vector<LineFailure> failures; // in line order
     std::size_t points = 0;            // points discovered
+    bool has_nul = false;              // the text holds a NUL character; nothing else is set
 };
 
-// Discovery reads WGS84 lines for wgs2st and Stereo70 lines for st2wgs. The
-// k-th discovered point without a name is named k. `use_transdat` is the
-// TransDatRO choice, as for convert_row. `progress`, when given, is
-// called on the calling thread after every batch with the characters done
-// and the total.
-TextConversion convert_text(QStringView text, Direction direction, bool use_transdat,
+// Writes one converted point (name, the two result numbers, the height and
+// the description) to `out`. Called on any of the threads.
+using PointWriter = std::function<void(QByteArray &out, QStringView name, double c1, double c2,
+                                       double z, QStringView desc)>;
+
+// Converts the points of `bytes`, the contents of a text file, decoded as the
+// import decodes it (decode_import_text). Discovery reads WGS84 lines for
+// wgs2st and Stereo70 lines for st2wgs. The k-th discovered point without a
+// name is named k. `use_transdat` is the TransDatRO choice, as for
+// convert_row. With `write`, the converted points go through it instead of
+// into `results`. `progress`, when given, is called on the calling thread
+// from time to time with the bytes done and the total.
+TextConversion convert_text(QByteArrayView bytes, Direction direction, bool use_transdat,
                             const Converter &main, ParallelConverter &pool,
+                            const PointWriter &write = {},
                             const std::function<void(qsizetype, qsizetype)> &progress = {});
 
 } // namespace velamira

@@ -22,4 +22,16 @@ RowTexts imported_texts(const BulkItem &item, BulkMode mode, int index);
 // The texts as the table gives them back to the conversion: each trimmed.
 RowTexts as_read(RowTexts row);
 
+// What convert_row gives for as_read(imported_texts(item, mode, index)), the
+// mode being the one `direction` reads (Wgs84 for wgs2st), found without
+// making the texts: the numbers are rounded and read back exactly as through
+// them. The name and description are left to the caller.
+struct ItemOutcome {
+    bool converted = false;
+    QString reason; // why not: the failed row's text without its mark
+    double c1 = 0, c2 = 0, z = 0;
+};
+ItemOutcome convert_item(const Converter &converter, const BulkItem &item, Direction direction,
+                         bool use_transdat);
+
 } // namespace velamira

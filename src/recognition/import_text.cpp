@@ -15,6 +15,14 @@ QString decode_import_text(const QByteArray &bytes)
 
 std::optional<QString> read_import_file(const QString &path, QString *error, qint64 limit)
 {
+    const std::optional<QByteArray> bytes = read_import_bytes(path, error, limit);
+    if (!bytes)
+        return std::nullopt;
+    return decode_import_text(*bytes);
+}
+
+std::optional<QByteArray> read_import_bytes(const QString &path, QString *error, qint64 limit)
+{
     auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
@@ -41,7 +49,7 @@ std::optional<QString> read_import_file(const QString &path, QString *error, qin
     }
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
-    return decode_import_text(bytes);
+    return bytes;
 }
 
 } // namespace velamira

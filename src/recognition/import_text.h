@@ -21,4 +21,8 @@ QString decode_import_text(const QByteArray &bytes);
 std::optional<QString> read_import_file(const QString &path, QString *error,
                                         qint64 limit = IMPORT_FILE_LIMIT);
 
+// The bytes of that file, not yet decoded, refused for the same reasons.
+std::optional<QByteArray> read_import_bytes(const QString &path, QString *error,
+                                            qint64 limit = IMPORT_FILE_LIMIT);
+
 } // namespace velamira

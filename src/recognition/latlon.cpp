@@ -9,17 +9,96 @@ namespace velamira {
 
 namespace {
 
-// One degrees-minutes-seconds value: degrees, separator (° : blank),
-// minutes, separator (' ′ : blank), seconds with a point or a comma as
-// decimal separator, optional closing marks (" ″ blank), hemisphere letter.
-// The repeats are possessive: none of them can give back a character that the
-// following piece would accept, and so long runs of blanks cost linear time.
-const QRegularExpression &dms_value_re()
+bool is_digit(char16_t c)
 {
-    static const QRegularExpression re =
-        recognition_regex(u"([0-9]{1,3})[°:{WS}]++([0-9]{1,2})['′:{WS}]++([0-9.]++(?:,[0-9]++)?)"
-                          u"[\"″{WS}]*+([NSEWnsew])");
-    return re;
+    return c >= u'0' && c <= u'9';
+}
+
+// One degrees-minutes-seconds value found in a line: the texts of its
+// degrees, minutes and seconds, its hemisphere letter and where it ends.
+struct DmsValue {
+    QStringView degrees, minutes, seconds;
+    char16_t hemisphere;
+    qsizetype end;
+};
+
+// The first value at or after `from`, as the search of this regular
+// expression finds it:
+//   ([0-9]{1,3})[°:{WS}]++([0-9]{1,2})['′:{WS}]++([0-9.]++(?:,[0-9]++)?)
+//   ["″{WS}]*+([NSEWnsew])
+// Degrees, separator (° : blank), minutes, separator (' ′ : blank), seconds
+// with a point or a comma as decimal separator, optional closing marks (" ″
+// blank), hemisphere letter. No piece can give back a character that the next
+// one accepts (a digit run followed by a separator must be whole, a comma
+// group that fails leaves a comma that nothing after it accepts), so the
+// first position where every piece fits, taken greedily, is the match; each
+// start costs a few characters, and a search stays linear on long runs of
+// blanks or digits.
+std::optional<DmsValue> find_dms_value(QStringView line, qsizetype from)
+{
+    const qsizetype n = line.size();
+    auto at = [&](qsizetype i) { return line[i].unicode(); };
+    auto run = [&](qsizetype i, auto &&in_class) {
+        while (i < n && in_class(at(i)))
+            ++i;
+        return i;
+    };
+    auto digit_run = [&](qsizetype i, qsizetype most) {
+        const qsizetype begin = i;
+        while (i < n && i - begin <= most && is_digit(at(i)))
+            ++i;
+        return i - begin; // most + 1 when longer than allowed
+    };
+    const auto first_separator = [](char16_t c) {
+        return c == u'°' || c == u':' || is_blank_char(c);
+    };
+    const auto second_separator = [](char16_t c) {
+        return c == u'\'' || c == u'′' || c == u':' || is_blank_char(c);
+    };
+    const auto closing = [](char16_t c) { return c == u'"' || c == u'″' || is_blank_char(c); };
+    for (qsizetype start = from; start < n; ++start) {
+        if (!is_digit(at(start)))
+            continue;
+        const qsizetype degrees = digit_run(start, 3);
+        if (degrees > 3)
+            continue;
+        qsizetype p = start + degrees;
+        qsizetype q = run(p, first_separator);
+        if (q == p)
+            continue;
+        const qsizetype minutes_at = q;
+        const qsizetype minutes = digit_run(q, 2);
+        if (minutes == 0 || minutes > 2)
+            continue;
+        p = q + minutes;
+        q = run(p, second_separator);
+        if (q == p)
+            continue;
+        const qsizetype seconds_at = q;
+        p = run(q, [](char16_t c) { return is_digit(c) || c == u'.'; });
+        if (p == q)
+            continue;
+        if (p + 1 < n && at(p) == u',' && is_digit(at(p + 1)))
+            p = run(p + 1, is_digit);
+        const qsizetype seconds_end = p;
+        p = run(p, closing);
+        if (p == n)
+            continue;
+        switch (at(p)) {
+        case u'N':
+        case u'S':
+        case u'E':
+        case u'W':
+        case u'n':
+        case u's':
+        case u'e':
+        case u'w':
+            return DmsValue{line.sliced(start, degrees), line.sliced(minutes_at, minutes),
+                            line.sliced(seconds_at, seconds_end - seconds_at), at(p), p + 1};
+        default: continue;
+        }
+    }
+    return std::nullopt;
 }
 
 // Two numbers separated by one comma, semicolon or blank, with blanks around
@@ -75,24 +154,22 @@ std::optional<LatLon> _dms_pair(QStringView line)
 {
     if (!may_hold_dms_pair(line))
         return std::nullopt;
-    const QRegularExpression &re = dms_value_re();
     std::optional<double> lat;
     std::optional<double> lon;
     qsizetype offset = 0;
     for (int k = 0; k < 2; ++k) {
-        const QRegularExpressionMatch m = re.match(line, offset);
-        if (!m.hasMatch())
+        const std::optional<DmsValue> m = find_dms_value(line, offset);
+        if (!m)
             return std::nullopt;
-        offset = m.capturedEnd(0);
+        offset = m->end;
         // A seconds field that is no number (27..3, a lone point) spoils the
         // pair rather than letting a later value take its place: pairing a
         // latitude with some other longitude would be worse than no point.
-        const std::optional<double> seconds = decimal_value(m.capturedView(3));
+        const std::optional<double> seconds = decimal_value(m->seconds);
         if (!seconds)
             return std::nullopt;
-        double value =
-            num_value(m.capturedView(1)) + num_value(m.capturedView(2)) / 60.0 + *seconds / 3600.0;
-        const char16_t hemisphere = m.capturedView(4)[0].toUpper().unicode();
+        double value = num_value(m->degrees) + num_value(m->minutes) / 60.0 + *seconds / 3600.0;
+        const char16_t hemisphere = QChar(m->hemisphere).toUpper().unicode();
         if (hemisphere == u'S' || hemisphere == u'W')
             value = -value;
         if (hemisphere == u'N' || hemisphere == u'S')

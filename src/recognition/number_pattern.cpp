@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -15,10 +16,49 @@ bool is_digit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// The value of a text of the form -?[0-9]+([.,][0-9]+)? with at most 15
+// digits in all, when it is one: the digits as an integer divided by a power
+// of ten. Both are exact doubles and the division rounds correctly, so this
+// is the value from_chars reads, found without copying the text.
+std::optional<double> short_decimal(QStringView written)
+{
+    static constexpr double POW10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = written.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && written[0] == u'-';
+    if (negative)
+        ++i;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1; // digits after the separator, once one is seen
+    for (; i < n; ++i) {
+        const char16_t c = written[i].unicode();
+        if (is_digit(c)) {
+            digits = digits * 10 + (c - u'0');
+            ++count;
+            if (fraction >= 0)
+                ++fraction;
+        } else if ((c == u'.' || c == u',') && fraction < 0 && count > 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > 15 || fraction == 0)
+        return std::nullopt;
+    const double value = double(digits) / POW10[fraction < 0 ? 0 : fraction];
+    return negative ? -value : value;
+}
+
 // Reads an ASCII decimal text (sign, digits, at most one point). `ok` is false
 // when the text is not entirely such a number.
 double read_ascii_decimal(QStringView written, bool &ok)
 {
+    if (const std::optional<double> quick = short_decimal(written)) {
+        ok = true;
+        return *quick;
+    }
     std::array<char, 64> small;
     std::string large;
     char *buf = small.data();

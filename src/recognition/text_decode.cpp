@@ -1,5 +1,7 @@
 #include "recognition/text_decode.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace velamira {
@@ -53,6 +55,22 @@ qsizetype utf8_to_utf16(const unsigned char *in, qsizetype n, bool last, char16_
 {
     qsizetype i = 0;
     while (i < n) {
+        // Runs of ASCII without CR, nearly all of a coordinate file, eight
+        // bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            const std::uint64_t cr = word ^ 0x0d0d0d0d0d0d0d0dULL;
+            const std::uint64_t has_cr = (cr - 0x0101010101010101ULL) & ~cr & 0x8080808080808080ULL;
+            if ((word & 0x8080808080808080ULL) != 0 || has_cr != 0)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[o + k] = char16_t(in[i + k]);
+            o += 8;
+            i += 8;
+        }
+        if (i == n)
+            break;
         const unsigned char b = in[i];
         if (b < 0x80) {
             if (b == '\r') {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace velamira {
@@ -378,6 +379,51 @@ TEST_F(ConvertFiles, ManyPointsKeepTheirOrderAndLineNumbers)
         if (expected % 50'000 == 8)
             ++expected;
         ASSERT_TRUE(rows[i].startsWith(QByteArray::number(expected) + ',')) << i;
+    }
+}
+
+// The same lines in every encoding and line end the import reads, spread over
+// many batches, with a line longer than a batch among them: the same points,
+// the same names and the same line numbers.
+TEST_F(ConvertFiles, EncodingsAndLineEndsDoNotChangeTheResult)
+{
+    QString text;
+    for (int i = 0; i < 60'000; ++i) {
+        if (i == 30'000)
+            text += QString(3'000'000, u'x') + QStringLiteral(" 46.5 26.5"); // longer than a batch
+        else if (i % 9'000 == 4)
+            text += u"95 200 3"; // fails
+        else if (i % 7 == 3)
+            text += QString(); // blank
+        else if (i % 5 == 1)
+            text += QStringLiteral("Pă%1 46.%1 26.%1 12,5 gard „nou”").arg(i);
+        else
+            text += QStringLiteral("46.%1 26.%1 %1").arg(i);
+        text += u'\n';
+    }
+    QByteArray crlf = text.toUtf8();
+    crlf.replace("\n", "\r\n");
+    QByteArray utf16("\xff\xfe");
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const QByteArray inputs[] = {text.toUtf8(), "\xef\xbb\xbf" + crlf, utf16};
+    std::optional<CliRun> first;
+    QByteArray first_csv;
+    for (const QByteArray &bytes : inputs) {
+        const QString in = write("linii.txt", bytes);
+        const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("linii.csv"), in});
+        const QByteArray csv = read(path("linii.csv"));
+        if (!first) {
+            first = r;
+            first_csv = csv;
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.startsWith("linia 5: ")) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("linia 54005: ")) << r.err.toStdString();
+            EXPECT_TRUE(csv.contains("\r\nPă30001,")) << "a name after the long line";
+            continue;
+        }
+        EXPECT_EQ(r.status, first->status);
+        EXPECT_EQ(r.err.toStdString(), first->err.toStdString());
+        EXPECT_TRUE(csv == first_csv);
     }
 }
 
