@@ -92,8 +92,9 @@ protected:
         QApplication::sendEvent(target, &drop);
         settle(20);
         // Reading a file must never tell the source to move it away.
-        if (data->hasUrls())
+        if (data->hasUrls()) {
             EXPECT_NE(drop.dropAction(), Qt::MoveAction);
+        }
         return drop.isAccepted();
     }
 
