@@ -107,4 +107,17 @@ std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &m
     return outcomes;
 }
 
+std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
+                                     std::size_t count,
+                                     const std::function<RowTexts(std::size_t)> &texts_of,
+                                     Direction direction, bool use_transdat)
+{
+    std::vector<RowOutcome> outcomes(count);
+    pool.for_ranges(main, count, [&](const Converter &c, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            outcomes[i] = convert_row(c, texts_of(i), direction, use_transdat);
+    });
+    return outcomes;
+}
+
 } // namespace velamira

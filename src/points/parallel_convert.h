@@ -55,4 +55,12 @@ std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &m
                                      const std::vector<RowTexts> &rows, Direction direction,
                                      bool use_transdat);
 
+// The same with each row's texts read by texts_of(i) on the thread that
+// converts the row, so that reading them is shared out too. texts_of must be
+// safe to call from any thread while the call lasts.
+std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
+                                     std::size_t count,
+                                     const std::function<RowTexts(std::size_t)> &texts_of,
+                                     Direction direction, bool use_transdat);
+
 } // namespace velamira

@@ -181,18 +181,20 @@ bool App::convert_all(bool silent)
     results_.reserve(rows_.size());
     int errors = 0;
     const Direction d = is_wgs_mode() ? Direction::wgs2st : Direction::st2wgs;
-    std::vector<RowTexts> texts;
-    texts.reserve(rows_.size());
-    for (auto &row : rows_) {
-        const auto v = row->get_values();
-        texts.push_back(RowTexts{v[0], v[1], v[2], v[3], v[4], row->index});
-    }
-    // The rows are converted on every core; their widgets are updated here,
-    // on the interface's thread, in row order.
+    // The rows are read and converted on every core: nothing changes them
+    // while this runs. Their widgets are updated here, on the interface's
+    // thread, in row order.
     if (!converter_pool_)
         converter_pool_ = std::make_unique<ParallelConverter>();
-    std::vector<RowOutcome> outcomes =
-        convert_rows(*converter_pool_, converter_, texts, d, use_transdat->flag());
+    std::vector<RowOutcome> outcomes = convert_rows(
+        *converter_pool_, converter_, rows_.size(),
+        [this](std::size_t i) {
+            const PointRow &row = *rows_[i];
+            auto v = row.get_values();
+            return RowTexts{std::move(v[0]), std::move(v[1]), std::move(v[2]),
+                            std::move(v[3]), std::move(v[4]), row.index};
+        },
+        d, use_transdat->flag());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         PointRow *row = rows_[i].get();
         RowOutcome &out = outcomes[i];
