@@ -242,7 +242,7 @@ std::optional<QByteArray> read_input_bytes(const QString &input)
     if (input == u"-")
         return read_stdin();
     QString error;
-    std::optional<QByteArray> bytes = read_import_bytes(input, &error);
+    std::optional<QByteArray> bytes = read_import_bytes(input, &error, MAX_INPUT_BYTES);
     if (!bytes)
         input_error(error);
     return bytes;
@@ -254,8 +254,9 @@ std::optional<QByteArray> read_input_bytes(const QString &input)
 class BackgroundRead {
 public:
     explicit BackgroundRead(const QString &path)
-        : task_(std::async(std::launch::async,
-                           [this, path] { return read_import_bytes(path, &error_); }))
+        : task_(std::async(std::launch::async, [this, path] {
+              return read_import_bytes(path, &error_, MAX_INPUT_BYTES);
+          }))
     {
     }
 

@@ -330,6 +330,18 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
     }
 }
 
+// The command's own bound (256 MiB), not the window's import box bound
+// (64 MiB), decides which text files are too large.
+TEST_F(ConvertFiles, ATextFileLargerThanTheImportBoxConverts)
+{
+    QByteArray text("P1 46.5 26.9\n");
+    text.append(QByteArray(70 << 20, '\n'));
+    const QString in = write("mare.txt", text);
+    const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("mare.csv"), in});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(read(path("mare.csv")).contains("P1,645928.147,557342.240"));
+}
+
 TEST_F(ConvertFiles, AnOutputIsReplacedOnlyByACompleteResult)
 {
     const QString out = write("rezultat.txt", "vechi\n");
