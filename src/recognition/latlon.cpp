@@ -14,6 +14,22 @@ bool is_digit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// N, S, E or W, in either case.
+bool is_hemisphere_letter(char16_t c)
+{
+    switch (c) {
+    case u'N':
+    case u'S':
+    case u'E':
+    case u'W':
+    case u'n':
+    case u's':
+    case u'e':
+    case u'w': return true;
+    default: return false;
+    }
+}
+
 // One degrees-minutes-seconds value found in a line: the texts of its
 // degrees, minutes and seconds, its hemisphere letter and where it ends.
 struct DmsValue {
@@ -84,19 +100,9 @@ std::optional<DmsValue> find_dms_value(QStringView line, qsizetype from)
         p = run(p, closing);
         if (p == n)
             continue;
-        switch (at(p)) {
-        case u'N':
-        case u'S':
-        case u'E':
-        case u'W':
-        case u'n':
-        case u's':
-        case u'e':
-        case u'w':
+        if (is_hemisphere_letter(at(p)))
             return DmsValue{line.sliced(start, degrees), line.sliced(minutes_at, minutes),
                             line.sliced(seconds_at, seconds_end - seconds_at), at(p), p + 1};
-        default: continue;
-        }
     }
     return std::nullopt;
 }
@@ -117,25 +123,13 @@ bool may_hold_dms_pair(QStringView line)
 {
     int found = 0;
     for (qsizetype i = 0; i < line.size(); ++i) {
-        switch (line[i].unicode()) {
-        case u'N':
-        case u'S':
-        case u'E':
-        case u'W':
-        case u'n':
-        case u's':
-        case u'e':
-        case u'w': {
-            qsizetype j = i - 1;
-            while (j >= 0 &&
-                   (line[j] == u'"' || line[j] == u'″' || is_blank_char(line[j].unicode())))
-                --j;
-            if (j >= 0 && ((line[j] >= u'0' && line[j] <= u'9') || line[j] == u'.') && ++found == 2)
-                return true;
-            break;
-        }
-        default: break;
-        }
+        if (!is_hemisphere_letter(line[i].unicode()))
+            continue;
+        qsizetype j = i - 1;
+        while (j >= 0 && (line[j] == u'"' || line[j] == u'″' || is_blank_char(line[j].unicode())))
+            --j;
+        if (j >= 0 && ((line[j] >= u'0' && line[j] <= u'9') || line[j] == u'.') && ++found == 2)
+            return true;
     }
     return false;
 }
