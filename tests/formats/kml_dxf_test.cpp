@@ -1,5 +1,6 @@
 // The KML-to-DXF drawing, read back by the independent DXF checker.
 #include "dxf_check.h"
+#include "dxf_fixtures.h"
 #include "formats/kml_dxf.h"
 
 #include <QFile>
@@ -11,19 +12,7 @@ using namespace velamira;
 
 namespace {
 
-// A plain stand-in for the projection, so that every expected number is
-// simple: easting = lon * 1000, northing = lat * 1000.
-bool scaled(double lon, double lat, ProjPoint &out, QString *error)
-{
-    if (lon > 1000) {
-        if (error)
-            *error = QStringLiteral("în afara domeniului");
-        return false;
-    }
-    out = {lon * 1000, lat * 1000};
-    return true;
-}
-
+// Drawn through scaled_to_stereo, so that every expected number is simple.
 KmlFeatures project()
 {
     KmlFeatures f;
@@ -51,7 +40,7 @@ protected:
     {
         const QString path = dir.filePath("proiect_kml.dxf");
         QString error;
-        EXPECT_TRUE(write_kml_dxf(f, scaled, path, &error)) << error.toStdString();
+        EXPECT_TRUE(write_kml_dxf(f, scaled_to_stereo, path, &error)) << error.toStdString();
         const DxfCheck check = check_dxf_file(path);
         EXPECT_EQ(check.exit_code, 0) << check.output.toStdString();
         return check;
@@ -141,7 +130,7 @@ TEST_F(KmlDxf, AFailedConversionWritesNothing)
     f.polygons[0].positions[2].lon = 5000;
     const QString path = dir.filePath("proiect_kml.dxf");
     QString error;
-    EXPECT_FALSE(write_kml_dxf(f, scaled, path, &error));
+    EXPECT_FALSE(write_kml_dxf(f, scaled_to_stereo, path, &error));
     EXPECT_TRUE(error.contains("„G”")) << error.toStdString();
     EXPECT_TRUE(error.contains("în afara domeniului")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
@@ -151,7 +140,7 @@ TEST_F(KmlDxf, AFailedConversionWritesNothing)
     f.points[1].position.z = -1e300;
     f.points[1].name = "înalt";
     error.clear();
-    EXPECT_FALSE(write_kml_dxf(f, scaled, path, &error));
+    EXPECT_FALSE(write_kml_dxf(f, scaled_to_stereo, path, &error));
     EXPECT_EQ(error, "Cota punctului „înalt” este prea mare pentru un desen DXF.");
     EXPECT_FALSE(QFile::exists(path));
 
