@@ -10,6 +10,7 @@
 #include "formats/kml_rows.h"
 #include "formats/kml_writer.h"
 #include "formats/text_export.h"
+#include "app/core/resources.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "recognition/convert_text.h"
@@ -42,6 +43,8 @@ const char CONVERT_HELP[] =
     "\n"
     "  --to stereo70    INPUT holds WGS84 points (latitude, longitude)\n"
     "  --to wgs84       INPUT holds Stereo70 points (easting X, northing Y)\n"
+    "  --standard       convert with PROJ's standard EPSG transformation instead\n"
+    "                   of the official one\n"
     "  -o OUT           the file to write; its ending, in any letter case, picks\n"
     "                   the form: .csv CSV, .dxf DXF drawing (PUNCT references),\n"
     "                   .kml KML, .kmz KMZ, anything else TXT. Without -o (or\n"
@@ -56,6 +59,15 @@ const char CONVERT_HELP[] =
     "standard input, is text with one point per line, discovered as the bulk\n"
     "import discovers it: WGS84 lines for --to stereo70, Stereo70 lines for\n"
     "--to wgs84.\n"
+    "\n"
+    "The official transformation (ANCPI's TransDatRO 4.08) is used by default,\n"
+    "as in the window with \"Folosește TransDatRO (ANCPI)\" ticked: a TransDatRO\n"
+    "grid beside the program when one is found and valid, otherwise the national\n"
+    "RomGEO grid shipped with it (the grid in use is named below). WGS84 input is\n"
+    "taken as ETRS89, as TransDatRO takes it. A point outside the official grid\n"
+    "fails on its line. The standard transformation is PROJ's EPSG:4326 <->\n"
+    "EPSG:3844 (0.1 to 1.5 m from the official one); it refuses points outside\n"
+    "Stereo70's area of use.\n"
     "\n"
     "Points without a name are named by their position among the points (1, 2,\n"
     "...). Numbers are rounded as in the window: the input to 8 decimals (WGS84)\n"
@@ -81,6 +93,7 @@ enum class OutForm { Txt, Csv, Dxf, Kml };
 
 struct Options {
     std::optional<Direction> direction;
+    bool standard = false; // PROJ's EPSG transformation instead of the official one
     QString input = QStringLiteral("-");
     QString output; // empty: standard output
 };
@@ -123,6 +136,20 @@ bool is_kml_input(const QString &input)
     return lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz"));
 }
 
+// The provider of the official transformation, as the window finds it.
+std::unique_ptr<TransDatRO> find_official(const ProjTransform *fwd, QStringList *notes)
+{
+    return official_provider({_resource_dir(), _bundle_dir()}, fwd, notes);
+}
+
+QString grid_in_use_line()
+{
+    const std::unique_ptr<TransDatRO> provider = find_official(nullptr, nullptr);
+    if (!provider)
+        return QStringLiteral("\nOfficial grid: none found; only --standard can convert.\n");
+    return QStringLiteral("\nOfficial grid: %1\n").arg(QDir::toNativeSeparators(provider->grid_path));
+}
+
 // Reads the arguments; returns an exit status when the command must end.
 std::optional<int> parse_options(const QStringList &args, Options &options)
 {
@@ -140,7 +167,10 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
             options_done = true;
         } else if (!options_done && (arg == u"--help" || arg == u"-h")) {
             write_out(CONVERT_HELP);
+            write_out(grid_in_use_line().toUtf8().constData());
             return Ok;
+        } else if (!options_done && arg == u"--standard") {
+            options.standard = true;
         } else if (!options_done && (arg == u"--to" || arg.startsWith(u"--to="))) {
             const std::optional<QString> name = arg == u"--to" ? value("--to") : arg.mid(5);
             if (!name)
@@ -365,8 +395,8 @@ bool write_results(const Conversion &conversion, const std::vector<KmlExportPoin
 // written as they are converted, on every thread; the others are kept as
 // records for the DXF and KML writers.
 std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Options &options,
-                                             const Converter &converter, ParallelConverter &pool,
-                                             Progress &progress)
+                                             const Converter &converter, bool official,
+                                             ParallelConverter &pool, Progress &progress)
 {
     const Direction direction = *options.direction;
     const bool wgs_mode = direction == Direction::wgs2st;
@@ -381,7 +411,7 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
         };
     }
     TextConversion done =
-        convert_text(bytes, direction, false, converter, pool, writer,
+        convert_text(bytes, direction, official, converter, pool, writer,
                      [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
     if (done.has_nul) {
         progress.clear();
@@ -401,14 +431,14 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
 // The points of a KML file, loaded as the KML import loads them into the
 // table, then converted as Convert converts the table.
 Conversion convert_kml_points(const KmlFeatures &features, const Converter &converter,
-                              ParallelConverter &pool)
+                              bool official, ParallelConverter &pool)
 {
     std::vector<RowTexts> rows;
     rows.reserve(features.points.size());
     for (std::size_t i = 0; i < features.points.size(); ++i)
         rows.push_back(kml_point_texts(features.points[i], int(i)));
     std::vector<RowOutcome> outcomes =
-        convert_rows(pool, converter, rows, Direction::wgs2st, false);
+        convert_rows(pool, converter, rows, Direction::wgs2st, official);
     Conversion out;
     out.points = rows.size();
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -436,10 +466,11 @@ QString count_line(std::size_t converted, std::size_t errors)
 }
 
 // A KML/KMZ project drawn whole into a Stereo70 DXF drawing.
-int draw_kml(const KmlFeatures &features, const Converter &converter, const QString &output)
+int draw_kml(const KmlFeatures &features, const Converter &converter, bool official,
+             const QString &output)
 {
     QString error;
-    if (!write_kml_dxf(features, wgs_to_stereo_with(converter, false), output, &error)) {
+    if (!write_kml_dxf(features, wgs_to_stereo_with(converter, official), output, &error)) {
         print_report({error, count_line(0, 1)});
         return Failed;
     }
@@ -472,8 +503,6 @@ int run_convert(const QStringList &args)
     if (const std::optional<int> bad = check_paths(options))
         return *bad;
 
-    // No official grid is looked for: the command always uses the standard
-    // transformation, as the window does without a grid.
     const bool kml = is_kml_input(options.input);
     std::optional<BackgroundRead> text_file;
     if (!kml && options.input != u"-")
@@ -482,6 +511,18 @@ int run_convert(const QStringList &args)
     QString error;
     if (!create_transforms(converter, &error))
         return input_error(QStringLiteral("PROJ cannot create the transformations: %1").arg(error));
+    const bool official = !options.standard;
+    if (official) {
+        QStringList notes;
+        converter.transdat = find_official(converter.fwd.get(), &notes);
+        for (const QString &note : notes)
+            report_error(note);
+        if (!converter.provider_ok())
+            return input_error(QStringLiteral("no official grid can be used (neither a TransDatRO "
+                                              "grid nor %1 beside the program); --standard "
+                                              "converts with the standard transformation")
+                                   .arg(QLatin1String(SHIPPED_GRID_NAME)));
+    }
 
     Progress progress;
     ParallelConverter pool;
@@ -496,8 +537,8 @@ int run_convert(const QStringList &args)
             return Failed;
         }
         if (form_for_path(options.output) == OutForm::Dxf)
-            return draw_kml(*features, converter, options.output);
-        conversion = convert_kml_points(*features, converter, pool);
+            return draw_kml(*features, converter, official, options.output);
+        conversion = convert_kml_points(*features, converter, official, pool);
         conversion.converted = conversion.results.size();
     } else {
         progress.show("citire...");
@@ -506,7 +547,7 @@ int run_convert(const QStringList &args)
         if (!bytes)
             return BadUsage;
         std::optional<Conversion> done =
-            convert_text_input(*bytes, options, converter, pool, progress);
+            convert_text_input(*bytes, options, converter, official, pool, progress);
         if (!done)
             return BadUsage;
         conversion = std::move(*done);
@@ -524,9 +565,9 @@ int run_convert(const QStringList &args)
             // that cannot is left out.
             kml_points = kml_export_points(
                 conversion.results, *options.direction == Direction::wgs2st,
-                [&converter](double east, double north) -> std::optional<ProjPoint> {
+                [&converter, official](double east, double north) -> std::optional<ProjPoint> {
                     ProjPoint p;
-                    if (!converter.stereo_to_wgs({east, north}, p, false, nullptr))
+                    if (!converter.stereo_to_wgs({east, north}, p, official, nullptr))
                         return std::nullopt;
                     return p;
                 });

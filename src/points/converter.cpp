@@ -4,22 +4,35 @@
 
 namespace velamira {
 
+namespace {
+
+bool outside_area(QString *error)
+{
+    if (error)
+        *error = QStringLiteral("punct în afara zonei de utilizare a Stereo70 (România)");
+    return false;
+}
+
+} // namespace
+
 bool Converter::wgs_to_stereo(ProjPoint lon_lat, ProjPoint &east_north, bool use_transdat,
                               QString *error) const
 {
+    if (transdat_active(use_transdat))
+        return transdat->official->forward(lon_lat, east_north, error);
     if (!fwd->apply(lon_lat, east_north, error))
         return false;
-    if (transdat_active(use_transdat))
-        east_north = transdat->refine(east_north);
-    return true;
+    return stereo70_area.contains(lon_lat) || outside_area(error);
 }
 
 bool Converter::stereo_to_wgs(ProjPoint east_north, ProjPoint &lon_lat, bool use_transdat,
                               QString *error) const
 {
     if (transdat_active(use_transdat))
-        east_north = transdat->unrefine(east_north);
-    return rev->apply(east_north, lon_lat, error);
+        return transdat->official->reverse(east_north, lon_lat, error);
+    if (!rev->apply(east_north, lon_lat, error))
+        return false;
+    return stereo70_area.contains(lon_lat) || outside_area(error);
 }
 
 bool create_transforms(Converter &converter, QString *error)
@@ -29,6 +42,8 @@ bool create_transforms(Converter &converter, QString *error)
         converter.rev = ProjTransform::create("EPSG:3844", "EPSG:4326", error);
     if (!converter.rev)
         converter.fwd.reset();
+    if (converter.ready())
+        converter.stereo70_area = crs_area_of_use("EPSG:3844").value_or(GeoArea{});
     return converter.ready();
 }
 

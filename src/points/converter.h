@@ -12,20 +12,29 @@ namespace velamira {
 
 enum class Direction { wgs2st, st2wgs };
 
-// The two PROJ operations and the optional refinement provider. The user's
-// TransDatRO choice is not kept here: callers pass it with every conversion.
+// The two PROJ operations of the standard transformation and the optional
+// provider of the official one. The user's TransDatRO choice is not kept
+// here: callers pass it with every conversion.
 struct Converter {
     std::unique_ptr<ProjTransform> fwd; // EPSG:4326 -> EPSG:3844, (lon, lat) -> (E, N)
     std::unique_ptr<ProjTransform> rev; // EPSG:3844 -> EPSG:4326, (E, N) -> (lon, lat)
     std::unique_ptr<TransDatRO> transdat;
+    // Where the standard transformation is meant to be used (EPSG:3844's area
+    // of use); points outside it are refused rather than converted to
+    // numbers that mean nothing.
+    GeoArea stereo70_area;
 
     bool ready() const { return fwd && rev; }
-    // Whether an official grid was found.
-    bool provider_ok() const { return transdat && transdat->ok(); }
-    // Whether the provider takes part: found, and chosen by the user.
+    // Whether an official grid was read and can be used.
+    bool provider_ok() const { return transdat && transdat->usable(); }
+    // Whether the official transformation is used: a grid is available, and
+    // the user chose it.
     bool transdat_active(bool use_transdat) const { return provider_ok() && use_transdat; }
 
-    // Both return false and fill `error` when PROJ fails for the point.
+    // While transdat_active(use_transdat) the official transformation, else
+    // PROJ's. Both return false and fill `error` for a point that cannot be
+    // converted: PROJ fails, the point lies outside the official grid, or,
+    // with the standard transformation, outside Stereo70's area of use.
     bool wgs_to_stereo(ProjPoint lon_lat, ProjPoint &east_north, bool use_transdat,
                        QString *error) const;
     bool stereo_to_wgs(ProjPoint east_north, ProjPoint &lon_lat, bool use_transdat,
@@ -45,7 +54,8 @@ struct RowOutcome {
     ResultRecord record;
 };
 
-// Creates `fwd` and `rev`; on failure both stay null and `error` says why.
+// Creates `fwd` and `rev` and reads Stereo70's area of use; on failure both
+// stay null and `error` says why.
 bool create_transforms(Converter &converter, QString *error);
 
 // `use_transdat` is the user's TransDatRO choice.

@@ -62,6 +62,24 @@ bool ProjTransform::apply(ProjPoint in, ProjPoint &out, QString *error) const
     return true;
 }
 
+std::optional<GeoArea> crs_area_of_use(const char *crs)
+{
+    PJ_CONTEXT *ctx = proj_context_create();
+    if (!ctx)
+        return std::nullopt;
+    proj_log_level(ctx, PJ_LOG_NONE);
+    std::optional<GeoArea> area;
+    if (PJ *obj = proj_create(ctx, crs)) {
+        GeoArea a;
+        if (proj_get_area_of_use(ctx, obj, &a.west, &a.south, &a.east, &a.north, nullptr) &&
+            a.west > -1000)
+            area = a;
+        proj_destroy(obj);
+    }
+    proj_context_destroy(ctx);
+    return area;
+}
+
 bool proj_available()
 {
     PJ_CONTEXT *ctx = proj_context_create();

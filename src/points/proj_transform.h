@@ -4,6 +4,7 @@
 // projected ones (easting, northing).
 #include <QString>
 #include <memory>
+#include <optional>
 
 struct pj_ctx;
 struct PJconsts;
@@ -33,6 +34,20 @@ private:
     pj_ctx *ctx_;
     PJconsts *pj_;
 };
+
+// A rectangle of longitudes and latitudes, in degrees.
+struct GeoArea {
+    double west = -180, south = -90, east = 180, north = 90;
+    bool contains(ProjPoint lon_lat) const
+    {
+        return lon_lat.x >= west && lon_lat.x <= east && lon_lat.y >= south &&
+               lon_lat.y <= north;
+    }
+};
+
+// The area of use that PROJ's database gives for `crs` (e.g. "EPSG:3844");
+// nothing when PROJ cannot tell.
+std::optional<GeoArea> crs_area_of_use(const char *crs);
 
 // True when PROJ can be used here: its database is found and knows EPSG:3844.
 bool proj_available();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstring>
 #include <filesystem>
@@ -63,7 +64,7 @@ EntryKind kind_of(const fs::directory_entry &entry)
 // Depth first from `root`: each folder's own files, in listing order, before
 // its sub-folders, and each sub-folder's whole tree before the next one.
 // Folders that cannot be read are passed over.
-std::optional<QString> find_grid_in_tree(const fs::path &root)
+std::optional<fs::path> find_grid_in_tree(const fs::path &root)
 {
     std::vector<fs::path> pending{root}; // a stack: deep trees need no recursion
     std::vector<fs::path> subfolders;
@@ -80,8 +81,8 @@ std::optional<QString> find_grid_in_tree(const fs::path &root)
             case EntryKind::Folder: subfolders.push_back(it->path()); break;
             case EntryKind::FolderLink: break;
             case EntryKind::File:
-                if (QString name = file_name(it->path()); is_grid_name(name))
-                    return name;
+                if (is_grid_name(file_name(it->path())))
+                    return it->path();
                 break;
             }
         }
@@ -127,7 +128,7 @@ bool may_be_grid_name(const char *name)
 // Folders that cannot be read are passed over. The listing is read with
 // readdir, whose entry types spare a call per file; only one folder is open
 // at a time, whatever the depth.
-std::optional<QString> find_grid_in_tree(const fs::path &root)
+std::optional<fs::path> find_grid_in_tree(const fs::path &root)
 {
     std::vector<std::string> pending{root.string()};
     std::vector<std::string> subfolders;
@@ -138,7 +139,7 @@ std::optional<QString> find_grid_in_tree(const fs::path &root)
         if (!dir)
             continue;
         subfolders.clear();
-        std::optional<QString> found;
+        std::optional<fs::path> found;
         while (const dirent *entry = readdir(dir)) {
             const char *name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -147,9 +148,8 @@ std::optional<QString> find_grid_in_tree(const fs::path &root)
             if (kind == EntryKind::Folder) {
                 subfolders.push_back(dir_path + '/' + name);
             } else if (kind == EntryKind::File && may_be_grid_name(name)) {
-                const QString decoded = QFile::decodeName(name);
-                if (is_grid_name(decoded)) {
-                    found = decoded;
+                if (is_grid_name(QFile::decodeName(name))) {
+                    found = fs::path(dir_path) / name;
                     break;
                 }
             }
@@ -196,8 +196,33 @@ TransDatRO::TransDatRO(QString folder_path, const ProjTransform *fwd)
     _detect();
 }
 
+std::unique_ptr<TransDatRO> TransDatRO::for_grid_file(const QString &path)
+{
+    auto provider = std::make_unique<TransDatRO>(QString());
+    const QFileInfo info(path);
+    provider->folder = info.path();
+    provider->grid_name = info.fileName();
+    provider->grid_path = path;
+    return provider;
+}
+
 bool TransDatRO::calibrate(double, double, double, double)
 {
+    return true;
+}
+
+bool TransDatRO::load_grid(QString *error)
+{
+    official.reset();
+    if (!ok()) {
+        if (error)
+            *error = QStringLiteral("nicio grilă găsită");
+        return false;
+    }
+    std::optional<OfficialGrid> grid = read_grid_file(grid_path, error);
+    if (!grid)
+        return false;
+    official = std::make_shared<const OfficialTransform>(std::move(*grid));
     return true;
 }
 
@@ -205,7 +230,10 @@ void TransDatRO::_detect()
 {
     if (!is_folder(folder))
         return;
-    grid_name = find_grid_in_tree(to_path(folder));
+    if (const std::optional<fs::path> found = find_grid_in_tree(to_path(folder))) {
+        grid_name = file_name(*found);
+        grid_path = to_text(*found);
+    }
 }
 
 QStringList transdatro_candidates(const QString &base_dir, QString *error)
@@ -252,6 +280,53 @@ std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir, const ProjT
         auto provider = std::make_unique<TransDatRO>(folder, base_fwd);
         if (provider->ok())
             return provider;
+    }
+    return nullptr;
+}
+
+} // namespace velamira
+
+namespace velamira {
+
+std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
+                                              const ProjTransform *base_fwd, QStringList *notes)
+{
+    auto note = [notes](const QString &line) {
+        if (notes)
+            *notes << line;
+    };
+    QStringList folders;
+    for (const QString &dir : dirs) {
+        if (!dir.isEmpty() && !folders.contains(dir))
+            folders << dir;
+    }
+    for (const QString &dir : std::as_const(folders)) {
+        QString failure;
+        std::unique_ptr<TransDatRO> found = find_transdatro(dir, base_fwd, &failure);
+        if (!failure.isEmpty()) {
+            note(QStringLiteral("TransDatRO indisponibil: ") + failure);
+            break;
+        }
+        if (!found)
+            continue;
+        if (found->load_grid(&failure))
+            return found;
+        note(QStringLiteral("TransDatRO: grila „%1” nu poate fi folosită: %2; se folosește grila "
+                            "națională %3.")
+                 .arg(found->grid_path, failure, QLatin1String(SHIPPED_GRID_NAME)));
+        break;
+    }
+    for (const QString &dir : std::as_const(folders)) {
+        const QString path = QDir(dir).filePath(QLatin1String(SHIPPED_GRID_NAME));
+        if (!QFileInfo(path).isFile())
+            continue;
+        std::unique_ptr<TransDatRO> shipped = TransDatRO::for_grid_file(path);
+        shipped->base_fwd = base_fwd;
+        QString failure;
+        if (shipped->load_grid(&failure))
+            return shipped;
+        note(QStringLiteral("Grila națională „%1” nu poate fi folosită: %2").arg(path, failure));
+        return nullptr;
     }
     return nullptr;
 }

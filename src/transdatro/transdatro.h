@@ -1,9 +1,11 @@
 #pragma once
-// The TransDatRO refinement provider. PROJ's EPSG:4326 <-> EPSG:3844 operation
-// already contains the official Pulkovo 1942(58) datum shift, so applying the
-// ANCPI distortion grid on top would correct twice: the grid is only detected,
-// and refine/unrefine return their input unchanged.
+// The TransDatRO provider: finds the grid of ANCPI's TransDatRO program
+// beside VelaMira and, once the grid is read, does the official ETRS89 <->
+// Stereo70 transformation with it. PROJ's EPSG:4326 -> EPSG:3844 operation is
+// a 7-parameter Helmert that misses the official coordinates by up to 1.5 m;
+// the official transformation replaces it, never corrects its result.
 #include "points/proj_transform.h"
+#include "transdatro/official_transform.h"
 
 #include <QString>
 #include <array>
@@ -28,16 +30,27 @@ public:
     // transformation; it is kept but not used, and must outlive the provider.
     explicit TransDatRO(QString folder, const ProjTransform *base_fwd = nullptr);
 
+    // A provider of the grid file at `path`, without a search.
+    static std::unique_ptr<TransDatRO> for_grid_file(const QString &path);
+
     QString folder;
     std::optional<QString> grid_name;          // file name of the grid found, case kept
+    QString grid_path;                         // the grid found, whole path
     std::pair<double, double> shift{0.0, 0.0}; // calibration shift; never applied
     const ProjTransform *base_fwd = nullptr;
+    // The official transformation on the grid, once load_grid() read it.
+    std::shared_ptr<const OfficialTransform> official;
 
+    // Whether a grid file was found.
     bool ok() const { return grid_name.has_value(); }
-    ProjPoint refine(ProjPoint p) const { return p; }
-    ProjPoint unrefine(ProjPoint p) const { return p; }
-    // Accepts a control point and changes nothing: a shift on top of the
-    // exact transformation would only make it worse.
+    // Whether the grid was read and validated: the official transformation
+    // can be done.
+    bool usable() const { return official != nullptr; }
+    // Reads and validates the grid found. On failure `official` stays null
+    // and `error` says why, in Romanian.
+    bool load_grid(QString *error);
+    // Accepts a control point and changes nothing: the grid already holds
+    // the official corrections.
     bool calibrate(double lat, double lon, double true_e, double true_n);
 
     // Walks `folder` depth first and sets `grid_name` at the first match.
@@ -58,5 +71,17 @@ QStringList transdatro_candidates(const QString &base_dir, QString *error = null
 std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir,
                                             const ProjTransform *base_fwd = nullptr,
                                             QString *error = nullptr);
+
+// The national grid (RomGEO, CNC) shipped with the program.
+inline constexpr char SHIPPED_GRID_NAME[] = "rom_grid3d_25.05.json";
+
+// The provider of the official transformation for a program whose own
+// folders are `dirs`, in order (beside the executable, then the installed
+// resources): the first TransDatRO grid found in them when it reads and
+// validates, otherwise the shipped national grid found in them. Null when
+// neither can be used. `notes` gets one line for each problem met on the way
+// (a folder that cannot be listed, a grid refused), for the error stream.
+std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
+                                              const ProjTransform *base_fwd, QStringList *notes);
 
 } // namespace velamira

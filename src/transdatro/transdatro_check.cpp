@@ -1,7 +1,6 @@
 // transdatro-check [FOLDER]: looks for a TransDatRO grid under FOLDER (the
-// current folder by default) and, when one is found, converts the control
-// point to show that the standard transformation is already exact.
-#include "points/proj_transform.h"
+// current folder by default) and, when one is found, reads it and converts
+// ANCPI's check point P1 with the official transformation on it.
 #include "transdatro/transdatro.h"
 
 #include <QFile>
@@ -11,11 +10,12 @@
 
 namespace {
 
-// The control point and its official Stereo70 coordinates.
-constexpr double CONTROL_LON = 26.9807908;
-constexpr double CONTROL_LAT = 46.5575817;
-constexpr double TRUE_E = 651967.563;
-constexpr double TRUE_N = 563892.256;
+// ANCPI's check point P1: ETRS89 47°42′56.40000″ N, 22°28′31.99998″ E, and
+// its official Stereo70 coordinates.
+constexpr double P1_LAT = 47 + 42 / 60.0 + 56.40000 / 3600.0;
+constexpr double P1_LON = 22 + 28 / 60.0 + 31.99998 / 3600.0;
+constexpr double TRUE_E = 310723.518;
+constexpr double TRUE_N = 693771.731;
 
 void print_line(const QString &line)
 {
@@ -38,11 +38,8 @@ int main(int argc, char **argv)
     }
     const QString folder = argc == 2 ? QFile::decodeName(argv[1]) : QStringLiteral(".");
 
-    QString proj_error;
-    const auto fwd = ProjTransform::create("EPSG:4326", "EPSG:3844", &proj_error);
-
     QString search_error;
-    const auto provider = find_transdatro(folder, fwd.get(), &search_error);
+    const auto provider = find_transdatro(folder, nullptr, &search_error);
     if (!search_error.isEmpty()) {
         print_error(QStringLiteral("TransDatRO indisponibil: ") + search_error);
         return 1;
@@ -53,15 +50,22 @@ int main(int argc, char **argv)
     }
 
     print_line(QStringLiteral("TransDatRO detectat: ") + *provider->grid_name);
-    print_line(QStringLiteral("refine() este identitatea: transformarea EPSG:3844 din PROJ "
-                              "conține deja datumul oficial Pulkovo 1942(58) și este exactă."));
-    ProjPoint en;
-    if (!fwd || !fwd->apply({CONTROL_LON, CONTROL_LAT}, en, &proj_error)) {
-        print_error(QStringLiteral("PROJ: transformarea punctului de control a eșuat: ") +
-                    proj_error);
+    QString grid_error;
+    if (!provider->load_grid(&grid_error)) {
+        print_line(QStringLiteral("Grila nu poate fi folosită: ") + grid_error);
         return 1;
     }
-    print_line(QStringLiteral("Test: E=%1 N=%2 (adevar 651967.5630 563892.2560)")
+    print_line(QStringLiteral("Se aplică transformarea oficială ANCPI (TransDatRO 4.08) cu "
+                              "această grilă: stereografică pe GRS80, Helmert 2D și corecțiile "
+                              "grilei."));
+    ProjPoint en;
+    QString point_error;
+    if (!provider->official->forward({P1_LON, P1_LAT}, en, &point_error)) {
+        print_line(QStringLiteral("Punctul de control P1 nu poate fi transformat: ") +
+                   point_error);
+        return 1;
+    }
+    print_line(QStringLiteral("Test: E=%1 N=%2 (adevar 310723.5180 693771.7310)")
                    .arg(QString::number(en.x, 'f', 4), QString::number(en.y, 'f', 4)));
     const double error_m = std::hypot(en.x - TRUE_E, en.y - TRUE_N);
     print_line(QStringLiteral("Eroare: %1 cm").arg(QString::number(error_m * 100.0, 'f', 2)));

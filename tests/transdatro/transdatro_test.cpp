@@ -1,6 +1,7 @@
 // The official-grid search: which file names match, how a folder tree is
 // walked and in which order the candidate folders are tried.
 #include "grid_tree.h"
+#include "official_grid.h"
 #include "transdatro/transdatro.h"
 
 #include <filesystem>
@@ -157,29 +158,72 @@ TEST(TransDatRO, UnreadableFoldersArePassedOverButAnUnreadableBaseFails)
     EXPECT_TRUE(error.contains(tree.at("closed"))) << error.toStdString();
 }
 
-TEST(TransDatRO, ProviderKeepsItsFieldsAndNeverMovesAPoint)
+TEST(TransDatRO, DetectionFindsAndLoadingReads)
 {
     GridTree tree;
-    tree.add({"romania.dam"});
+    tree.add({"TransDatRO 4.08/romania.dam"});
     TransDatRO found_one(tree.path());
     EXPECT_TRUE(found_one.ok());
     EXPECT_EQ(found_one.folder, tree.path());
+    EXPECT_EQ(found_one.grid_path, tree.at("TransDatRO 4.08/romania.dam"));
     EXPECT_EQ(found_one.base_fwd, nullptr);
+    // Found is not yet usable: the file is read only when asked for.
+    EXPECT_FALSE(found_one.usable());
+    QString error;
+    EXPECT_FALSE(found_one.load_grid(&error));
+    EXPECT_FALSE(found_one.usable());
+    EXPECT_FALSE(error.isEmpty());
 
     TransDatRO none(tree.at("nowhere"));
     EXPECT_FALSE(none.ok());
     EXPECT_FALSE(none.grid_name.has_value());
+    EXPECT_FALSE(none.load_grid(&error));
 
-    for (const TransDatRO *p : {&found_one, &none}) {
-        const ProjPoint refined = p->refine({651967.563, 563892.256});
-        const ProjPoint unrefined = p->unrefine({651967.563, 563892.256});
-        EXPECT_EQ(refined.x, 651967.563);
-        EXPECT_EQ(refined.y, 563892.256);
-        EXPECT_EQ(unrefined.x, 651967.563);
-        EXPECT_EQ(unrefined.y, 563892.256);
-    }
     EXPECT_TRUE(found_one.calibrate(46.5575817, 26.9807908, 651967.0, 563892.0));
     EXPECT_EQ(found_one.shift, std::make_pair(0.0, 0.0));
+}
+
+TEST(TransDatRO, TheProgramUsesAValidTransDatROGridElseTheShippedOne)
+{
+    const QByteArray valid_grd = test_grid::grd_bytes(test_grid::shipped_grid().shifts);
+    auto write = [](const GridTree &tree, const char *relative, const QByteArray &bytes) {
+        tree.add({relative});
+        QFile f(tree.at(QString::fromUtf8(relative)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const struct {
+        const char *what;
+        QByteArray grd;       // the TransDatRO grid beside the program; empty: none
+        bool shipped;         // the national grid among the resources
+        const char *used;     // the grid file used; null: none
+        bool note;            // a line for the error stream
+    } cases[] = {
+        {"TransDatRO's grid wins", valid_grd, true, "ETRS89_KRASOVSCHI42_2DJ.GRD", false},
+        {"TransDatRO's grid alone", valid_grd, false, "ETRS89_KRASOVSCHI42_2DJ.GRD", false},
+        {"a truncated grid falls back", valid_grd.left(5000), true, SHIPPED_GRID_NAME, true},
+        {"no TransDatRO", QByteArray(), true, SHIPPED_GRID_NAME, false},
+        {"a truncated grid and nothing else", valid_grd.left(5000), false, nullptr, true},
+        {"nothing at all", QByteArray(), false, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        GridTree beside_exe, resources;
+        if (!c.grd.isEmpty())
+            write(beside_exe, "TransDatRO 4.08/ETRS89_KRASOVSCHI42_2DJ.GRD", c.grd);
+        if (c.shipped)
+            QFile::copy(test_grid::shipped_grid_path(),
+                        resources.at(QString::fromLatin1(SHIPPED_GRID_NAME)));
+        QStringList notes;
+        const auto provider = official_provider({beside_exe.path(), resources.path()}, nullptr, &notes);
+        if (!c.used) {
+            EXPECT_EQ(provider, nullptr) << c.what;
+        } else {
+            ASSERT_NE(provider, nullptr) << c.what;
+            EXPECT_TRUE(provider->usable()) << c.what;
+            EXPECT_EQ(provider->grid_name, QString::fromLatin1(c.used)) << c.what;
+        }
+        EXPECT_EQ(!notes.isEmpty(), c.note) << c.what << ": " << notes.join(u'|').toStdString();
+    }
 }
 
 TEST(TransDatRO, CandidatesInOrder)

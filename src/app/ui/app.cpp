@@ -91,9 +91,14 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     _incarca_profil_implicit();
 
     QTimer::singleShot(200, this, [this] {
-        status(grid_name() ? QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata.")
-                           : QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
-                                            "Pune folderul „TransDatRO 4.08” lângă aplicație."));
+        // The message tells which transformation Convert will use.
+        if (_transdat_active())
+            status(QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata."));
+        else if (grid_name())
+            status(QStringLiteral("Transformare standard: TransDatRO este debifat. Gata."));
+        else
+            status(QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
+                                  "Pune folderul „TransDatRO 4.08” lângă aplicație."));
         if (!files_at_start.isEmpty())
             open_files(std::exchange(files_at_start, {}));
     });
@@ -174,14 +179,8 @@ void App::_build_header()
     lines->setContentsMargins(2, 0, 2, 0);
     lines->addWidget(
         styled_label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM, css_font(9), header));
-    lbl_prec =
-        grid_name()
-            ? styled_label(QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski "
-                                          "1942)"),
-                           Theme::TEAL_SOFT, css_font(8), header)
-            : styled_label(QStringLiteral("Transformare standard. Pune folderul „TransDatRO "
-                                          "4.08” lângă aplicație pentru precizie ANCPI."),
-                           Theme::BROWN_SOFT, css_font(8), header);
+    lbl_prec = styled_label(QString(), Theme::BROWN_SOFT, css_font(8), header);
+    _update_precision_label();
     lines->addWidget(lbl_prec);
     lbl_warning = nullptr;
     const QString hint = missing_components_hint(components);
@@ -192,6 +191,26 @@ void App::_build_header()
     }
     v->addLayout(lines);
     main_layout->addWidget(header);
+}
+
+void App::_update_precision_label()
+{
+    if (!lbl_prec)
+        return;
+    QString text, color = Theme::BROWN_SOFT;
+    if (_transdat_active()) {
+        text = QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski 1942)");
+        color = Theme::TEAL_SOFT;
+    } else if (grid_name()) {
+        text = QStringLiteral("Transformare standard (EPSG), cu abateri până la 1,5 m. Bifează "
+                              "„Folosește TransDatRO (ANCPI)” pentru precizie ANCPI.");
+    } else {
+        text = QStringLiteral("Transformare standard. Pune folderul „TransDatRO 4.08” lângă "
+                              "aplicație pentru precizie ANCPI.");
+    }
+    lbl_prec->setText(text);
+    lbl_prec->setStyleSheet(QStringLiteral("color: %1; font: %2; background: transparent;")
+                                .arg(color, css_font(8)));
 }
 
 void App::_build_toolbar()

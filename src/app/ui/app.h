@@ -62,9 +62,9 @@ public:
     const ResultList &results() const { return results_; }
     // The path of the last saved export, if any.
     const std::optional<QString> &last_saved() const { return last_saved_; }
-    // The PROJ transformations and the refinement provider.
+    // The PROJ transformations and the provider of the official one.
     const Converter &converter() const { return converter_; }
-    // The file name of the official grid the provider found, if any.
+    // The file name of the official grid in use, if one could be read.
     std::optional<QString> grid_name() const;
     // Each change of these runs its follow-up (see the constructor): set a
     // new value with set(), repeat the user's choice with choose().
@@ -98,6 +98,8 @@ public:
     void status(const QString &text);
     void _open_site();
     void _build_header();
+    // The header's precision line, after the transformation in use.
+    void _update_precision_label();
     void _build_toolbar();
     void _build_footer();
 

@@ -26,23 +26,13 @@ void App::_build_transformers()
         return;
     }
     // The official grid is looked for beside the executable, then among the
-    // packaged resources when those live elsewhere.
-    QStringList searched;
-    for (const QString &dir : {_resource_dir(), _bundle_dir()}) {
-        if (dir.isEmpty() || searched.contains(dir))
-            continue;
-        searched << dir;
-        QString failure;
-        auto provider = find_transdatro(dir, converter_.fwd.get(), &failure);
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "TransDatRO indisponibil: %s\n", failure.toUtf8().constData());
-            return;
-        }
-        if (provider && provider->ok()) {
-            converter_.transdat = std::move(provider);
-            return;
-        }
-    }
+    // packaged resources when those live elsewhere; the national grid shipped
+    // with the program serves when TransDatRO's own is not there.
+    QStringList notes;
+    converter_.transdat =
+        official_provider({_resource_dir(), _bundle_dir()}, converter_.fwd.get(), &notes);
+    for (const QString &note : notes)
+        std::fprintf(stderr, "%s\n", note.toUtf8().constData());
 }
 
 std::optional<QString> App::grid_name() const
@@ -144,8 +134,14 @@ void App::on_direction_change()
 
 void App::on_transdat_toggle()
 {
-    status(use_transdat->flag() ? QStringLiteral("TransDatRO activat — transformare ANCPI.")
-                                : QStringLiteral("TransDatRO dezactivat — transformare standard."));
+    if (!use_transdat->flag())
+        status(QStringLiteral("TransDatRO dezactivat — transformare standard."));
+    else if (_transdat_active())
+        status(QStringLiteral("TransDatRO activat — transformare ANCPI."));
+    else
+        status(QStringLiteral("TransDatRO activat, dar nicio grilă oficială nu e disponibilă — "
+                              "transformare standard."));
+    _update_precision_label();
     for (auto &row : rows_)
         row->set_result({});
 }
