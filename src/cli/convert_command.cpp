@@ -3,6 +3,7 @@
 #include "cli_command.h"
 #include "cli_io.h"
 
+#include "app/core/resources.h"
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
 #include "formats/kml_dxf.h"
@@ -10,7 +11,6 @@
 #include "formats/kml_rows.h"
 #include "formats/kml_writer.h"
 #include "formats/text_export.h"
-#include "app/core/resources.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "recognition/convert_text.h"
@@ -147,7 +147,8 @@ QString grid_in_use_line()
     const std::unique_ptr<TransDatRO> provider = find_official(nullptr, nullptr);
     if (!provider)
         return QStringLiteral("\nOfficial grid: none found; only --standard can convert.\n");
-    return QStringLiteral("\nOfficial grid: %1\n").arg(QDir::toNativeSeparators(provider->grid_path));
+    return QStringLiteral("\nOfficial grid: %1\n")
+        .arg(QDir::toNativeSeparators(provider->grid_path));
 }
 
 // Reads the arguments; returns an exit status when the command must end.

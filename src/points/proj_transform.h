@@ -40,8 +40,7 @@ struct GeoArea {
     double west = -180, south = -90, east = 180, north = 90;
     bool contains(ProjPoint lon_lat) const
     {
-        return lon_lat.x >= west && lon_lat.x <= east && lon_lat.y >= south &&
-               lon_lat.y <= north;
+        return lon_lat.x >= west && lon_lat.x <= east && lon_lat.y >= south && lon_lat.y <= north;
     }
 };
 

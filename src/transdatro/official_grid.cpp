@@ -140,15 +140,14 @@ std::optional<OfficialGrid> read_romgeo_grid(QByteArrayView json, QString *error
     }
     if (!params || !shifts)
         return refused(error, QStringLiteral("lipsesc „params.helmert” sau "
-                                          "„grids.geodetic_shifts”"));
+                                             "„grids.geodetic_shifts”"));
     if (!read_helmert(*params, "os_st70", out.to_stereo, error) ||
         !read_helmert(*params, "st70_os", out.to_etrs, error))
         return std::nullopt;
 
     const auto meta = shifts->find("metadata");
     const auto grid = shifts->find("grid");
-    if (meta == shifts->end() || !meta->is_object() || grid == shifts->end() ||
-        !grid->is_array())
+    if (meta == shifts->end() || !meta->is_object() || grid == shifts->end() || !grid->is_array())
         return refused(error, QStringLiteral("grila nu are „metadata” și „grid”"));
     double v[6], cols = 0, rows = 0;
     const char *keys[] = {"mine", "maxe", "minn", "maxn", "stepe", "stepn"};
@@ -187,11 +186,11 @@ std::optional<OfficialGrid> read_transdatro_grd(QByteArrayView bytes, QString *e
     const qint64 nodes = qint64(g.ncols) * g.nrows;
     if (bytes.size() != HEADER + nodes * 16)
         return refused(error, QStringLiteral("fișierul are %1 octeți, antetul cere %2 (%3 × %4 "
-                                          "noduri)")
-                               .arg(bytes.size())
-                               .arg(HEADER + nodes * 16)
-                               .arg(g.nrows)
-                               .arg(g.ncols));
+                                             "noduri)")
+                                  .arg(bytes.size())
+                                  .arg(HEADER + nodes * 16)
+                                  .arg(g.nrows)
+                                  .arg(g.ncols));
     g.de.resize(std::size_t(nodes));
     g.dn.resize(std::size_t(nodes));
     for (qint64 i = 0; i < nodes; ++i) {
@@ -210,8 +209,8 @@ std::optional<OfficialGrid> read_grid_file(const QString &path, QString *error)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("json") && suffix != QLatin1String("grd"))
         return refused(error, QStringLiteral("formatul grilei „%1” nu este cunoscut (se citesc "
-                                          ".GRD și .json)")
-                               .arg(QFileInfo(path).fileName()));
+                                             ".GRD și .json)")
+                                  .arg(QFileInfo(path).fileName()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refused(error, QStringLiteral("nu pot deschide grila: ") + file.errorString());

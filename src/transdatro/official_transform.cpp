@@ -7,7 +7,6 @@ namespace velamira {
 
 namespace {
 
-
 // The 4 × 4 nodes around a cell, w[row + 1][column + 1] for row and column
 // -1 .. 2 relative to the cell's south-west node.
 using Window = double[4][4];
@@ -48,8 +47,7 @@ QString outside_grid()
 
 } // namespace
 
-OfficialTransform::Similarity::Similarity(const Helmert2D &h)
-    : te(h.te), tn(h.tn)
+OfficialTransform::Similarity::Similarity(const Helmert2D &h) : te(h.te), tn(h.tn)
 {
     const double k = 1 + h.dm * 1e-6;
     const double theta = h.rz * std::numbers::pi / (180.0 * 3600.0);
@@ -114,8 +112,7 @@ bool OfficialTransform::reverse(ProjPoint east_north, ProjPoint &lon_lat, QStrin
             *error = outside_grid();
         return false;
     }
-    const ProjPoint plane =
-        to_etrs_.apply({east_north.x - shift.x, east_north.y - shift.y});
+    const ProjPoint plane = to_etrs_.apply({east_north.x - shift.x, east_north.y - shift.y});
     lon_lat = stereo_.inverse(plane);
     return true;
 }

@@ -7,9 +7,9 @@ namespace velamira {
 
 namespace {
 
-constexpr double A = 6378137.0;               // GRS80 semi-major axis, metres
-constexpr double INV_F = 298.257222101;       // GRS80 inverse flattening
-constexpr double LAT0 = 46.0, LON0 = 25.0;    // centre, degrees
+constexpr double A = 6378137.0;            // GRS80 semi-major axis, metres
+constexpr double INV_F = 298.257222101;    // GRS80 inverse flattening
+constexpr double LAT0 = 46.0, LON0 = 25.0; // centre, degrees
 constexpr double K0 = 0.99975;
 constexpr double FALSE_EN = 500000.0;
 constexpr double DEG = std::numbers::pi / 180.0;
@@ -48,7 +48,8 @@ ProjPoint StereoGrs80::forward(ProjPoint lon_lat) const
     const double dlambda = n_ * (lon_lat.x - LON0) * DEG;
     const double s = std::sin(phi);
     // w = c (Sa Sb^e)^n, through logarithms: one exp instead of two powers.
-    const double log_w = n_ * (std::log((1 + s) / (1 - s)) + e_ * std::log((1 - e_ * s) / (1 + e_ * s)));
+    const double log_w =
+        n_ * (std::log((1 + s) / (1 - s)) + e_ * std::log((1 - e_ * s) / (1 + e_ * s)));
     const double w = c_ * std::exp(log_w);
     const double sin_chi = (w - 1) / (w + 1);
     const double cos_chi = std::sqrt(std::max(0.0, 1 - sin_chi * sin_chi));

@@ -18,11 +18,11 @@ public:
     ProjPoint inverse(ProjPoint east_north) const;
 
 private:
-    double e_;          // first eccentricity of GRS80
-    double n_, c_;      // exponent and constant of the conformal sphere
+    double e_;     // first eccentricity of GRS80
+    double n_, c_; // exponent and constant of the conformal sphere
     double sin_chi0_, cos_chi0_, chi0_;
-    double two_r_k0_;   // 2 R k0, metres
-    double g_, h_;      // constants of the inverse
+    double two_r_k0_; // 2 R k0, metres
+    double g_, h_;    // constants of the inverse
 };
 
 } // namespace velamira

@@ -61,8 +61,7 @@ int main(int argc, char **argv)
     ProjPoint en;
     QString point_error;
     if (!provider->official->forward({P1_LON, P1_LAT}, en, &point_error)) {
-        print_line(QStringLiteral("Punctul de control P1 nu poate fi transformat: ") +
-                   point_error);
+        print_line(QStringLiteral("Punctul de control P1 nu poate fi transformat: ") + point_error);
         return 1;
     }
     print_line(QStringLiteral("Test: E=%1 N=%2 (adevar 310723.5180 693771.7310)")

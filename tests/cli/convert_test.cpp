@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -92,7 +94,14 @@ std::vector<QList<QByteArray>> txt_lines(const QByteArray &out)
     return lines;
 }
 
-TEST(Convert, AgreesWithCs2csOnTheGridInBothDirections)
+// EPSG:3844's area of use (PROJ's database): the standard transformation
+// refuses points outside it.
+bool in_stereo70_area(double lat, double lon)
+{
+    return lat >= 43.44 && lat <= 48.27 && lon >= 20.26 && lon <= 31.41;
+}
+
+TEST(Convert, StandardAgreesWithCs2csOnTheGridInBothDirections)
 {
     QByteArray wgs, stereo;
     for (const GridPoint &p : GRID) {
@@ -100,21 +109,36 @@ TEST(Convert, AgreesWithCs2csOnTheGridInBothDirections)
         stereo += QByteArray::number(p.st_east, 'f', 3) + ' ' +
                   QByteArray::number(p.st_north, 'f', 3) + '\n';
     }
-    const CliRun forward = run_cli({"convert", "--to", "stereo70"}, wgs);
-    ASSERT_EQ(forward.status, 0) << forward.err.toStdString();
-    const CliRun reverse = run_cli({"convert", "--to", "wgs84"}, stereo);
-    ASSERT_EQ(reverse.status, 0) << reverse.err.toStdString();
-    const auto there = txt_lines(forward.out);
-    const auto back = txt_lines(reverse.out);
-    ASSERT_EQ(there.size(), std::size(GRID));
-    ASSERT_EQ(back.size(), std::size(GRID));
+    const CliRun forward = run_cli({"convert", "--standard", "--to", "stereo70"}, wgs);
+    const CliRun reverse = run_cli({"convert", "--to", "wgs84", "--standard"}, stereo);
+    // Unnamed points are named by their position: the line of each result.
+    std::map<int, QList<QByteArray>> there, back;
+    for (const auto &fields : txt_lines(forward.out))
+        there[fields[0].toInt()] = fields;
+    for (const auto &fields : txt_lines(reverse.out))
+        back[fields[0].toInt()] = fields;
     for (std::size_t i = 0; i < std::size(GRID); ++i) {
         const GridPoint &p = GRID[i];
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(there[i][1].toDouble(), p.east, TOLERANCE_M);
-        EXPECT_NEAR(there[i][2].toDouble(), p.north, TOLERANCE_M);
-        const double lat = back[i][1].toDouble();
-        const double lon = back[i][2].toDouble();
+        const int line = int(i) + 1;
+        SCOPED_TRACE(line);
+        const QByteArray refused = "linia " + QByteArray::number(line) +
+                                   ": punct în afara zonei de utilizare a Stereo70 (România)\n";
+        if (!in_stereo70_area(p.lat, p.lon)) {
+            EXPECT_FALSE(there.count(line));
+            EXPECT_TRUE(forward.err.contains(refused)) << forward.err.toStdString();
+        } else {
+            ASSERT_TRUE(there.count(line));
+            EXPECT_NEAR(there[line][1].toDouble(), p.east, TOLERANCE_M);
+            EXPECT_NEAR(there[line][2].toDouble(), p.north, TOLERANCE_M);
+        }
+        if (!in_stereo70_area(p.back_lat, p.back_lon)) {
+            EXPECT_FALSE(back.count(line));
+            EXPECT_TRUE(reverse.err.contains(refused)) << reverse.err.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(back.count(line));
+        const double lat = back[line][1].toDouble();
+        const double lon = back[line][2].toDouble();
         EXPECT_NEAR(lat, p.back_lat, TOLERANCE_M / METRES_PER_DEGREE);
         EXPECT_NEAR(lon, p.back_lon,
                     TOLERANCE_M / (METRES_PER_DEGREE * std::cos(p.back_lat * M_PI / 180)));
@@ -132,15 +156,38 @@ struct StatusCase {
 };
 
 const StatusCase STATUS_CASES[] = {
-    {"every point converts",
+    {"the official transformation by default",
      {"convert", "--to", "stereo70"},
+     "C 46.5575817 26.9807908\n",
+     0,
+     "C 651967.607 563892.154 0.000\n",
+     "1 puncte convertite, 0 erori\n",
+     false},
+    {"outside the official grid",
+     {"convert", "--to", "stereo70"},
+     "C 46.5575817 26.9807908\nI 41 15\n",
+     1,
+     "C 651967.607 563892.154 0.000\n",
+     "linia 2: punct în afara grilei oficiale TransDatRO (transformarea oficială acoperă doar "
+     "România)\n1 puncte convertite, 1 erori\n",
+     false},
+    {"the standard transformation",
+     {"convert", "--to", "stereo70", "--standard"},
+     "C 46.5575817 26.9807908\nI 41 15\n",
+     1,
+     "C 651967.564 563892.260 0.000\n",
+     "linia 2: punct în afara zonei de utilizare a Stereo70 (România)\n"
+     "1 puncte convertite, 1 erori\n",
+     false},
+    {"every point converts",
+     {"convert", "--standard", "--to", "stereo70"},
      "101 46.5670 26.9147 142.3 descriere\n46.5575817 26.9807908\n",
      0,
      "101 646876.315 564814.331 142.300 descriere\n2 651967.564 563892.260 0.000\n",
      "2 puncte convertite, 0 erori\n",
      false},
     {"unnamed points take their position among the points",
-     {"convert", "--to=stereo70", "-"},
+     {"convert", "--to=stereo70", "--standard", "-"},
      "# antet\n46.5 26.9\nP 46.6 27.0\n\n46.7 27.1\n",
      0,
      "1 645928.147 557342.240 0.000\nP 653321.014 568642.692 0.000\n"
@@ -148,21 +195,21 @@ const StatusCase STATUS_CASES[] = {
      "3 puncte convertite, 0 erori\n",
      false},
     {"Stereo70 to WGS84",
-     {"convert", "--to", "wgs84"},
+     {"convert", "--to", "wgs84", "--standard"},
      "101 564814.331 646876.315 142.3 descriere\r\n",
      0,
      "101 47.31808492 25.85580892 142.300 descriere\n",
      "1 puncte convertite, 0 erori\n",
      false},
     {"a point that fails is reported with its line",
-     {"convert", "--to", "stereo70"},
+     {"convert", "--to", "stereo70", "--standard"},
      "P1 46.5 26.9\n# x\nP2 95 200\n",
      1,
      "P1 645928.147 557342.240 0.000\n",
      "linia 3: ",
      true},
     {"the count follows the failures",
-     {"convert", "--to", "stereo70"},
+     {"convert", "--to", "stereo70", "--standard"},
      "P1 46.5 26.9\nP2 95 200\n",
      1,
      "P1 645928.147 557342.240 0.000\n",
@@ -226,9 +273,9 @@ TEST(Convert, HelpDescribesTheCommand)
 {
     const CliRun r = run_cli({"convert", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char *part :
-         {"usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]", ".csv", ".dxf",
-          "linia N", "N puncte convertite, M erori", "Exit status: 0"})
+    for (const char *part : {"usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]",
+                             ".csv", ".dxf", "linia N", "N puncte convertite, M erori",
+                             "Exit status: 0", "--standard", "TransDatRO 4.08", "Official grid: "})
         EXPECT_TRUE(r.out.contains(part)) << part;
     EXPECT_TRUE(run_cli({"--help"}).out.contains("convert --to"));
 }
@@ -273,7 +320,8 @@ TEST_F(ConvertFiles, TheEndingOfOutPicksTheFormInAnyCase)
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
-        const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path(f.name), in});
+        const CliRun r =
+            run_cli({"convert", "--to", "stereo70", "--standard", "-o", path(f.name), in});
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out.isEmpty());
         const QByteArray bytes = read(path(f.name));
@@ -337,7 +385,8 @@ TEST_F(ConvertFiles, ATextFileLargerThanTheImportBoxConverts)
     QByteArray text("P1 46.5 26.9\n");
     text.append(QByteArray(70 << 20, '\n'));
     const QString in = write("mare.txt", text);
-    const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("mare.csv"), in});
+    const CliRun r =
+        run_cli({"convert", "--to", "stereo70", "--standard", "-o", path("mare.csv"), in});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(read(path("mare.csv")).contains("P1,645928.147,557342.240"));
 }
@@ -346,12 +395,12 @@ TEST_F(ConvertFiles, AnOutputIsReplacedOnlyByACompleteResult)
 {
     const QString out = write("rezultat.txt", "vechi\n");
     const QString empty = write("gol.txt", "# nimic\n");
-    CliRun r = run_cli({"convert", "--to", "stereo70", "-o", out, empty});
+    CliRun r = run_cli({"convert", "--to", "stereo70", "--standard", "-o", out, empty});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read(out), QByteArray("vechi\n")) << "no point: the old file stays";
 
     const QString in = write("puncte.txt", "P1 46.5 26.9\n");
-    r = run_cli({"convert", "--to", "stereo70", "-o", out, in});
+    r = run_cli({"convert", "--to", "stereo70", "--standard", "-o", out, in});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read(out), QByteArray("P1 645928.147 557342.240 0.000\n"));
     EXPECT_EQ(entries().size(), 3) << "no temporary file left";
@@ -462,8 +511,11 @@ TEST_F(ConvertFiles, KmlAndKmzInputGiveTheirPoints)
         const CliRun r = run_cli({"convert", "--to", "stereo70", in});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.toStdString(),
-                  "P1 651967.564 563892.260 120.000\n2 585000.088 522843.444 0.000\n");
+                  "P1 651967.607 563892.154 120.000\n2 584999.853 522843.465 0.000\n");
         EXPECT_EQ(r.err.toStdString(), "2 puncte convertite, 0 erori\n");
+        const CliRun standard = run_cli({"convert", "--to", "stereo70", "--standard", in});
+        EXPECT_EQ(standard.out.toStdString(),
+                  "P1 651967.564 563892.260 120.000\n2 585000.088 522843.444 0.000\n");
     }
     const QString in = path("proiect.kml");
     CliRun r = run_cli({"convert", "--to", "wgs84", in});
@@ -489,21 +541,26 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     QString error;
     const std::optional<KmlFeatures> features = _parse_kml_file(in, &error);
     ASSERT_TRUE(features);
+    // The window's choice by default: the official transformation on the
+    // national grid shipped beside the command.
     Converter converter;
     ASSERT_TRUE(create_transforms(converter, &error));
+    converter.transdat = TransDatRO::for_grid_file(
+        QString::fromLocal8Bit(std::getenv("VELAMIRA_SOURCE_DIR")) + "/data/" + SHIPPED_GRID_NAME);
+    ASSERT_TRUE(converter.transdat->load_grid(&error)) << error.toStdString();
 
     CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("proiect.dxf"), in});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.toStdString(), "1 polilinii, 1 poligoane\n2 puncte convertite, 0 erori\n");
-    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter, false),
-                              path("fereastra.dxf"), &error));
+    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter, true), path("fereastra.dxf"),
+                              &error));
     const QByteArray drawing = read(path("proiect.dxf"));
     EXPECT_TRUE(drawing.contains("Poligoane") && drawing.contains("LWPOLYLINE"));
     EXPECT_TRUE(drawing == read(path("fereastra.dxf")));
 
     // Stereo70 results go back to WGS84 for the placemarks.
     const QString stereo = write("stereo.txt", "101 564814.331 646876.315 142.3 d & <x>\n");
-    r = run_cli({"convert", "--to", "wgs84", "-o", path("puncte.KML"), stereo});
+    r = run_cli({"convert", "--to", "wgs84", "--standard", "-o", path("puncte.KML"), stereo});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const ResultList results{{"101", 47.318084922, 25.855808917, 142.3, "d & <x>"}};
     const QByteArray document = _build_kml(kml_export_points(results, false, {}));

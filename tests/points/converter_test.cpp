@@ -1,5 +1,6 @@
 // The PROJ conversion of single rows: reference points, axis order, number
 // reading and the texts shown and copied.
+#include "../transdatro/official_grid.h"
 #include "points/converter.h"
 #include "points/number_text.h"
 
@@ -145,24 +146,62 @@ TEST(Converter, UnreadableHeightIsZeroAndNamelessRowTakesItsPosition)
     EXPECT_TRUE(result_line(r.record, Direction::wgs2st).endsWith("Z=0.000"));
 }
 
-TEST(Converter, ActiveProviderLeavesNumbersUnchanged)
+TEST(Converter, TheOfficialTransformationReplacesTheStandardOneWhileChosen)
 {
     Converter with;
     ASSERT_TRUE(create_transforms(with, nullptr));
-    QTemporaryDir folder;
-    QFile grid(folder.filePath("romania.dam"));
-    ASSERT_TRUE(grid.open(QIODevice::WriteOnly));
-    grid.close();
-    with.transdat = std::make_unique<TransDatRO>(folder.path(), with.fwd.get());
-    // The provider takes part only when found and chosen.
+    with.transdat = TransDatRO::for_grid_file(test_grid::shipped_grid_path());
+    // Found is not enough: the grid must have been read.
+    EXPECT_FALSE(with.transdat_active(true));
+    ASSERT_TRUE(with.transdat->load_grid(nullptr));
     EXPECT_TRUE(with.transdat_active(true));
     EXPECT_FALSE(with.transdat_active(false));
     EXPECT_FALSE(converter().transdat_active(true));
-    const RowTexts row{"", "46.5575817", "26.9807908", "", "", 0};
-    const RowOutcome refined = convert_row(with, row, Direction::wgs2st, true);
-    const RowOutcome plain = convert_row(converter(), row, Direction::wgs2st, false);
-    EXPECT_EQ(refined.record.c1, plain.record.c1);
-    EXPECT_EQ(refined.record.c2, plain.record.c2);
+
+    const RowTexts wgs{"", "46.5575817", "26.9807908", "", "", 0};
+    const RowOutcome official = convert_row(with, wgs, Direction::wgs2st, true);
+    EXPECT_NEAR(official.record.c1, 651967.607, 0.001);
+    EXPECT_NEAR(official.record.c2, 563892.154, 0.001);
+    const RowOutcome standard = convert_row(with, wgs, Direction::wgs2st, false);
+    EXPECT_NEAR(standard.record.c1, 651967.564, 0.001);
+    EXPECT_NEAR(standard.record.c2, 563892.260, 0.001);
+
+    const RowTexts stereo{"", "651967.607", "563892.154", "", "", 0};
+    const RowOutcome back = convert_row(with, stereo, Direction::st2wgs, true);
+    EXPECT_NEAR(back.record.c1, 46.5575817, 2e-8);
+    EXPECT_NEAR(back.record.c2, 26.9807908, 2e-8);
+
+    // Outside the grid the official transformation refuses the point; it
+    // never falls back to the standard one.
+    const RowOutcome outside =
+        convert_row(with, {"", "41", "15", "", "", 0}, Direction::wgs2st, true);
+    EXPECT_EQ(outside.kind, RowOutcome::Failed);
+    EXPECT_TRUE(outside.error.contains(QStringLiteral("în afara grilei")))
+        << outside.error.toStdString();
+}
+
+TEST(Converter, TheStandardTransformationRefusesPointsFarFromRomania)
+{
+    const struct {
+        const char *what;
+        const char *a, *b;
+        Direction d;
+        bool converts;
+    } cases[] = {
+        {"Iași", "47.16", "27.59", Direction::wgs2st, true},
+        {"Italy", "41", "15", Direction::wgs2st, false},
+        {"south of the equator", "-46.5", "26.9", Direction::wgs2st, false},
+        {"Stereo70 in Romania", "651967.563", "563892.256", Direction::st2wgs, true},
+        {"Stereo70 far off the plane", "1e20", "1e20", Direction::st2wgs, false},
+        {"Stereo70 negative", "-341710.499", "-4946.551", Direction::st2wgs, false},
+    };
+    for (const auto &c : cases) {
+        const RowOutcome r = convert(c.a, c.b, c.d);
+        EXPECT_EQ(r.kind == RowOutcome::Converted, c.converts) << c.what;
+        if (!c.converts)
+            EXPECT_EQ(r.error, "✕ punct în afara zonei de utilizare a Stereo70 (România)")
+                << c.what;
+    }
 }
 
 TEST(NumberText, ReadsTypedNumbers)

@@ -32,7 +32,8 @@ void write_file(const QString &path, const QByteArray &bytes)
 
 TEST(TransDatROCheck, ConvertsTheCheckPointWithTheGridFound)
 {
-    const QByteArray grd = velamira::test_grid::grd_bytes(velamira::test_grid::shipped_grid().shifts);
+    const QByteArray grd =
+        velamira::test_grid::grd_bytes(velamira::test_grid::shipped_grid().shifts);
     velamira::GridTree tree;
     tree.add({"TransDatRO 4.08/Grile/"});
     write_file(tree.at("TransDatRO 4.08/Grile/ETRS89_KRASOVSCHI42_2DJ.GRD"), grd);
@@ -52,7 +53,8 @@ TEST(TransDatROCheck, ConvertsTheCheckPointWithTheGridFound)
 
 TEST(TransDatROCheck, AGridThatCannotBeReadIsNamedAndRefused)
 {
-    const QByteArray grd = velamira::test_grid::grd_bytes(velamira::test_grid::shipped_grid().shifts);
+    const QByteArray grd =
+        velamira::test_grid::grd_bytes(velamira::test_grid::shipped_grid().shifts);
     const struct {
         const char *name;
         QByteArray bytes;
@@ -61,10 +63,12 @@ TEST(TransDatROCheck, AGridThatCannotBeReadIsNamedAndRefused)
         {"ETRS89_KRASOVSCHI42_2DJ.GRD", grd.left(grd.size() - 8),
          "Grila nu poate fi folosită: fișierul are 61096 octeți, antetul cere 61104 (53 × 72 "
          "noduri)\n"},
-        {"etrs89_krass_2dj.grd", QByteArray(), "Grila nu poate fi folosită: fișierul e prea "
-                                               "scurt pentru antetul grilei\n"},
-        {"romania.dam", grd, "Grila nu poate fi folosită: formatul grilei „romania.dam” nu este "
-                             "cunoscut (se citesc .GRD și .json)\n"},
+        {"etrs89_krass_2dj.grd", QByteArray(),
+         "Grila nu poate fi folosită: fișierul e prea "
+         "scurt pentru antetul grilei\n"},
+        {"romania.dam", grd,
+         "Grila nu poate fi folosită: formatul grilei „romania.dam” nu este "
+         "cunoscut (se citesc .GRD și .json)\n"},
     };
     for (const auto &c : cases) {
         velamira::GridTree tree;

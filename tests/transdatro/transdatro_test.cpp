@@ -194,10 +194,10 @@ TEST(TransDatRO, TheProgramUsesAValidTransDatROGridElseTheShippedOne)
     };
     const struct {
         const char *what;
-        QByteArray grd;       // the TransDatRO grid beside the program; empty: none
-        bool shipped;         // the national grid among the resources
-        const char *used;     // the grid file used; null: none
-        bool note;            // a line for the error stream
+        QByteArray grd;   // the TransDatRO grid beside the program; empty: none
+        bool shipped;     // the national grid among the resources
+        const char *used; // the grid file used; null: none
+        bool note;        // a line for the error stream
     } cases[] = {
         {"TransDatRO's grid wins", valid_grd, true, "ETRS89_KRASOVSCHI42_2DJ.GRD", false},
         {"TransDatRO's grid alone", valid_grd, false, "ETRS89_KRASOVSCHI42_2DJ.GRD", false},
@@ -214,7 +214,8 @@ TEST(TransDatRO, TheProgramUsesAValidTransDatROGridElseTheShippedOne)
             QFile::copy(test_grid::shipped_grid_path(),
                         resources.at(QString::fromLatin1(SHIPPED_GRID_NAME)));
         QStringList notes;
-        const auto provider = official_provider({beside_exe.path(), resources.path()}, nullptr, &notes);
+        const auto provider =
+            official_provider({beside_exe.path(), resources.path()}, nullptr, &notes);
         if (!c.used) {
             EXPECT_EQ(provider, nullptr) << c.what;
         } else {

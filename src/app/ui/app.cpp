@@ -209,8 +209,8 @@ void App::_update_precision_label()
                               "aplicație pentru precizie ANCPI.");
     }
     lbl_prec->setText(text);
-    lbl_prec->setStyleSheet(QStringLiteral("color: %1; font: %2; background: transparent;")
-                                .arg(color, css_font(8)));
+    lbl_prec->setStyleSheet(
+        QStringLiteral("color: %1; font: %2; background: transparent;").arg(color, css_font(8)));
 }
 
 void App::_build_toolbar()

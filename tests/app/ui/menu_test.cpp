@@ -12,6 +12,11 @@
 
 using namespace velamira;
 
+// Ticked without an official grid, the choice must not claim the official
+// transformation.
+static const char NO_GRID_ACTIVATED[] =
+    "TransDatRO activat, dar nicio grilă oficială nu e disponibilă — transformare standard.";
+
 namespace {
 
 const char *const SEPARATOR = "---";
@@ -148,7 +153,7 @@ TEST_F(Menu, TransDatROEntrySharesTheCheckBoxValueAndStaysEnabledWithoutAGrid)
     check->trigger();
     EXPECT_TRUE(app->use_transdat->flag());
     EXPECT_TRUE(app->chk_transdat->isChecked());
-    EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
+    EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_FALSE(app->_transdat_active());
 
     app->use_transdat->choose(false); // as the check box or a profile would

@@ -52,43 +52,54 @@ protected:
     QTemporaryDir dir;
 };
 
+// The national grid lies beside this test, as beside the command: with the
+// box ticked the window uses the official transformation, as the command
+// does by default; unticked, the standard one, as the command's --standard.
 TEST_F(WindowAndCommand, WriteTheSameFiles)
 {
     for (const Scenario &s : SCENARIOS) {
-        SCOPED_TRACE(s.what);
-        make(Components{});
-        app->direction->set(QString::fromLatin1(s.direction));
-        app->on_direction_change();
-        fill(0, "", s.first_a, s.first_b);
-        app->bulk_text->setPlainText(QString::fromUtf8(s.rest));
-        app->import_bulk();
-        ASSERT_TRUE(app->convert_all());
+        for (const bool official : {true, false}) {
+            SCOPED_TRACE(s.what);
+            SCOPED_TRACE(official ? "official" : "standard");
+            make(Components{});
+            ASSERT_TRUE(app->converter().provider_ok());
+            app->use_transdat->set(official);
+            app->direction->set(QString::fromLatin1(s.direction));
+            app->on_direction_change();
+            fill(0, "", s.first_a, s.first_b);
+            app->bulk_text->setPlainText(QString::fromUtf8(s.rest));
+            app->import_bulk();
+            ASSERT_TRUE(app->convert_all());
 
-        const QString input = dir.filePath(QStringLiteral("intrare.txt"));
-        {
-            QFile f(input);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(s.first_a.toUtf8() + ' ' + s.first_b.toUtf8() + '\n' + s.rest);
-        }
-        for (const char *ending : {".txt", ".CSV", ".dxf"}) {
-            SCOPED_TRACE(ending);
-            const QString window_file = dir.filePath(QStringLiteral("fereastra") + ending);
-            const QString command_file = dir.filePath(QStringLiteral("comanda") + ending);
-            dialogs->file_answers.push_back(window_file);
-            if (QByteArray(ending) == ".dxf")
-                app->export_dxf();
-            else
-                app->export_txt();
-            ASSERT_EQ(app->last_saved(), window_file);
+            const QString input = dir.filePath(QStringLiteral("intrare.txt"));
+            {
+                QFile f(input);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(s.first_a.toUtf8() + ' ' + s.first_b.toUtf8() + '\n' + s.rest);
+            }
+            for (const char *ending : {".txt", ".CSV", ".dxf"}) {
+                SCOPED_TRACE(ending);
+                const QString window_file = dir.filePath(QStringLiteral("fereastra") + ending);
+                const QString command_file = dir.filePath(QStringLiteral("comanda") + ending);
+                dialogs->file_answers.push_back(window_file);
+                if (QByteArray(ending) == ".dxf")
+                    app->export_dxf();
+                else
+                    app->export_txt();
+                ASSERT_EQ(app->last_saved(), window_file);
 
-            const CliRun r = run_cli({"convert", "--to", s.target, "-o", command_file, input});
-            EXPECT_EQ(r.status, s.status) << r.err.toStdString();
-            const QByteArray expected = read(window_file);
-            ASSERT_FALSE(expected.isEmpty());
-            EXPECT_TRUE(read(command_file) == expected) << read(command_file).toStdString();
-            if (QByteArray(ending) == ".txt") {
-                const CliRun out = run_cli({"convert", "--to", s.target, input});
-                EXPECT_TRUE(out.out == expected) << out.out.toStdString();
+                const QStringList choice = official ? QStringList() : QStringList{"--standard"};
+                const CliRun r = run_cli(
+                    QStringList{"convert", "--to", s.target, "-o", command_file, input} + choice);
+                EXPECT_EQ(r.status, s.status) << r.err.toStdString();
+                const QByteArray expected = read(window_file);
+                ASSERT_FALSE(expected.isEmpty());
+                EXPECT_TRUE(read(command_file) == expected) << read(command_file).toStdString();
+                if (QByteArray(ending) == ".txt") {
+                    const CliRun out =
+                        run_cli(QStringList{"convert", "--to", s.target, input} + choice);
+                    EXPECT_TRUE(out.out == expected) << out.out.toStdString();
+                }
             }
         }
     }

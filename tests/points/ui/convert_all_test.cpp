@@ -11,6 +11,11 @@
 
 using namespace velamira;
 
+// Ticked without an official grid, the choice must not claim the official
+// transformation.
+static const char NO_GRID_ACTIVATED[] =
+    "TransDatRO activat, dar nicio grilă oficială nu e disponibilă — transformare standard.";
+
 using ConvertAll = AppFixture;
 
 namespace {
@@ -143,7 +148,7 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     const double east = app->results()[0].c1;
 
     app->use_transdat->set(true); // as the Options menu or a profile would
-    EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
+    EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_TRUE(app->chk_transdat->isChecked());
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_FALSE(app->_transdat_active());
@@ -205,7 +210,7 @@ TEST_F(ConvertAll, ChoicesSetFromElsewhereRunTheirFollowUps)
 
     row(0)->set_result("vechi", "vechi", true);
     app->use_transdat->choose(true);
-    EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
+    EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_TRUE(app->chk_transdat->isChecked());
 }

@@ -114,9 +114,9 @@ TEST_F(Table, TheLastRowCannotBeDeleted)
 TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
 {
     app->add_row(false);
-    fill(0, "", "1", "1");
-    fill(1, "B", "2", "2");
-    fill(2, "", "3", "3");
+    fill(0, "", "46.1", "26.1");
+    fill(1, "B", "46.2", "26.2");
+    fill(2, "", "46.3", "26.3");
     QTest::mouseClick(view(2)->radio, Qt::LeftButton);
     EXPECT_EQ(app->selected_index->number(), 2);
     QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
