@@ -1,13 +1,18 @@
-// velamira-cli convert on 1,000,000 text points, to CSV and to DXF, beside
-// PROJ's cs2cs transforming and printing the same points in the same run.
-// Each program runs as a child process: wall time of the whole command and its
-// peak memory (maximum resident set). cs2cs runs once per process and every
-// convert run reports its speed against it ("x_cs2cs" = cs2cs time / convert
-// time).
+// velamira-cli convert on 1,000,000 text points, to CSV and to DXF, with the
+// official transformation (the default) and the standard one, beside PROJ's
+// cs2cs transforming and printing the same points in the same run. Each
+// program runs as a child process: wall time of the whole command and its
+// peak memory (maximum resident set). cs2cs runs before every convert run, so
+// the yardstick is timed as often as the program; the counters give the
+// medians of both, their spreads (slowest / fastest) and "x_cs2cs", the
+// median of cs2cs over the median of convert.
+#include "transdatro/official_transform.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -61,20 +66,32 @@ ChildRun run_child(const std::vector<std::string> &argv, const std::string &in,
 }
 
 // The points, written once: "lat lon height" lines over Romania, which both
-// programs read (cs2cs takes EPSG:4326 as latitude, longitude).
+// programs read (cs2cs takes EPSG:4326 as latitude, longitude). Only points
+// inside the official grid are kept, so every program converts every point.
 struct Fixture {
     QTemporaryDir dir;
     std::string input;
-    std::optional<ChildRun> cs2cs;
 
     Fixture()
     {
+        QString error;
+        const std::optional<velamira::OfficialGrid> grid =
+            velamira::read_grid_file(QStringLiteral(VELAMIRA_GRID), &error);
+        if (!grid)
+            std::fprintf(stderr, "grid: %s\n", error.toUtf8().constData());
+        const velamira::OfficialTransform official(grid.value_or(velamira::OfficialGrid{}));
         input = dir.filePath(QStringLiteral("puncte.txt")).toStdString();
         std::FILE *f = std::fopen(input.c_str(), "w");
         std::mt19937 random(70);
         std::uniform_real_distribution<double> lat(43.6, 48.3), lon(20.2, 29.8), z(0, 2500);
-        for (int i = 0; i < POINTS; ++i)
-            std::fprintf(f, "%.8f %.8f %.3f\n", lat(random), lon(random), z(random));
+        for (int written = 0; written < POINTS;) {
+            const double la = lat(random), lo = lon(random), h = z(random);
+            velamira::ProjPoint en;
+            if (!official.forward({lo, la}, en, nullptr))
+                continue;
+            std::fprintf(f, "%.8f %.8f %.3f\n", la, lo, h);
+            ++written;
+        }
         std::fclose(f);
     }
     std::string path(const char *name) const
@@ -82,18 +99,13 @@ struct Fixture {
         return dir.filePath(QString::fromLatin1(name)).toStdString();
     }
 
-    // cs2cs on the same points, printing to a file, measured once.
-    const std::optional<ChildRun> &cs2cs_run()
+    ChildRun run_cs2cs() const
     {
-        if (!cs2cs) {
-            const QString exe = QStandardPaths::findExecutable(QStringLiteral("cs2cs"));
-            if (exe.isEmpty())
-                cs2cs = ChildRun{};
-            else
-                cs2cs = run_child({exe.toStdString(), "-f", "%.3f", "EPSG:4326", "EPSG:3844"},
-                                  input, path("cs2cs.out"));
-        }
-        return cs2cs;
+        const QString exe = QStandardPaths::findExecutable(QStringLiteral("cs2cs"));
+        if (exe.isEmpty())
+            return {};
+        return run_child({exe.toStdString(), "-f", "%.3f", "EPSG:4326", "EPSG:3844"}, input,
+                         path("cs2cs.out"));
     }
 };
 
@@ -103,37 +115,63 @@ Fixture &fixture()
     return f;
 }
 
-void convert_to(benchmark::State &state, const char *out_name)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double spread(const std::vector<double> &v)
+{
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return v.empty() || *lo == 0 ? 0 : *hi / *lo;
+}
+
+void convert_to(benchmark::State &state, const char *out_name, bool standard)
 {
     Fixture &f = fixture();
-    const ChildRun cs2cs = *f.cs2cs_run();
-    ChildRun run;
+    std::vector<std::string> argv{VELAMIRA_CLI, "convert", "--to", "stereo70"};
+    if (standard)
+        argv.push_back("--standard");
+    argv.insert(argv.end(), {"-o", f.path(out_name), f.input});
+    std::vector<double> ours, theirs;
+    ChildRun run, cs2cs;
     for (auto _ : state) {
-        run = run_child(
-            {VELAMIRA_CLI, "convert", "--to", "stereo70", "-o", f.path(out_name), f.input},
-            "/dev/null", f.path("stdout.txt"));
+        cs2cs = f.run_cs2cs();
+        run = run_child(argv, "/dev/null", f.path("stdout.txt"));
         if (run.status != 0)
             state.SkipWithError("velamira-cli convert failed");
         state.SetIterationTime(run.seconds);
+        ours.push_back(run.seconds);
+        if (cs2cs.status == 0)
+            theirs.push_back(cs2cs.seconds);
     }
+    state.counters["median_s"] = median(ours);
+    state.counters["spread"] = spread(ours);
     state.counters["peak_MiB"] = run.peak_mib;
-    if (cs2cs.status == 0) {
-        state.counters["cs2cs_s"] = cs2cs.seconds;
+    if (!theirs.empty()) {
+        state.counters["cs2cs_median_s"] = median(theirs);
+        state.counters["cs2cs_spread"] = spread(theirs);
         state.counters["cs2cs_peak_MiB"] = cs2cs.peak_mib;
-        state.counters["x_cs2cs"] = cs2cs.seconds / run.seconds;
+        state.counters["x_cs2cs"] = median(theirs) / median(ours);
     }
     state.SetItemsProcessed(state.iterations() * POINTS);
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(convert_to, csv, "puncte.csv")
+BENCHMARK_CAPTURE(convert_to, csv_official, "puncte.csv", false)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(convert_to, dxf, "puncte.dxf")
+    ->Iterations(5);
+BENCHMARK_CAPTURE(convert_to, csv_standard, "puncte.csv", true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
+BENCHMARK_CAPTURE(convert_to, dxf_official, "puncte.dxf", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -29,13 +29,23 @@ struct Window {
     }
 };
 
+// A lattice over central Romania, inside the official grid everywhere.
+double lat_of(int i)
+{
+    return 45.0 + (i % 1000) * 0.002;
+}
+double lon_of(int i)
+{
+    return 23.0 + (i / 1000) * 0.03;
+}
+
 void fill(App *app)
 {
     for (int i = 0; i < ROWS; ++i) {
         PointRow *row = app->add_row(false);
         row->var_name.set(QString::number(i + 1));
-        row->var_a.set(QString::number(45.0 + (i % 1000) * 0.003, 'f', 8));
-        row->var_b.set(QString::number(23.0 + (i / 1000) * 0.05, 'f', 8));
+        row->var_a.set(QString::number(lat_of(i), 'f', 8));
+        row->var_b.set(QString::number(lon_of(i), 'f', 8));
         row->var_z.set(QStringLiteral("142.300"));
     }
 }
@@ -65,16 +75,27 @@ void BM_AddRowsAndShowFirstScreen(benchmark::State &state)
 }
 BENCHMARK(BM_AddRowsAndShowFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ConvertAll(benchmark::State &state)
+// Convert with the official transformation (the national grid lies beside
+// this program, and TransDatRO is chosen, as at start) and with the standard one.
+void BM_ConvertAll(benchmark::State &state, bool official)
 {
     Window w;
     fill(w.app);
-    for (auto _ : state)
+    if (official && !w.app->converter().provider_ok()) {
+        state.SkipWithError("no official grid beside the benchmark");
+        return;
+    }
+    w.app->use_transdat->set(official);
+    for (auto _ : state) {
         benchmark::DoNotOptimize(w.app->convert_all(false));
+        if (w.app->results().size() != std::size_t(ROWS))
+            state.SkipWithError("not every row converted");
+    }
     state.counters["rows"] = ROWS;
     state.counters["peak_rss_MiB"] = rss_kib("VmHWM:") / 1024.0;
 }
-BENCHMARK(BM_ConvertAll)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_ConvertAll, official, true)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_ConvertAll, standard, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same points through PROJ alone, one at a time, as a floor.
 void BM_BareProj(benchmark::State &state)
@@ -85,8 +106,7 @@ void BM_BareProj(benchmark::State &state)
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < ROWS; ++i) {
-            const PJ_COORD c = proj_trans(
-                pj, PJ_FWD, proj_coord(23.0 + (i / 1000) * 0.05, 45.0 + (i % 1000) * 0.003, 0, 0));
+            const PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon_of(i), lat_of(i), 0, 0));
             sum += c.xy.x;
         }
         benchmark::DoNotOptimize(sum);

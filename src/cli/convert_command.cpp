@@ -136,15 +136,11 @@ bool is_kml_input(const QString &input)
     return lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz"));
 }
 
-// The provider of the official transformation, as the window finds it.
-std::unique_ptr<TransDatRO> find_official(const ProjTransform *fwd, QStringList *notes)
-{
-    return official_provider({_resource_dir(), _bundle_dir()}, fwd, notes);
-}
-
+// The grid the official transformation uses, found as the window finds it.
 QString grid_in_use_line()
 {
-    const std::unique_ptr<TransDatRO> provider = find_official(nullptr, nullptr);
+    const std::unique_ptr<TransDatRO> provider =
+        official_provider({_resource_dir(), _bundle_dir()}, nullptr, nullptr);
     if (!provider)
         return QStringLiteral("\nOfficial grid: none found; only --standard can convert.\n");
     return QStringLiteral("\nOfficial grid: %1\n")
@@ -508,16 +504,19 @@ int run_convert(const QStringList &args)
     std::optional<BackgroundRead> text_file;
     if (!kml && options.input != u"-")
         text_file.emplace(options.input);
+    const bool official = !options.standard;
+    std::future<OfficialSearch> search;
+    if (official)
+        search = start_official_search({_resource_dir(), _bundle_dir()});
     Converter converter;
     QString error;
     if (!create_transforms(converter, &error))
         return input_error(QStringLiteral("PROJ cannot create the transformations: %1").arg(error));
-    const bool official = !options.standard;
     if (official) {
-        QStringList notes;
-        converter.transdat = find_official(converter.fwd.get(), &notes);
-        for (const QString &note : notes)
+        OfficialSearch found = search.get();
+        for (const QString &note : found.notes)
             report_error(note);
+        converter.transdat = std::move(found.provider);
         if (!converter.provider_ok())
             return input_error(QStringLiteral("no official grid can be used (neither a TransDatRO "
                                               "grid nor %1 beside the program); --standard "

@@ -331,4 +331,13 @@ std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
     return nullptr;
 }
 
+std::future<OfficialSearch> start_official_search(const QStringList &dirs)
+{
+    return std::async(std::launch::async, [dirs] {
+        OfficialSearch found;
+        found.provider = official_provider(dirs, nullptr, &found.notes);
+        return found;
+    });
+}
+
 } // namespace velamira

@@ -8,7 +8,9 @@
 #include "transdatro/official_transform.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -83,5 +85,13 @@ inline constexpr char SHIPPED_GRID_NAME[] = "rom_grid3d_25.05.json";
 // (a folder that cannot be listed, a grid refused), for the error stream.
 std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
                                               const ProjTransform *base_fwd, QStringList *notes);
+
+// official_provider() on a thread of its own, so that reading the grid
+// overlaps the caller's other start-up work (PROJ's operations).
+struct OfficialSearch {
+    std::unique_ptr<TransDatRO> provider; // its base_fwd is left to the caller
+    QStringList notes;
+};
+std::future<OfficialSearch> start_official_search(const QStringList &dirs);
 
 } // namespace velamira
