@@ -1,5 +1,6 @@
 #include "recognition/import_text.h"
 
+#include "formats/file_error.h"
 #include "recognition/text_decode.h"
 
 #include <QFile>
@@ -28,13 +29,17 @@ std::optional<QByteArray> read_import_bytes(const QString &path, QString *error,
             *error = reason;
         return std::nullopt;
     };
+    QFile file(path);
+    auto unreadable = [&] {
+        return fail(QStringLiteral("Nu pot citi fișierul „%1”: %2")
+                        .arg(path, file_error_reason(path, FileAccess::read, file.errorString())));
+    };
     const QString too_large =
         QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste %2 MB).")
             .arg(path)
             .arg(limit / (1024 * 1024));
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        return unreadable();
     if (!file.isSequential() && file.size() > limit)
         return fail(too_large);
     // A pipe or device has no size to check first, and may never end.
@@ -48,7 +53,7 @@ std::optional<QByteArray> read_import_bytes(const QString &path, QString *error,
             return fail(too_large);
     }
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        return unreadable();
     return bytes;
 }
 

@@ -266,8 +266,7 @@ TEST(Cli, OutputThatCannotBeWrittenFails)
         EXPECT_EQ(process.exitCode(), c.status);
         const QByteArray err = process.readAllStandardError();
         if (c.status != 0)
-            EXPECT_EQ(err.toStdString(),
-                      "velamira-cli: cannot write the output: No space left on device\n");
+            EXPECT_EQ(err.toStdString(), "velamira-cli: Nu pot scrie ieșirea: discul este plin\n");
         else
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/resources.h"
 #include "formats/device_write.h"
+#include "formats/file_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,12 +139,13 @@ ProfilesFile read_profiles(const QString &path)
                                          "fișier de profile")
                               .arg(info.size()));
     QFile file(path);
+    auto reason = [&] { return file_error_reason(path, FileAccess::read, file.errorString()); };
     if (!file.open(QIODevice::ReadOnly))
-        return unreadable(file.errorString());
+        return unreadable(reason());
     // The size can change between the check and the read.
     const QByteArray bytes = file.read(MAX_PROFILES_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
-        return unreadable(file.errorString());
+        return unreadable(reason());
     if (bytes.size() > MAX_PROFILES_FILE_BYTES)
         return unreadable(QStringLiteral("fișierul este prea mare"));
     return parse_profiles(bytes);

@@ -245,7 +245,10 @@ TEST_F(ProfileCommands, AWriteThatFailsShowsOnlyTheErrorBox)
     save_as("A");
     EXPECT_EQ(kinds_and_titles(),
               std::vector<QString>({"ask_text: Salvează profil", "error: Eroare"}));
-    EXPECT_TRUE(last_dialog().text.startsWith("Nu am putut salva profilele:\n"));
+    EXPECT_EQ(last_dialog().text,
+              QStringLiteral("Nu am putut salva profilele:\nNu pot crea fișierul „%1”: este un "
+                             "folder, nu un fișier")
+                  .arg(profiles_file()));
     EXPECT_TRUE(QFileInfo(profiles_file()).isDir());
     QDir(profiles_file()).removeRecursively();
 
