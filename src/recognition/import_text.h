@@ -10,9 +10,9 @@ namespace velamira {
 // The largest file the bulk box takes: more text would freeze the window.
 inline constexpr qint64 IMPORT_FILE_LIMIT = 64 * 1024 * 1024;
 
-// `bytes` as the text of a file: UTF-8, or UTF-16 when marked or plainly so,
-// without its byte-order mark, with U+FFFD for what can't be decoded and LF
-// for every CR LF and lone CR (see TextDecoder).
+// `bytes` as the text of a file: UTF-8, UTF-32 when marked, or UTF-16 when
+// marked or plainly so, without its byte-order mark, with U+FFFD for what
+// can't be decoded and LF for every CR LF and lone CR (see TextDecoder).
 QString decode_import_text(const QByteArray &bytes);
 
 // The text of the file at `path`, decoded as above; nothing when the file

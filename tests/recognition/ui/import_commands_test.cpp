@@ -251,6 +251,27 @@ TEST_F(Import, Utf16FilesWithAndWithoutMark)
     }
 }
 
+TEST_F(Import, Utf32FilesWithTheirMark)
+{
+    const std::u32string_view text = U"P1 46,5 26,9\r\nP2 47 27 casă \U0001F600\r\n";
+    for (const bool big_endian : {false, true}) {
+        QByteArray bytes =
+            big_endian ? QByteArray("\0\0\xFE\xFF", 4) : QByteArray("\xFF\xFE\0\0", 4);
+        for (const char32_t c : text) {
+            for (int k = 0; k < 4; ++k)
+                bytes += char(c >> (big_endian ? 24 - 8 * k : 8 * k));
+        }
+        dialogs->file_answers.push_back(write_file(bytes));
+        app->import_file();
+        EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 47 27 casă \U0001F600\n");
+        const size_t n = app->rows().size();
+        ASSERT_GE(n, 2u);
+        EXPECT_EQ(values(n - 2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
+        EXPECT_EQ(values(n - 1),
+                  QStringList({"P2", "47.00000000", "27.00000000", "", "casă \U0001F600"}));
+    }
+}
+
 TEST_F(Import, FileTooLargeForTheBoxIsRefused)
 {
     const QString path = write_file("P1 46.5 26.9\n", "mare.txt");
