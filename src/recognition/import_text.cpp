@@ -7,6 +7,35 @@
 
 namespace velamira {
 
+std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit)
+{
+    qint64 number = 1;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t c = i < n ? text[i].unicode() : u'\n';
+        if (c != u'\n' && c != u'\r' && c != 0x2029)
+            continue;
+        if (i - start > limit)
+            return LongLine{number, i - start};
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        ++number;
+        start = i + 1;
+    }
+    return std::nullopt;
+}
+
+QString long_line_message(const QString &what, const LongLine &line)
+{
+    return QStringLiteral("%1 are pe rândul %2 %3 de caractere; caseta de import primește rânduri "
+                          "de cel mult %4 de caractere (o linie = un punct).")
+        .arg(what)
+        .arg(line.number)
+        .arg(line.length)
+        .arg(BOX_LINE_LIMIT);
+}
+
 QString decode_import_text(const QByteArray &bytes)
 {
     QString text;
