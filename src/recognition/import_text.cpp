@@ -26,14 +26,22 @@ std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit
     return std::nullopt;
 }
 
-QString long_line_message(const QString &what, const LongLine &line)
+// "N caractere" or "N de caractere": Romanian puts "de" after a number unless
+// its last two digits are 1 to 19.
+static QString characters(qint64 n)
 {
-    return QStringLiteral("%1 are pe rândul %2 %3 de caractere; caseta de import primește rânduri "
-                          "de cel mult %4 de caractere (o linie = un punct).")
-        .arg(what)
+    const qint64 last_two = n % 100;
+    return (last_two >= 1 && last_two <= 19 ? QStringLiteral("%1 caractere")
+                                            : QStringLiteral("%1 de caractere"))
+        .arg(n);
+}
+
+QString long_line_message(const QString &whose, const LongLine &line)
+{
+    return QStringLiteral("Rândul %1 %2 are %3; caseta de import primește rânduri de cel mult %4 "
+                          "(o linie = un punct).")
         .arg(line.number)
-        .arg(line.length)
-        .arg(BOX_LINE_LIMIT);
+        .arg(whose, characters(line.length), characters(BOX_LINE_LIMIT));
 }
 
 QString decode_import_text(const QByteArray &bytes)

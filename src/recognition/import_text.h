@@ -26,9 +26,9 @@ struct LongLine {
 // U+2029 end lines, as they end the box's paragraphs.
 std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit);
 
-// Why the box refuses a text with `line`, in the user's words; `what` says
-// whose line it is ("Fișierul „x”", "Textul lipit").
-QString long_line_message(const QString &what, const LongLine &line);
+// Why the box refuses a text with `line`, in the user's words; `whose` says
+// whose line it is ("din fișierul „x”", "din textul lipit").
+QString long_line_message(const QString &whose, const LongLine &line);
 
 // `bytes` as the text of a file: UTF-8, UTF-32 when marked, or UTF-16 when
 // marked or plainly so, without its byte-order mark, with U+FFFD for what

@@ -96,7 +96,7 @@ void App::_build_bulk()
     auto *box = new BulkBox(frame);
     box->on_refused = [this](const LongLine &line) {
         dialogs->warning(QStringLiteral("Import"),
-                         long_line_message(QStringLiteral("Textul lipit"), line) +
+                         long_line_message(QStringLiteral("din textul lipit"), line) +
                              QStringLiteral(" Nu l-am pus în casetă."));
     };
     bulk_text = box;
@@ -176,7 +176,7 @@ void App::_import_file_path(const QString &path)
     }
     if (const auto line = first_line_longer_than(*text, BOX_LINE_LIMIT)) {
         dialogs->error(QStringLiteral("Eroare fișier"),
-                       long_line_message(QStringLiteral("Fișierul „%1”").arg(path), *line));
+                       long_line_message(QStringLiteral("din fișierul „%1”").arg(path), *line));
         return;
     }
     bulk_text->setPlainText(*text);

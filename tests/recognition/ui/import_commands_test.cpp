@@ -207,7 +207,7 @@ TEST_F(Import, FiftyMegabyteSingleLineNeitherCrashesNorLosesRows)
     EXPECT_EQ(last_dialog().title, "Eroare fișier");
     EXPECT_EQ(
         last_dialog().text,
-        QStringLiteral("Fișierul „%1” are pe rândul 3 %2 de caractere; caseta de import "
+        QStringLiteral("Rândul 3 din fișierul „%1” are %2 caractere; caseta de import "
                        "primește rânduri de cel mult 10000 de caractere (o linie = un punct).")
             .arg(path)
             .arg(50 * 1024 * 1024 + 13));
@@ -236,8 +236,9 @@ TEST_F(Import, PastingALineTooLongForTheBoxIsRefused)
     EXPECT_EQ(last_dialog().kind, "warning");
     EXPECT_EQ(last_dialog().title, "Import");
     EXPECT_EQ(last_dialog().text,
-              "Textul lipit are pe rândul 3 10001 de caractere; caseta de import primește rânduri "
-              "de cel mult 10000 de caractere (o linie = un punct). Nu l-am pus în casetă.");
+              "Rândul 3 din textul lipit are 10001 caractere; caseta de import primește "
+              "rânduri de cel mult 10000 de caractere (o linie = un punct). Nu l-am pus în "
+              "casetă.");
     EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46.5 26.9");
 
     dialogs->shown.clear();
