@@ -29,7 +29,9 @@ CliRun run_cli_after(const std::function<void()> &set_up, const QStringList &arg
     QProcess process;
     process.setChildProcessModifier(set_up);
     process.start(QStringLiteral(VELAMIRA_CLI), args);
-    EXPECT_TRUE(process.waitForStarted());
+    // Another user may have no way to the program through this checkout's folders.
+    if (!process.waitForStarted())
+        return {CANNOT_SET_UP, {}, {}};
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000));
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
