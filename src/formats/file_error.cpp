@@ -4,7 +4,6 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <cerrno>
-#include <initializer_list>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
