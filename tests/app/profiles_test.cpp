@@ -146,6 +146,12 @@ TEST(ProfilesRead, DocumentsOfEveryShape)
             EXPECT_FALSE(f.reason.isEmpty()) << c.bytes.toStdString();
         }
     }
+    // The reason is shown in the refusal to overwrite the file: in Romanian.
+    for (const QByteArray &bytes : {QByteArray("{\"profiles\":{\"A\":{}},"), QByteArray(""),
+                                    QByteArray("{\"profiles\":{\"A\xff\":{}}}")}) {
+        EXPECT_EQ(parse_profiles(bytes).reason.left(29), "conținutul nu este JSON valid")
+            << bytes.toStdString();
+    }
 }
 
 TEST(ProfilesRead, ValuesOfTheWrongKindSurviveARewrite)
