@@ -1,5 +1,6 @@
 #include "cli_io.h"
 
+#include "formats/file_error.h"
 #include "recognition/import_text.h"
 
 #include <cerrno>
@@ -19,10 +20,13 @@ namespace {
 int output_errno = 0; // the reason of the first failed write
 bool output_failure_reported = false;
 
-QString reason(int error)
+QString reason(int error, FileAccess access)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    const QString known = romanian_error_reason(error, access);
+    return known.isEmpty() ? QString::fromLocal8Bit(std::strerror(error)) : known;
 }
+
+const QString STDIN_UNREADABLE = QStringLiteral("Nu pot citi intrarea standard: %1");
 
 } // namespace
 
@@ -37,12 +41,12 @@ std::optional<QString> read_input(const QString &path)
     }
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
-        report_error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+        report_error(STDIN_UNREADABLE.arg(device_error_reason(in, FileAccess::read)));
         return std::nullopt;
     }
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        report_error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+        report_error(STDIN_UNREADABLE.arg(device_error_reason(in, FileAccess::read)));
         return std::nullopt;
     }
     return decode_import_text(bytes);
@@ -57,7 +61,9 @@ bool Input::open(const QString &path)
     }
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        report_error(QStringLiteral("%1: '%2'").arg(file_.errorString(), path));
+        report_error(
+            QStringLiteral("Nu pot citi fișierul „%1”: %2")
+                .arg(path, file_error_reason(path, FileAccess::read, file_.errorString())));
         return false;
     }
     fd_ = file_.handle();
@@ -78,9 +84,10 @@ qint64 Input::read_some(char *data, qint64 size)
             return got;
         if (errno == EINTR)
             continue;
-        const QString what =
-            path_ == u"-" ? QStringLiteral("standard input") : QStringLiteral("'%1'").arg(path_);
-        report_error(QStringLiteral("cannot read %1: %2").arg(what, reason(errno)));
+        const QString what = path_ == u"-" ? QStringLiteral("intrarea standard")
+                                           : QStringLiteral("fișierul „%1”").arg(path_);
+        report_error(
+            QStringLiteral("Nu pot citi %1: %2").arg(what, reason(errno, FileAccess::read)));
         return -1;
     }
 }
@@ -102,7 +109,8 @@ bool flush_out()
         output_errno = errno != 0 ? errno : EIO;
     if (output_errno != 0 && !output_failure_reported) {
         output_failure_reported = true;
-        report_error(QStringLiteral("cannot write the output: %1").arg(reason(output_errno)));
+        report_error(QStringLiteral("Nu pot scrie ieșirea: %1")
+                         .arg(reason(output_errno, FileAccess::write)));
     }
     return output_errno == 0;
 }

@@ -30,7 +30,7 @@ private:
 // Writes `text` to standard output; false once a write has failed.
 bool write_out(std::string_view text);
 // Sends what is written on; false when that or any earlier write failed, in
-// which case "velamira-cli: cannot write the output: <reason>" is printed
+// which case "velamira-cli: Nu pot scrie ieșirea: <reason>" is printed
 // (once) on stderr.
 bool flush_out();
 // Prints "velamira-cli: <message>" and a line break on stderr.

@@ -6,6 +6,7 @@
 #include "app/core/resources.h"
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
+#include "formats/file_error.h"
 #include "formats/kml_dxf.h"
 #include "formats/kml_reader.h"
 #include "formats/kml_rows.h"
@@ -241,7 +242,8 @@ std::optional<QByteArray> read_stdin()
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
-        input_error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+        input_error(QStringLiteral("Nu pot citi intrarea standard: %1")
+                        .arg(device_error_reason(in, FileAccess::read)));
         return std::nullopt;
     }
     QByteArray bytes;
@@ -257,7 +259,8 @@ std::optional<QByteArray> read_stdin()
         }
     }
     if (in.error() != QFileDevice::NoError) {
-        input_error(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+        input_error(QStringLiteral("Nu pot citi intrarea standard: %1")
+                        .arg(device_error_reason(in, FileAccess::read)));
         return std::nullopt;
     }
     return bytes;
@@ -370,7 +373,8 @@ bool write_results(const Conversion &conversion, const std::vector<KmlExportPoin
     if (output.isEmpty()) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
-            return fail(error, out.errorString());
+            return fail(error, QStringLiteral("Nu pot scrie ieșirea: %1")
+                                   .arg(device_error_reason(out, FileAccess::write)));
         return write_text(conversion, TextForm::Txt, wgs_mode, &out, error);
     }
     switch (form_for_path(output)) {

@@ -1,5 +1,7 @@
 #include "formats/device_write.h"
 
+#include "formats/file_error.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -16,8 +18,12 @@ bool fail(QString *error, const QString &message)
 
 static QString reason(const QIODevice *device)
 {
-    const QString text = device->errorString();
-    return text.isEmpty() ? QStringLiteral("eroare necunoscută") : text;
+    return device_error_reason(*device, FileAccess::write);
+}
+
+static QString reason(const QString &path, const QFileDevice &file)
+{
+    return file_error_reason(path, FileAccess::write, file.errorString());
 }
 
 bool write_all(QIODevice *device, QByteArrayView bytes, QString *error)
@@ -48,15 +54,15 @@ static bool write_in_place(const QString &path,
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(error,
-                    QStringLiteral("Nu pot crea fișierul „%1”: %2").arg(path, file.errorString()));
+                    QStringLiteral("Nu pot crea fișierul „%1”: %2").arg(path, reason(path, file)));
     QString inner;
     const bool ok = write(&file, &inner) && file.flush();
     // close() clears an earlier error when it has nothing left to flush, so
     // the reason is taken first.
-    QString why = file.error() != QFileDevice::NoError ? file.errorString() : inner;
+    QString why = file.error() != QFileDevice::NoError ? reason(path, file) : inner;
     file.close();
     if (ok && file.error() != QFileDevice::NoError)
-        why = file.errorString();
+        why = reason(path, file);
     else if (ok)
         return true;
     return fail(error, QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, why));
@@ -69,16 +75,16 @@ static bool write_replacing(const QString &path,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error,
-                    QStringLiteral("Nu pot crea fișierul „%1”: %2").arg(path, file.errorString()));
+                    QStringLiteral("Nu pot crea fișierul „%1”: %2").arg(path, reason(path, file)));
     QString inner;
     if (!write(&file, &inner) || !file.flush()) {
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : inner;
+        const QString why = file.error() != QFileDevice::NoError ? reason(path, file) : inner;
         file.cancelWriting();
         return fail(error, QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, why));
     }
     if (!file.commit())
         return fail(error,
-                    QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, file.errorString()));
+                    QStringLiteral("Nu pot scrie fișierul „%1”: %2").arg(path, reason(path, file)));
     return true;
 }
 

@@ -1,10 +1,48 @@
 #include "recognition/import_text.h"
 
+#include "formats/file_error.h"
 #include "recognition/text_decode.h"
 
 #include <QFile>
 
 namespace velamira {
+
+std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit)
+{
+    qint64 number = 1;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t c = i < n ? text[i].unicode() : u'\n';
+        if (c != u'\n' && c != u'\r' && c != 0x2029)
+            continue;
+        if (i - start > limit)
+            return LongLine{number, i - start};
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        ++number;
+        start = i + 1;
+    }
+    return std::nullopt;
+}
+
+// "N caractere" or "N de caractere": Romanian puts "de" after a number unless
+// its last two digits are 1 to 19.
+static QString characters(qint64 n)
+{
+    const qint64 last_two = n % 100;
+    return (last_two >= 1 && last_two <= 19 ? QStringLiteral("%1 caractere")
+                                            : QStringLiteral("%1 de caractere"))
+        .arg(n);
+}
+
+QString long_line_message(const QString &whose, const LongLine &line)
+{
+    return QStringLiteral("Rândul %1 %2 are %3; caseta de import primește rânduri de cel mult %4 "
+                          "(o linie = un punct).")
+        .arg(line.number)
+        .arg(whose, characters(line.length), characters(BOX_LINE_LIMIT));
+}
 
 QString decode_import_text(const QByteArray &bytes)
 {
@@ -28,13 +66,17 @@ std::optional<QByteArray> read_import_bytes(const QString &path, QString *error,
             *error = reason;
         return std::nullopt;
     };
+    QFile file(path);
+    auto unreadable = [&] {
+        return fail(QStringLiteral("Nu pot citi fișierul „%1”: %2")
+                        .arg(path, file_error_reason(path, FileAccess::read, file.errorString())));
+    };
     const QString too_large =
         QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste %2 MB).")
             .arg(path)
             .arg(limit / (1024 * 1024));
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        return unreadable();
     if (!file.isSequential() && file.size() > limit)
         return fail(too_large);
     // A pipe or device has no size to check first, and may never end.
@@ -48,7 +90,7 @@ std::optional<QByteArray> read_import_bytes(const QString &path, QString *error,
             return fail(too_large);
     }
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        return unreadable();
     return bytes;
 }
 

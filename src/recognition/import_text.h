@@ -2,6 +2,7 @@
 // Reading an imported coordinate file as text.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 #include <optional>
 
@@ -10,9 +11,28 @@ namespace velamira {
 // The largest file the bulk box takes: more text would freeze the window.
 inline constexpr qint64 IMPORT_FILE_LIMIT = 64 * 1024 * 1024;
 
-// `bytes` as the text of a file: UTF-8, or UTF-16 when marked or plainly so,
-// without its byte-order mark, with U+FFFD for what can't be decoded and LF
-// for every CR LF and lone CR (see TextDecoder).
+// The longest line the bulk box takes, in UTF-16 units. The box lays out a
+// line whole: one of 16 million characters froze the window for a minute,
+// while a line of points is never a hundred characters long.
+inline constexpr qsizetype BOX_LINE_LIMIT = 10000;
+
+// A line too long for the box: its number (from 1) and its length.
+struct LongLine {
+    qint64 number;
+    qsizetype length;
+};
+
+// The first line of `text` longer than `limit`, if any. LF, CR, CR LF and
+// U+2029 end lines, as they end the box's paragraphs.
+std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit);
+
+// Why the box refuses a text with `line`, in the user's words; `whose` says
+// whose line it is ("din fișierul „x”", "din textul lipit").
+QString long_line_message(const QString &whose, const LongLine &line);
+
+// `bytes` as the text of a file: UTF-8, UTF-32 when marked, or UTF-16 when
+// marked or plainly so, without its byte-order mark, with U+FFFD for what
+// can't be decoded and LF for every CR LF and lone CR (see TextDecoder).
 QString decode_import_text(const QByteArray &bytes);
 
 // The text of the file at `path`, decoded as above; nothing when the file

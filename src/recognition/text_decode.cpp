@@ -156,7 +156,47 @@ qsizetype utf16_to_utf16(const unsigned char *in, qsizetype n, bool last, bool b
     return i;
 }
 
-enum class Sniffed { Utf8, Utf16Le, Utf16Be };
+// The same for UTF-32 in the given byte order; `out` has room for n / 2 + 1
+// units. A value beyond U+10FFFF, a surrogate and 1 to 3 bytes left at the
+// end become U+FFFD.
+qsizetype utf32_to_utf16(const unsigned char *in, qsizetype n, bool last, bool big_endian,
+                         char16_t *out, qsizetype &o)
+{
+    auto unit = [&](qsizetype at) {
+        return big_endian ? char32_t(in[at]) << 24 | char32_t(in[at + 1]) << 16 |
+                                char32_t(in[at + 2]) << 8 | char32_t(in[at + 3])
+                          : char32_t(in[at + 3]) << 24 | char32_t(in[at + 2]) << 16 |
+                                char32_t(in[at + 1]) << 8 | char32_t(in[at]);
+    };
+    qsizetype i = 0;
+    while (i + 3 < n) {
+        const char32_t c = unit(i);
+        if (c == U'\r') {
+            const bool next_known = i + 7 < n;
+            if (!next_known && !last)
+                break;
+            out[o++] = u'\n';
+            i += next_known && unit(i + 4) == U'\n' ? 8 : 4;
+            continue;
+        }
+        if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) {
+            out[o++] = REPLACEMENT;
+        } else if (c >= 0x10000) {
+            out[o++] = char16_t(0xd800 + ((c - 0x10000) >> 10));
+            out[o++] = char16_t(0xdc00 + ((c - 0x10000) & 0x3ff));
+        } else {
+            out[o++] = char16_t(c);
+        }
+        i += 4;
+    }
+    if (i < n && last) { // a cut-off unit at the end
+        out[o++] = REPLACEMENT;
+        i = n;
+    }
+    return i;
+}
+
+enum class Sniffed { Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
 // How many bytes of the start of a file its encoding is judged on: those
 // before its first CR or LF from the fifth byte on (at least two UTF-16
@@ -179,6 +219,12 @@ std::pair<Sniffed, qsizetype> sniff(QByteArrayView start)
 {
     if (start.startsWith("\xEF\xBB\xBF"))
         return {Sniffed::Utf8, 3};
+    // Before UTF-16 LE, whose mark starts the same: a UTF-16 text does not
+    // begin with U+0000.
+    if (start.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        return {Sniffed::Utf32Le, 4};
+    if (start.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return {Sniffed::Utf32Be, 4};
     if (start.startsWith("\xFF\xFE"))
         return {Sniffed::Utf16Le, 2};
     if (start.startsWith("\xFE\xFF"))
@@ -262,9 +308,13 @@ void TextDecoder::decode(QByteArrayView bytes, bool last, QString &out)
             return;
         }
         const auto [encoding, mark] = sniff(bytes);
-        encoding_ = encoding == Sniffed::Utf8      ? Encoding::Utf8
-                    : encoding == Sniffed::Utf16Le ? Encoding::Utf16Le
-                                                   : Encoding::Utf16Be;
+        switch (encoding) {
+        case Sniffed::Utf8: encoding_ = Encoding::Utf8; break;
+        case Sniffed::Utf16Le: encoding_ = Encoding::Utf16Le; break;
+        case Sniffed::Utf16Be: encoding_ = Encoding::Utf16Be; break;
+        case Sniffed::Utf32Le: encoding_ = Encoding::Utf32Le; break;
+        case Sniffed::Utf32Be: encoding_ = Encoding::Utf32Be; break;
+        }
         bytes = bytes.sliced(mark);
     }
 
@@ -274,10 +324,19 @@ void TextDecoder::decode(QByteArrayView bytes, bool last, QString &out)
     out.resize(base + (encoding_ == Encoding::Utf8 ? n : n / 2 + 1));
     char16_t *dest = reinterpret_cast<char16_t *>(out.data()) + base;
     qsizetype o = 0;
-    const qsizetype used =
-        encoding_ == Encoding::Utf8
-            ? utf8_to_utf16(in, n, last, dest, o)
-            : utf16_to_utf16(in, n, last, encoding_ == Encoding::Utf16Be, dest, o);
+    qsizetype used = 0;
+    switch (encoding_) {
+    case Encoding::Utf8: used = utf8_to_utf16(in, n, last, dest, o); break;
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        used = utf16_to_utf16(in, n, last, encoding_ == Encoding::Utf16Be, dest, o);
+        break;
+    case Encoding::Utf32Le:
+    case Encoding::Utf32Be:
+        used = utf32_to_utf16(in, n, last, encoding_ == Encoding::Utf32Be, dest, o);
+        break;
+    case Encoding::Unknown: break; // settled above
+    }
     out.resize(base + o);
     if (used < n)
         held_ = bytes.sliced(used).toByteArray();

@@ -29,12 +29,14 @@ QString decode_utf8(QByteArrayView bytes);
 
 // Decodes the bytes of a text file piece by piece, so that a file of any size
 // can be read in chunks. The encoding is settled by the start of the file:
-// - EF BB BF: UTF-8; FF FE: UTF-16 LE; FE FF: UTF-16 BE. The mark is dropped.
+// - EF BB BF: UTF-8; FF FE 00 00: UTF-32 LE; 00 00 FE FF: UTF-32 BE;
+//   FF FE: UTF-16 LE; FE FF: UTF-16 BE. The mark is dropped.
 // - No mark: UTF-16 when its first line (from at least two code units up to
 //   SNIFF_BYTES) has no NUL byte at one parity and a NUL in at least half of
 //   its code units at the other, as ASCII text saved as UTF-16 does; else UTF-8.
-// In UTF-16 an unpaired surrogate and a final odd byte become U+FFFD. In both
-// encodings CR LF and a lone CR become LF.
+// In UTF-16 an unpaired surrogate and a final odd byte become U+FFFD; in
+// UTF-32 a surrogate, a value beyond U+10FFFF and 1 to 3 final bytes do. In
+// every encoding CR LF and a lone CR become LF.
 class TextDecoder {
 public:
     static constexpr qsizetype SNIFF_BYTES = 1024;
@@ -45,7 +47,7 @@ public:
     void decode(QByteArrayView bytes, bool last, QString &out);
 
 private:
-    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be };
+    enum class Encoding { Unknown, Utf8, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
     void settle_encoding(bool last);
     qsizetype decode_settled(QByteArrayView bytes, bool last, QString &out);

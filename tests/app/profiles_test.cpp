@@ -146,6 +146,12 @@ TEST(ProfilesRead, DocumentsOfEveryShape)
             EXPECT_FALSE(f.reason.isEmpty()) << c.bytes.toStdString();
         }
     }
+    // The reason is shown in the refusal to overwrite the file: in Romanian.
+    for (const QByteArray &bytes : {QByteArray("{\"profiles\":{\"A\":{}},"), QByteArray(""),
+                                    QByteArray("{\"profiles\":{\"A\xff\":{}}}")}) {
+        EXPECT_EQ(parse_profiles(bytes).reason.left(29), "conținutul nu este JSON valid")
+            << bytes.toStdString();
+    }
 }
 
 TEST(ProfilesRead, ValuesOfTheWrongKindSurviveARewrite)
@@ -158,6 +164,108 @@ TEST(ProfilesRead, ValuesOfTheWrongKindSurviveARewrite)
     EXPECT_EQ(back.profiles["Ciudat"], ordered_json::parse(R"([1,{"x":null}])"));
     EXPECT_EQ(back.profiles["A"], ordered_json::parse(R"({"direction":9,"extra":"da"})"));
     EXPECT_EQ(back.names(), QStringList({"A", "Nou"}));
+}
+
+// Names are compared exactly, so every name must come back from the file
+// byte for byte, a leading U+FEFF included (Qt's UTF-8 conversion drops it).
+TEST(ProfilesNames, NamesAndTheDefaultKeepEveryByte)
+{
+    struct Case {
+        const char *what;
+        QByteArray name; // as UTF-8 in the file
+        QString expected;
+    } cases[] = {
+        {"a leading U+FEFF",
+         "\xEF\xBB\xBF"
+         "A",
+         QString(QChar(0xfeff)) + "A"},
+        {"two leading U+FEFF",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "A",
+         QString(QChar(0xfeff)) + QChar(0xfeff) + "A"},
+        {"a trailing U+FEFF", "A\xEF\xBB\xBF", "A" + QString(QChar(0xfeff))},
+        {"U+FEFF alone", "\xEF\xBB\xBF", QString(QChar(0xfeff))},
+        {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF", QString(QChar(0xfffe)) + QChar(0xffff)},
+        {"beyond the BMP", "\xF0\x9F\x98\x80", QString::fromUtf8("\xF0\x9F\x98\x80")},
+        {"diacritics", "Șantier Iași", "Șantier Iași"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = "{\"profiles\":{\"" + c.name +
+                                 "\":{\"tema\":\"Light\"}},"
+                                 "\"default\":\"" +
+                                 c.name + "\"}";
+        const ProfilesFile f = parse_profiles(bytes);
+        ASSERT_EQ(f.state, ProfilesState::ok);
+        ASSERT_EQ(f.names(), QStringList({c.expected}));
+        EXPECT_TRUE(f.has(c.expected));
+        ASSERT_TRUE(f.profile(c.expected));
+        EXPECT_EQ(f.profile(c.expected)->tema, "Light");
+        EXPECT_EQ(f.default_name, c.expected);
+
+        // Rewritten, both keep their bytes.
+        const QByteArray written = format_profiles(f.profiles, *f.default_name, "\n");
+        EXPECT_TRUE(written.contains("    \"" + c.name + "\": {\n")) << written.toStdString();
+        EXPECT_TRUE(written.endsWith("  \"default\": \"" + c.name + "\"\n}"))
+            << written.toStdString();
+        ProfilesFile again = f;
+        again.put(c.expected, Profile{"st2wgs", false, "Mono"});
+        EXPECT_EQ(again.names(), QStringList({c.expected})) << "replaced, not added";
+    }
+    // A name escaped in the file reads as the same name.
+    const ProfilesFile escaped =
+        parse_profiles(R"({"profiles":{"\ufeffA":{}},"default":"\ufeffA"})");
+    EXPECT_TRUE(escaped.has(*escaped.default_name));
+}
+
+TEST(ProfilesNames, ATypedNameLosesBlanksAndMarksAtItsEnds)
+{
+    const QChar mark(0xfeff);
+    struct Case {
+        QString typed, name;
+    } cases[] = {
+        {"  Birou ", "Birou"},
+        {mark + QString("Birou"), "Birou"},
+        {QString(" ") + mark + "Birou" + mark + "\t", "Birou"},
+        {QString("\u00a0Șantier Iași\u3000"), "Șantier Iași"},
+        {QString("A") + mark + "B", QString("A") + mark + "B"}, // inside, it stays
+        {QString(mark) + " " + mark, ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(profile_name_from_answer(c.typed), c.name) << c.typed.toStdString();
+}
+
+TEST(ProfilesFormat, UnknownTopLevelMembersAreKeptInTheirOrder)
+{
+    const ProfilesFile f = parse_profiles(
+        R"({"unrelated":{"x":[1,2.5,null]},"profiles":{"A":{}},"zeta":"z","default":"A","alfa":true})");
+    ASSERT_EQ(f.state, ProfilesState::ok);
+    EXPECT_EQ(f.other_members,
+              ordered_json::parse(R"({"unrelated":{"x":[1,2.5,null]},"zeta":"z","alfa":true})"));
+    const QByteArray expected = "{\n"
+                                "  \"profiles\": {\n"
+                                "    \"A\": {}\n"
+                                "  },\n"
+                                "  \"default\": \"A\",\n"
+                                "  \"unrelated\": {\n"
+                                "    \"x\": [\n"
+                                "      1,\n"
+                                "      2.5,\n"
+                                "      null\n"
+                                "    ]\n"
+                                "  },\n"
+                                "  \"zeta\": \"z\",\n"
+                                "  \"alfa\": true\n"
+                                "}";
+    EXPECT_EQ(format_profiles(f.profiles, "A", "\n", f.other_members).toStdString(),
+              expected.toStdString());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(PROFILES_FILE_NAME);
+    QString error;
+    ASSERT_TRUE(write_profiles(path, f.profiles, "A", &error, f.other_members));
+    EXPECT_EQ(read_profiles(path).other_members, f.other_members);
 }
 
 TEST(ProfilesRead, DeepNestingIsRefusedWithoutRecursion)

@@ -146,6 +146,20 @@ QByteArray utf16(std::u16string_view s, bool big_endian)
     return bytes;
 }
 
+// `s` (without surrogates) as UTF-32 with its byte-order mark.
+QByteArray utf32(std::u16string_view s, bool big_endian)
+{
+    QByteArray bytes;
+    auto put = [&](char32_t c) {
+        for (int k = 0; k < 4; ++k)
+            bytes += char(c >> (big_endian ? 24 - 8 * k : 8 * k));
+    };
+    put(0xfeff);
+    for (const char16_t c : s)
+        put(c);
+    return bytes;
+}
+
 const QByteArray P1_P2 =
     "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n"
     "{\"name\": \"P2\", \"a\": 47, \"b\": 27, \"z\": null, \"desc\": \"casa\"}\n";
@@ -154,7 +168,7 @@ const QByteArray DMS_ITEM = "{\"name\": \"\", \"a\": 46.55758333333333, \"b\": 2
                             "\"z\": null, \"desc\": \"\"}\n";
 const QByteArray SUCEAVA = "{\"lat\": 46.5575817, \"lon\": 26.9807908}\n";
 
-TEST(Cli, ReadsMarksUtf16AndStraySurrogates)
+TEST(Cli, ReadsMarksUtf16Utf32AndStraySurrogates)
 {
     const QStringList discover = {"discover", "--mode", "wgs84"};
     const CliCase cases[] = {
@@ -165,6 +179,9 @@ TEST(Cli, ReadsMarksUtf16AndStraySurrogates)
         {"UTF-16 BE with mark", discover, "\xFE\xFF" + utf16(P1_P2_TEXT, true), 0, P1_P2, ""},
         {"UTF-16 LE without mark", discover, utf16(P1_P2_TEXT, false), 0, P1_P2, ""},
         {"UTF-16 BE without mark", discover, utf16(P1_P2_TEXT, true), 0, P1_P2, ""},
+        {"UTF-32 LE with mark", discover, utf32(P1_P2_TEXT, false), 0, P1_P2, ""},
+        {"UTF-32 BE with mark", discover, utf32(P1_P2_TEXT, true), 0, P1_P2, ""},
+        {"point on UTF-32 input", {"point"}, utf32(u"46.5575817 26.9807908", true), 0, SUCEAVA, ""},
         {"stray surrogate before a DMS pair", discover,
          "\xFF\xFE" + utf16(u"\xDC00 46°33′27.3″N 26°58′50.8″E\n", false), 0, DMS_ITEM, ""},
         {"stray surrogate in a name",
@@ -266,8 +283,7 @@ TEST(Cli, OutputThatCannotBeWrittenFails)
         EXPECT_EQ(process.exitCode(), c.status);
         const QByteArray err = process.readAllStandardError();
         if (c.status != 0)
-            EXPECT_EQ(err.toStdString(),
-                      "velamira-cli: cannot write the output: No space left on device\n");
+            EXPECT_EQ(err.toStdString(), "velamira-cli: Nu pot scrie ieșirea: discul este plin\n");
         else
             EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     }

@@ -466,7 +466,15 @@ TEST_F(ConvertFiles, EncodingsAndLineEndsDoNotChangeTheResult)
     crlf.replace("\n", "\r\n");
     QByteArray utf16("\xff\xfe");
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    const QByteArray inputs[] = {text.toUtf8(), "\xef\xbb\xbf" + crlf, utf16};
+    // UTF-32 with its mark, in both byte orders.
+    QByteArray utf32_le("\xff\xfe\0\0", 4), utf32_be("\0\0\xfe\xff", 4);
+    for (const char32_t c : text.toStdU32String()) {
+        for (int k = 0; k < 4; ++k) {
+            utf32_le += char(c >> (8 * k));
+            utf32_be += char(c >> (24 - 8 * k));
+        }
+    }
+    const QByteArray inputs[] = {text.toUtf8(), "\xef\xbb\xbf" + crlf, utf16, utf32_le, utf32_be};
     std::optional<CliRun> first;
     QByteArray first_csv;
     for (const QByteArray &bytes : inputs) {

@@ -92,7 +92,8 @@ TEST(SaveToPath, AFailedSaveKeepsTheEarlierFileAndLeavesNoTemporaryFile)
         {"the writer fails before writing anything",
          [](QIODevice *, QString *error) { return fail(error, QStringLiteral("nimic")); }, "nimic",
          0},
-        {"the disk fills part-way", writes(big), "File too large", 4096},
+        {"the disk fills part-way", writes(big), "fișierul ar depăși mărimea permisă pe acest disc",
+         4096},
         // A flush that writes some bytes and stops has no system error to tell.
         {"the disk fills at the last flush", writes("short but over the limit"), nullptr, 8},
     };
@@ -163,7 +164,7 @@ TEST(SaveToPath, DevicesAndPipesAreWrittenDirectly)
 
     EXPECT_FALSE(write_to_path(full, writes("a"), &error));
     EXPECT_TRUE(error.contains(full)) << error.toStdString();
-    EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+    EXPECT_TRUE(error.contains("discul este plin")) << error.toStdString();
     EXPECT_EQ(file_type(QFile::encodeName(full).constData()), mode_t(S_IFCHR));
 
     QTemporaryDir dir;

@@ -194,7 +194,7 @@ TEST(DxfBytes, AWriteFailureAmongTheChunksStopsTheDrawing)
         FailingDevice device(limit);
         QString error;
         EXPECT_FALSE(write_points_dxf(results, &device, &error)) << limit;
-        EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+        EXPECT_TRUE(error.contains("discul este plin")) << error.toStdString();
         EXPECT_TRUE(whole.startsWith(device.written)) << limit;
     }
 }

@@ -266,7 +266,7 @@ TEST(PointDrawingErrors, EveryFailureIsReported)
         FailingDevice device(limit);
         QString error;
         EXPECT_FALSE(write_points_dxf(results, &device, &error)) << limit;
-        EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+        EXPECT_TRUE(error.contains("discul este plin")) << error.toStdString();
     }
     QString error;
     FailingDevice device(1 << 20);

@@ -189,7 +189,7 @@ TEST_F(KmlWrite, FailedWritesReportAndKeepTheEarlierFile)
             FailingDevice device(limit);
             QString error;
             EXPECT_FALSE(write_kml(doc, form, &device, &error));
-            EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+            EXPECT_TRUE(error.contains("discul este plin")) << error.toStdString();
         }
     }
     for (const char *path : {"/dev/full", "/nu/exista/puncte.kmz"}) {

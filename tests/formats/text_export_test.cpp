@@ -126,7 +126,7 @@ TEST(TextExport, ReportsEveryWriteFailure)
             FailingDevice device(limit);
             QString error;
             EXPECT_FALSE(write_results_text(many, true, form, &device, &error));
-            EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+            EXPECT_TRUE(error.contains("discul este plin")) << error.toStdString();
             EXPECT_EQ(device.written.size(), limit); // the bytes before the failure stay
         }
     }

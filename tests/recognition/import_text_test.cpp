@@ -73,5 +73,32 @@ TEST(ReadImportFile, ReadsTextAndReportsFailures)
     }
 }
 
+TEST(FirstLineLongerThan, CountsLinesAsTheBoxEndsThem)
+{
+    struct Case {
+        QString text;
+        std::optional<qint64> line; // the first line longer than 3, and its length
+        qsizetype length;
+    } cases[] = {
+        {"abc\nabc", std::nullopt, 0},
+        {"abcd", 1, 4},
+        {"a\nabcde\nabcdef", 2, 5},
+        {"a\r\nb\rc\nabcd", 4, 4}, // CR LF is one end, CR alone another
+        {u16(u"a\u2029abcd"), 2, 4},
+        {u16(u"abc\u2028d"), 1, 5}, // a line separator does not end a paragraph
+        {"\n\n\nabcd\n", 4, 4},
+        {"", std::nullopt, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::optional<LongLine> found = first_line_longer_than(c.text, 3);
+        ASSERT_EQ(found.has_value(), c.line.has_value());
+        if (found) {
+            EXPECT_EQ(found->number, *c.line);
+            EXPECT_EQ(found->length, c.length);
+        }
+    }
+}
+
 } // namespace
 } // namespace velamira

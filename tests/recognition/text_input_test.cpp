@@ -43,6 +43,17 @@ QByteArray be(std::u16string_view s)
     return utf16_bytes(s, true);
 }
 
+// UTF-32 code units of `s`, one per character (a surrogate pair gives one).
+QByteArray utf32_bytes(std::u32string_view s, bool big_endian)
+{
+    QByteArray bytes;
+    for (const char32_t c : s) {
+        for (int k = 0; k < 4; ++k)
+            bytes += char(c >> (big_endian ? 24 - 8 * k : 8 * k));
+    }
+    return bytes;
+}
+
 // The decoder given `bytes` in pieces of `size` bytes.
 QString decode_in_pieces(const QByteArray &bytes, qsizetype size)
 {
@@ -97,6 +108,39 @@ TEST(DecodeTextFile, MarksUtf16AndLoneSurrogates)
     }
 }
 
+TEST(DecodeTextFile, Utf32WithItsMark)
+{
+    const QByteArray le_mark("\xFF\xFE\0\0", 4);
+    const QByteArray be_mark("\0\0\xFE\xFF", 4);
+    const DecodeCase cases[] = {
+        {"LE", le_mark + utf32_bytes(U"P1 46,5 26,9\r\nș2\r", false), u16(u"P1 46,5 26,9\nș2\n")},
+        {"BE", be_mark + utf32_bytes(U"P1 46,5 26,9\r\nș2\n", true), u16(u"P1 46,5 26,9\nș2\n")},
+        {"mark alone", le_mark, QString()},
+        {"beyond the BMP", be_mark + utf32_bytes(U"a\U0001F600z", true), u16(u"a\U0001F600z")},
+        {"a second mark is text", le_mark + utf32_bytes(U"\uFEFF1", false), u16(u"\uFEFF1")},
+        {"surrogate and beyond U+10FFFF",
+         le_mark + utf32_bytes(U"1\xD800 2", false) + QByteArray("\0\0\x11\0", 4),
+         u16(u"1\uFFFD 2\uFFFD")},
+        {"cut-off last unit", be_mark + utf32_bytes(U"12", true) + QByteArray("\0\0", 2),
+         u16(u"12\uFFFD")},
+        {"CR at the end", le_mark + utf32_bytes(U"1\r", false), u16(u"1\n")},
+        {"NUL in the text",
+         be_mark + utf32_bytes(std::u32string_view(U"1\0"
+                                                   "2",
+                                                   3),
+                               true),
+         u16(u"1") + QChar(0) + u16(u"2")},
+        // A UTF-16 mark with fewer than two NULs after it stays UTF-16.
+        {"UTF-16 LE, then U+0100", "\xFF\xFE" + le(u"\u0100"), u16(u"\u0100")},
+    };
+    for (const DecodeCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(decode_import_text(c.bytes), c.text);
+        for (qsizetype size : {1, 2, 3, 5, 6})
+            EXPECT_EQ(decode_in_pieces(c.bytes, size), c.text) << "pieces of " << size;
+    }
+}
+
 TEST(DecodeTextFile, LongInputInPiecesEqualsWholeInput)
 {
     std::mt19937 random(11);
@@ -105,7 +149,9 @@ TEST(DecodeTextFile, LongInputInPiecesEqualsWholeInput)
     for (int i = 0; i < 20000; ++i)
         text += alphabet[random() % alphabet.size()];
     const QByteArray utf8 = QString(u16(text)).toUtf8() + "\xE2\x82\xF0\x9F";
-    for (const QByteArray &bytes : {utf8, "\xFF\xFE" + le(text), be(u"P1 1 2\n" + text)}) {
+    const QByteArray utf32 = QByteArray("\0\0\xFE\xFF", 4) +
+                             utf32_bytes(QString(u16(text)).toStdU32String(), true) + "\x01";
+    for (const QByteArray &bytes : {utf8, "\xFF\xFE" + le(text), be(u"P1 1 2\n" + text), utf32}) {
         const QString whole = decode_import_text(bytes);
         EXPECT_FALSE(has_unpaired_surrogate(whole));
         for (qsizetype size : {1, 7, 1000, 4096})
@@ -118,7 +164,9 @@ TEST(DecodeTextFile, FirstLineIsDecodedBeforeTheInputEnds)
     for (const QByteArray &line :
          {QByteArray("P1 46.5 26.9\n"), le(u"P1 46.5 26.9\r\n"), be(u"P1 46.5 26.9\n"),
           QByteArray("\xEF\xBB\xBF"
-                     "P1 46.5 26.9\n")}) {
+                     "P1 46.5 26.9\n"),
+          QByteArray("\xFF\xFE\0\0", 4) + utf32_bytes(U"P1 46.5 26.9\r\n", false),
+          QByteArray("\0\0\xFE\xFF", 4) + utf32_bytes(U"P1 46.5 26.9\n", true)}) {
         TextDecoder decoder;
         QString text;
         decoder.decode(line, false, text);

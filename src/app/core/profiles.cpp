@@ -2,11 +2,14 @@
 
 #include "app/core/resources.h"
 #include "formats/device_write.h"
+#include "formats/file_error.h"
+#include "recognition/text_scan.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <stdexcept>
 
 namespace velamira {
@@ -20,9 +23,12 @@ std::string utf8(const QString &s)
     return s.toStdString();
 }
 
+// Names are compared exactly, so a stored name must come back byte for byte:
+// QString::fromUtf8 would drop a U+FEFF at the start as a byte-order mark.
 QString from_utf8(const std::string &s)
 {
-    return QString::fromStdString(s);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(s.data(), qsizetype(s.size())));
 }
 
 ProfilesFile unreadable(const QString &reason)
@@ -108,6 +114,9 @@ ProfilesFile parse_profiles(const QByteArray &bytes)
                 return true;
             };
         doc = ordered_json::parse(bytes.constBegin(), bytes.constEnd(), limit_depth);
+    } catch (const nlohmann::json::parse_error &e) {
+        // The parser's own text is English and technical.
+        return unreadable(QStringLiteral("conținutul nu este JSON valid (octetul %1)").arg(e.byte));
     } catch (const std::exception &e) {
         return unreadable(QString::fromUtf8(e.what()));
     }
@@ -125,6 +134,10 @@ ProfilesFile parse_profiles(const QByteArray &bytes)
         if (!name.isEmpty())
             file.default_name = name;
     }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "profiles" && it.key() != "default")
+            file.other_members[it.key()] = std::move(it.value());
+    }
     return file;
 }
 
@@ -138,23 +151,33 @@ ProfilesFile read_profiles(const QString &path)
                                          "fișier de profile")
                               .arg(info.size()));
     QFile file(path);
+    auto reason = [&] { return file_error_reason(path, FileAccess::read, file.errorString()); };
     if (!file.open(QIODevice::ReadOnly))
-        return unreadable(file.errorString());
+        return unreadable(reason());
     // The size can change between the check and the read.
     const QByteArray bytes = file.read(MAX_PROFILES_FILE_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
-        return unreadable(file.errorString());
+        return unreadable(reason());
     if (bytes.size() > MAX_PROFILES_FILE_BYTES)
         return unreadable(QStringLiteral("fișierul este prea mare"));
     return parse_profiles(bytes);
 }
 
+QString profile_name_from_answer(const QString &typed)
+{
+    return strip_blank(typed).toString();
+}
+
 QByteArray format_profiles(const ordered_json &profiles, const QString &default_name,
-                           const char *line_end)
+                           const char *line_end, const ordered_json &other_members)
 {
     ordered_json doc = ordered_json::object();
     doc["profiles"] = profiles;
     doc["default"] = utf8(default_name);
+    for (auto it = other_members.begin(); it != other_members.end(); ++it) {
+        if (it.key() != "profiles" && it.key() != "default")
+            doc[it.key()] = it.value();
+    }
     QByteArray text = QByteArray::fromStdString(doc.dump(2));
     if (qstrcmp(line_end, "\n") != 0)
         text.replace('\n', line_end);
@@ -162,14 +185,14 @@ QByteArray format_profiles(const ordered_json &profiles, const QString &default_
 }
 
 bool write_profiles(const QString &path, const ordered_json &profiles, const QString &default_name,
-                    QString *error)
+                    QString *error, const ordered_json &other_members)
 {
     QByteArray bytes;
     try {
 #if defined(Q_OS_WIN)
-        bytes = format_profiles(profiles, default_name, "\r\n");
+        bytes = format_profiles(profiles, default_name, "\r\n", other_members);
 #else
-        bytes = format_profiles(profiles, default_name, "\n");
+        bytes = format_profiles(profiles, default_name, "\n", other_members);
 #endif
     } catch (const std::exception &e) {
         return fail(error, QString::fromUtf8(e.what()));

@@ -32,6 +32,10 @@ struct ProfilesFile {
     // rewriting the file never changes a profile the program did not touch.
     nlohmann::ordered_json profiles = nlohmann::ordered_json::object();
     std::optional<QString> default_name;
+    // The top-level members other than "profiles" and "default", in file
+    // order, kept for the next write: another program's settings, or a later
+    // version's.
+    nlohmann::ordered_json other_members = nlohmann::ordered_json::object();
 
     // The names of the profiles that are objects, in file order.
     QStringList names() const;
@@ -59,15 +63,23 @@ ProfilesFile parse_profiles(const QByteArray &bytes);
 std::optional<Profile> profile_from_json(const nlohmann::ordered_json &value);
 nlohmann::ordered_json profile_to_json(const Profile &profile);
 
-// The file's exact bytes: two-blank indentation, members in order, UTF-8
-// characters unescaped, `line_end` between lines and none after the last brace.
-QByteArray format_profiles(const nlohmann::ordered_json &profiles, const QString &default_name,
-                           const char *line_end);
+// The name that a typed answer gives: without blanks or U+FEFF at either end
+// (a pasted name can carry a byte-order mark, which no one can see or type).
+QString profile_name_from_answer(const QString &typed);
+
+// The file's exact bytes: two-blank indentation, "profiles", "default" and then
+// `other_members` in order, UTF-8 characters unescaped, `line_end` between
+// lines and none after the last brace.
+QByteArray
+format_profiles(const nlohmann::ordered_json &profiles, const QString &default_name,
+                const char *line_end,
+                const nlohmann::ordered_json &other_members = nlohmann::ordered_json::object());
 
 // Writes the file in one step (a temporary file renamed over it). On failure
 // returns false with the reason in *error.
 bool write_profiles(const QString &path, const nlohmann::ordered_json &profiles,
-                    const QString &default_name, QString *error);
+                    const QString &default_name, QString *error,
+                    const nlohmann::ordered_json &other_members = nlohmann::ordered_json::object());
 
 // Where the profiles file lives: beside the executable when the file is
 // there; else in the per-user configuration folder when it is there; else

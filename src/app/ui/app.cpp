@@ -3,6 +3,7 @@
 #include "app/core/settings.h"
 #include "app/core/theme.h"
 #include "app/ui/style.h"
+#include "app/ui/window.h"
 #include "points/proj_transform.h"
 #include "points/ui/point_table.h"
 
@@ -72,6 +73,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 
     root->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     root->setObjectName(QStringLiteral("root"));
+    give_window_role(root);
     _style_root();
     root->setMinimumSize(900, 700);
     root->setAcceptDrops(true); // files dropped anywhere on the window open (app_open.cpp)

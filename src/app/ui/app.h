@@ -181,7 +181,11 @@ public:
     QString _profil_config_path() const;
     // The profiles and the default name, and whether the file could be read.
     ProfilesFile _profile_toate() const;
-    bool _scrie_profile(const nlohmann::ordered_json &profiles, const QString &default_name);
+    // `other_members`: the file's top-level members that are not the
+    // program's, written after its own.
+    bool
+    _scrie_profile(const nlohmann::ordered_json &profiles, const QString &default_name,
+                   const nlohmann::ordered_json &other_members = nlohmann::ordered_json::object());
     Profile _colecteaza_vars() const;
     void _aplica_vars(const Profile &v);
     void _profil_salveaza();

@@ -22,10 +22,11 @@ ProfilesFile App::_profile_toate() const
     return read_profiles(_profil_config_path());
 }
 
-bool App::_scrie_profile(const nlohmann::ordered_json &profiles, const QString &default_name)
+bool App::_scrie_profile(const nlohmann::ordered_json &profiles, const QString &default_name,
+                         const nlohmann::ordered_json &other_members)
 {
     QString error;
-    if (write_profiles(_profil_config_path(), profiles, default_name, &error))
+    if (write_profiles(_profil_config_path(), profiles, default_name, &error, other_members))
         return true;
     dialogs->error(QStringLiteral("Eroare"),
                    QStringLiteral("Nu am putut salva profilele:\n") + error);
@@ -65,14 +66,14 @@ void App::_profil_salveaza()
 {
     const std::optional<QString> answer =
         _cere_text(QStringLiteral("Salvează profil"), QStringLiteral("Numele profilului:"));
-    const QString name = answer ? answer->trimmed() : QString();
+    const QString name = answer ? profile_name_from_answer(*answer) : QString();
     if (name.isEmpty())
         return;
     ProfilesFile file = _profile_toate();
     if (refuse_unreadable(this, file))
         return;
     file.put(name, _colecteaza_vars());
-    if (_scrie_profile(file.profiles, file.default_name.value_or(name)))
+    if (_scrie_profile(file.profiles, file.default_name.value_or(name), file.other_members))
         dialogs->info(QStringLiteral("Profil salvat"),
                       QStringLiteral("Profilul „%1” a fost salvat.").arg(name));
 }
@@ -107,7 +108,7 @@ void App::_profil_seteaza_implicit()
                          QStringLiteral("Profilul care pornește automat:"), names);
     if (!choice)
         return;
-    if (_scrie_profile(file.profiles, *choice))
+    if (_scrie_profile(file.profiles, *choice, file.other_members))
         dialogs->info(QStringLiteral("Profil implicit"),
                       QStringLiteral("„%1” va fi încărcat la pornire.").arg(*choice));
 }

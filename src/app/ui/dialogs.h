@@ -27,8 +27,8 @@ public:
     virtual QString open_file(const QString &title, const QList<FileFilter> &filters) = 0;
     virtual QString save_file(const QString &title, const QString &default_suffix,
                               const QList<FileFilter> &filters, const QString &initial_name) = 0;
-    // Asks for one line of text: the text trimmed (possibly empty), or no
-    // value when cancelled or closed.
+    // Asks for one line of text: the text without blanks or U+FEFF at either
+    // end (possibly empty), or no value when cancelled or closed.
     virtual std::optional<QString> ask_text(const QString &title, const QString &prompt) = 0;
     // Offers `options` to choose one from: the chosen text, or no value when
     // nothing was chosen, or the dialog was cancelled or closed.

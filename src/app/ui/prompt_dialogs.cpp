@@ -4,6 +4,7 @@
 #include "app/core/theme.h"
 #include "app/ui/dialogs.h"
 #include "app/ui/style.h"
+#include "recognition/text_scan.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -142,7 +143,7 @@ std::optional<QString> QtDialogs::ask_text(const QString &title, const QString &
                                   Theme::TEAL_SOFT));
     field->setAccessibleName(prompt);
     field->setFixedWidth(chars_wide(field, 30) + 8);
-    auto ok = [&dialog, field] { dialog.accept_value(field->text().trimmed()); };
+    auto ok = [&dialog, field] { dialog.accept_value(strip_blank(field->text()).toString()); };
     QObject::connect(field, &QLineEdit::returnPressed, &dialog, ok);
     dialog.finish(field, ok);
     field->setFocus();

@@ -3,6 +3,8 @@
 #include "app/core/resources.h"
 #include "app/core/theme.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -70,6 +72,26 @@ void _center_window(QWidget *root, int w, int h)
     // The minimum size still holds when the clamped size is smaller.
     root->resize(std::max(g.w, root->minimumWidth()), std::max(g.h, root->minimumHeight()));
     root->move(area.x() + g.x, area.y() + g.y);
+}
+
+namespace {
+
+constexpr const char *WINDOW_ROLE_PROPERTY = "velamira_window_role";
+
+// Qt gives a plain QWidget the role of a client area, whatever it holds.
+QAccessibleInterface *window_accessible(const QString &, QObject *object)
+{
+    if (!object || !object->isWidgetType() || !object->property(WINDOW_ROLE_PROPERTY).toBool())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
+} // namespace
+
+void give_window_role(QWidget *root)
+{
+    root->setProperty(WINDOW_ROLE_PROPERTY, true);
+    QAccessible::installFactory(window_accessible); // once: a second install is ignored
 }
 
 namespace {

@@ -17,5 +17,9 @@ struct WindowGeometry {
 WindowGeometry centred_geometry(int sw, int sh, int w, int h);
 // The flat widget style with the palette's scrollbar colours.
 void style_scrollbars();
+// Makes assistive tools (screen readers, the desktop's accessibility bus) see
+// `root`, a plain widget, as the program's window (a frame) rather than as
+// an anonymous filler.
+void give_window_role(QWidget *root);
 
 } // namespace velamira

@@ -9,6 +9,7 @@
 #include "recognition/import_text.h"
 #include "recognition/latlon.h"
 #include "recognition/text_decode.h"
+#include "recognition/ui/bulk_box.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -92,7 +93,13 @@ void App::_build_bulk()
     top->addWidget(button);
     v->addLayout(top);
 
-    bulk_text = new QPlainTextEdit(frame);
+    auto *box = new BulkBox(frame);
+    box->on_refused = [this](const LongLine &line) {
+        dialogs->warning(QStringLiteral("Import"),
+                         long_line_message(QStringLiteral("din textul lipit"), line) +
+                             QStringLiteral(" Nu l-am pus în casetă."));
+    };
+    bulk_text = box;
     bulk_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     bulk_text->setAccessibleName(title->text());
     bulk_text->setStyleSheet(
@@ -165,6 +172,11 @@ void App::_import_file_path(const QString &path)
     const std::optional<QString> text = read_import_file(path, &error);
     if (!text) {
         dialogs->error(QStringLiteral("Eroare fișier"), error);
+        return;
+    }
+    if (const auto line = first_line_longer_than(*text, BOX_LINE_LIMIT)) {
+        dialogs->error(QStringLiteral("Eroare fișier"),
+                       long_line_message(QStringLiteral("din fișierul „%1”").arg(path), *line));
         return;
     }
     bulk_text->setPlainText(*text);

@@ -245,7 +245,10 @@ TEST_F(ProfileCommands, AWriteThatFailsShowsOnlyTheErrorBox)
     save_as("A");
     EXPECT_EQ(kinds_and_titles(),
               std::vector<QString>({"ask_text: Salvează profil", "error: Eroare"}));
-    EXPECT_TRUE(last_dialog().text.startsWith("Nu am putut salva profilele:\n"));
+    EXPECT_EQ(last_dialog().text,
+              QStringLiteral("Nu am putut salva profilele:\nNu pot crea fișierul „%1”: este un "
+                             "folder, nu un fișier")
+                  .arg(profiles_file()));
     EXPECT_TRUE(QFileInfo(profiles_file()).isDir());
     QDir(profiles_file()).removeRecursively();
 
@@ -260,6 +263,62 @@ TEST_F(ProfileCommands, AWriteThatFailsShowsOnlyTheErrorBox)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(kinds_and_titles(),
               std::vector<QString>({"choose: Profil implicit", "error: Eroare"}));
+}
+
+// A name that starts with U+FEFF (a pasted name, or a file from another
+// program) is offered, loaded, applied at start-up and written back as it is.
+TEST_F(ProfileCommands, ANameStartingWithAMarkWorksEverywhere)
+{
+    const QByteArray bytes = "{\"profiles\":{\"\xef\xbb\xbf"
+                             "A\":{\"tema\":\"Light\"}},"
+                             "\"default\":\"\xef\xbb\xbf"
+                             "A\"}";
+    const QString name = QString(QChar(0xfeff)) + "A";
+    write_bytes(profiles_file(), bytes);
+    make(Components{});
+    EXPECT_EQ(Theme::NAME, "Light") << "the default is applied at start-up";
+
+    app->_rebuild_with_theme("Dark");
+    dialogs->list_answers.push_back(name);
+    app->_profil_incarca_dialog();
+    EXPECT_EQ(Theme::NAME, "Light");
+    EXPECT_EQ(last_dialog().text, QStringLiteral("Profilul „%1” a fost încărcat.").arg(name));
+
+    dialogs->list_answers.push_back(name);
+    app->_profil_seteaza_implicit();
+    EXPECT_EQ(last_dialog().title, "Profil implicit");
+    save_as("B");
+    const QByteArray written = read_bytes(profiles_file());
+    EXPECT_TRUE(written.contains("  \"default\": \"\xef\xbb\xbf"
+                                 "A\""))
+        << written.toStdString();
+    EXPECT_EQ(file().names(), QStringList({name, "B"}));
+    EXPECT_EQ(file().default_name, name);
+}
+
+TEST_F(ProfileCommands, MarksAroundATypedNameAreTrimmedLikeBlanks)
+{
+    const QChar mark(0xfeff);
+    save_as(QString(mark) + "Birou" + mark + " ");
+    EXPECT_EQ(last_dialog().text, "Profilul „Birou” a fost salvat.");
+    save_as(QString(" ") + mark);
+    EXPECT_EQ(file().names(), QStringList({"Birou"}));
+    EXPECT_EQ(file().default_name, QString("Birou"));
+    EXPECT_EQ(dialogs->shown.size(), 3u) << "a name of marks alone saves and shows nothing";
+}
+
+TEST_F(ProfileCommands, OtherTopLevelMembersSurviveEveryWrite)
+{
+    write_bytes(profiles_file(),
+                R"({"unrelated":{"keep":[1,"doi"]},"profiles":{"A":{}},"default":"A","z":true})");
+    save_as("B");
+    dialogs->list_answers.push_back(QString("B"));
+    app->_profil_seteaza_implicit();
+    const ProfilesFile f = file();
+    EXPECT_EQ(f.names(), QStringList({"A", "B"}));
+    EXPECT_EQ(f.default_name, QString("B"));
+    EXPECT_EQ(f.other_members,
+              nlohmann::ordered_json::parse(R"({"unrelated":{"keep":[1,"doi"]},"z":true})"));
 }
 
 TEST_F(ProfileCommands, ProfilesOfTheWrongKindStayInTheFile)

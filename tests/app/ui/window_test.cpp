@@ -66,6 +66,26 @@ TEST_F(Window, ToolbarButtonsInOrderWithAccessibleNames)
         }
 }
 
+// Assistive tools look for the application's window by its role; a plain
+// widget would be announced as a filler.
+TEST_F(Window, IsAWindowToAssistiveTools)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(root.get());
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Window);
+    EXPECT_EQ(iface->text(QAccessible::Name), root->windowTitle());
+    EXPECT_GT(iface->childCount(), 0);
+    // Its parts keep their own roles, and the role survives a theme change.
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(app->toolbar_buttons[0]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    app->_rebuild_with_theme("Ocean");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(root.get())->role(), QAccessible::Window);
+    // Another plain widget stays what it is.
+    QWidget other;
+    EXPECT_NE(QAccessible::queryAccessibleInterface(&other)->role(), QAccessible::Window);
+}
+
 TEST_F(Window, StatusLineGoesFromReadyToTheGridMessage)
 {
     // A new window: the first status is "Gata.", the grid message follows 200 ms later.

@@ -189,15 +189,63 @@ TEST_F(Import, BinaryFileNeitherCrashesNorLosesRows)
     EXPECT_EQ(status(), "Importat din: date.bin");
 }
 
+// The box would lay such a line out for minutes: the file is refused at once,
+// and box and table stay as they were.
 TEST_F(Import, FiftyMegabyteSingleLineNeitherCrashesNorLosesRows)
 {
     fill(0, "P0", "46.1", "26.1");
-    QByteArray line = "P1 46.5 26.9 ";
+    QByteArray line = "P1 46.5 26.9\n# x\r\nP2 46.6 26.8 ";
     line += QByteArray(50 * 1024 * 1024, 'x');
-    dialogs->file_answers.push_back(write_file(line, "mare.txt"));
+    const QString path = write_file(line, "mare.txt");
+    const QString box = app->bulk_text->toPlainText();
+    const QString before = status();
+    dialogs->file_answers.push_back(path);
     app->import_file();
     EXPECT_EQ(values(0)[0], "P0");
-    EXPECT_EQ(status(), "Importat din: mare.txt");
+    EXPECT_EQ(app->rows().size(), 2u);
+    EXPECT_EQ(last_dialog().kind, "error");
+    EXPECT_EQ(last_dialog().title, "Eroare fișier");
+    EXPECT_EQ(
+        last_dialog().text,
+        QStringLiteral("Rândul 3 din fișierul „%1” are %2 caractere; caseta de import "
+                       "primește rânduri de cel mult 10000 de caractere (o linie = un punct).")
+            .arg(path)
+            .arg(50 * 1024 * 1024 + 13));
+    EXPECT_EQ(app->bulk_text->toPlainText(), box);
+    EXPECT_EQ(status(), before);
+}
+
+TEST_F(Import, LinesUpToTheBoxLimitAreTaken)
+{
+    QByteArray text = "P1 46.5 26.9 " + QByteArray(BOX_LINE_LIMIT - 13, 'x') + "\r\n";
+    text += "P2 46.6 26.8\n";
+    dialogs->file_answers.push_back(write_file(text));
+    app->import_file();
+    EXPECT_EQ(status(), "Importat din: puncte.txt");
+    ASSERT_EQ(app->rows().size(), 3u);
+    EXPECT_EQ(values(1)[0], "P1");
+    EXPECT_EQ(values(2)[0], "P2");
+}
+
+TEST_F(Import, PastingALineTooLongForTheBoxIsRefused)
+{
+    app->bulk_text->setPlainText("P1 46.5 26.9");
+    app->bulk_text->moveCursor(QTextCursor::End);
+    clip("\nP2 46.6 26.8\n" + QString(BOX_LINE_LIMIT + 1, u'7'));
+    app->bulk_text->paste();
+    EXPECT_EQ(last_dialog().kind, "warning");
+    EXPECT_EQ(last_dialog().title, "Import");
+    EXPECT_EQ(last_dialog().text,
+              "Rândul 3 din textul lipit are 10001 caractere; caseta de import primește "
+              "rânduri de cel mult 10000 de caractere (o linie = un punct). Nu l-am pus în "
+              "casetă.");
+    EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46.5 26.9");
+
+    dialogs->shown.clear();
+    clip("\nP2 46.6 26.8");
+    app->bulk_text->paste();
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46.5 26.9\nP2 46.6 26.8");
 }
 
 // Not QString::fromUtf16, which drops a leading byte-order mark.
@@ -248,6 +296,27 @@ TEST_F(Import, Utf16FilesWithAndWithoutMark)
         const size_t n = app->rows().size();
         EXPECT_EQ(values(n - 2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
         EXPECT_EQ(values(n - 1), QStringList({"P2", "47.00000000", "27.00000000", "", "casă"}));
+    }
+}
+
+TEST_F(Import, Utf32FilesWithTheirMark)
+{
+    const std::u32string_view text = U"P1 46,5 26,9\r\nP2 47 27 casă \U0001F600\r\n";
+    for (const bool big_endian : {false, true}) {
+        QByteArray bytes =
+            big_endian ? QByteArray("\0\0\xFE\xFF", 4) : QByteArray("\xFF\xFE\0\0", 4);
+        for (const char32_t c : text) {
+            for (int k = 0; k < 4; ++k)
+                bytes += char(c >> (big_endian ? 24 - 8 * k : 8 * k));
+        }
+        dialogs->file_answers.push_back(write_file(bytes));
+        app->import_file();
+        EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 47 27 casă \U0001F600\n");
+        const size_t n = app->rows().size();
+        ASSERT_GE(n, 2u);
+        EXPECT_EQ(values(n - 2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
+        EXPECT_EQ(values(n - 1),
+                  QStringList({"P2", "47.00000000", "27.00000000", "", "casă \U0001F600"}));
     }
 }
 
