@@ -344,9 +344,12 @@ qint64 declared_entry_count(const QByteArray &archive)
             continue;
         qint64 count = u16(at + 10);
         // ZIP64: the locator just before points to the record with the real count.
+        // The offset comes from the file: it is compared with what remains, as
+        // adding to it could wrap around.
         if (at >= 20 && std::memcmp(s + at - 20, "PK\x06\x07", 4) == 0) {
             const quint64 record = u64(at - 20 + 8);
-            if (record + 56 <= quint64(n) && std::memcmp(s + record, "PK\x06\x06", 4) == 0) {
+            if (n >= 56 && record <= quint64(n - 56) &&
+                std::memcmp(s + record, "PK\x06\x06", 4) == 0) {
                 const quint64 total = u64(qint64(record) + 32);
                 count = total > quint64(1) << 62 ? qint64(1) << 62 : qint64(total);
             }
