@@ -173,7 +173,7 @@ public:
                     node = child;
                     continue;
                 }
-                leave(node);
+                leave();
             }
             while (node && !node.next_sibling()) {
                 node = node.parent();
@@ -181,7 +181,7 @@ public:
                     node = pugi::xml_node();
                     break;
                 }
-                leave(node);
+                leave();
             }
             if (node)
                 node = node.next_sibling();
@@ -190,16 +190,18 @@ public:
 
 private:
     struct Open {
-        bool default_ns;      // a default namespace is in force inside
-        int placemark = -1;   // index in names_ of the innermost placemark
-        int polygon = -1;     // name index of the innermost polygon's placemark, or -1
-        bool pending = false; // an outer boundary still waiting for its coordinates
+        bool default_ns;           // a default namespace is in force inside
+        bool is_placemark = false; // its name is on names_ while it is open
+        int placemark = -1;        // index in names_ of the innermost placemark
+        int polygon = -1;          // name index of the innermost polygon's placemark, or -1
+        int waiting_boundary = -1; // index in waiting_ of this outer boundary, or -1
     };
 
     void enter(const pugi::xml_node &node)
     {
         Open self = stack_.empty() ? Open{false} : stack_.back();
-        self.pending = false;
+        self.is_placemark = false;
+        self.waiting_boundary = -1;
         if (node.attribute("xmlns"))
             self.default_ns = declares_namespace(node);
         stack_.push_back(self);
@@ -211,30 +213,37 @@ private:
         if (std::strcmp(name, "Placemark") == 0) {
             names_.push_back(placemark_name(node));
             me.placemark = int(names_.size()) - 1;
+            me.is_placemark = true;
         } else if (std::strcmp(name, "coordinates") == 0) {
             resolve_boundaries(node);
         } else if (me.placemark < 0) {
             return;
         } else if (std::strcmp(name, "Point") == 0) {
-            std::vector<KmlPosition> positions = direct_coordinates(node);
-            if (!positions.empty())
-                out_.points.push_back({names_[size_t(me.placemark)], positions.front()});
+            std::vector<KmlPosition> first = direct_coordinates(node, 1);
+            if (!first.empty())
+                out_.points.push_back({names_[size_t(me.placemark)], first.front()});
         } else if (std::strcmp(name, "LineString") == 0) {
-            std::vector<KmlPosition> positions = direct_coordinates(node);
+            std::vector<KmlPosition> positions = direct_coordinates(node, SIZE_MAX);
             if (!positions.empty())
                 out_.lines.push_back({names_[size_t(me.placemark)], std::move(positions)});
         } else if (std::strcmp(name, "Polygon") == 0) {
             me.polygon = me.placemark;
         } else if (std::strcmp(name, "outerBoundaryIs") == 0 && me.polygon >= 0) {
-            me.pending = true;
-            pending_.push_back(me.polygon);
+            me.waiting_boundary = int(waiting_.size());
+            waiting_.push_back(me.polygon);
         }
     }
 
-    void leave(const pugi::xml_node &)
+    void leave()
     {
-        if (stack_.back().pending && !pending_.empty())
-            pending_.pop_back(); // closed without coordinates
+        const Open &me = stack_.back();
+        // Entries of waiting_ belong to open elements, outermost first, and a
+        // coordinates element takes them all: this boundary's entry is still
+        // there exactly when waiting_ reaches past its index.
+        if (me.waiting_boundary >= 0 && size_t(me.waiting_boundary) < waiting_.size())
+            waiting_.pop_back(); // closed without coordinates
+        if (me.is_placemark)
+            names_.pop_back();
         stack_.pop_back();
     }
 
@@ -248,36 +257,36 @@ private:
         return QString();
     }
 
-    // The positions of the first direct child "coordinates".
-    std::vector<KmlPosition> direct_coordinates(const pugi::xml_node &geometry)
+    // The positions, up to `most` of them, of the first direct child "coordinates".
+    std::vector<KmlPosition> direct_coordinates(const pugi::xml_node &geometry, size_t most)
     {
         for (pugi::xml_node child = geometry.first_child(); child; child = child.next_sibling()) {
             if (child.type() == pugi::node_element && is_named(child, "coordinates") &&
                 !declares_namespace(child))
-                return kml_coords(text_of(child, scratch_));
+                return kml_coords(text_of(child, scratch_), most);
         }
         return {};
     }
 
-    // The first coordinates below every open outer boundary are these.
+    // These coordinates are the first below every outer boundary still
+    // waiting, so they settle them all. The ring is one boundary's: it goes
+    // once to the innermost, the one it lies directly in; the boundaries
+    // around it, which are not valid KML, get nothing. Copying it to each
+    // would cost depth x positions.
     void resolve_boundaries(const pugi::xml_node &coordinates)
     {
-        if (pending_.empty())
+        if (waiting_.empty())
             return;
-        std::vector<KmlPosition> positions = kml_coords(text_of(coordinates, scratch_));
-        for (const int name : pending_) {
-            if (!positions.empty())
-                out_.polygons.push_back({names_[size_t(name)], positions});
-        }
-        pending_.clear();
-        for (Open &open : stack_)
-            open.pending = false;
+        std::vector<KmlPosition> positions = kml_coords(text_of(coordinates, scratch_), SIZE_MAX);
+        if (!positions.empty())
+            out_.polygons.push_back({names_[size_t(waiting_.back())], std::move(positions)});
+        waiting_.clear();
     }
 
     KmlFeatures &out_;
     std::vector<Open> stack_;
-    std::vector<QString> names_;
-    std::vector<int> pending_;
+    std::vector<QString> names_; // of the open placemarks, outermost first
+    std::vector<int> waiting_;   // outer boundaries without coordinates yet: name indices
     std::string scratch_;
 };
 
@@ -373,12 +382,12 @@ bool ends_with_kml(const char *name)
 
 } // namespace
 
-std::vector<KmlPosition> kml_coords(std::string_view text)
+std::vector<KmlPosition> kml_coords(std::string_view text, size_t most)
 {
     std::vector<KmlPosition> out;
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n) {
+    while (i < n && out.size() < most) {
         // Skip whitespace, then take the token up to the next whitespace.
         size_t next = i;
         if (is_space(next_code_point(text, next))) {
@@ -398,10 +407,10 @@ std::vector<KmlPosition> kml_coords(std::string_view text)
     return out;
 }
 
-std::vector<KmlPosition> kml_coords(QStringView text)
+std::vector<KmlPosition> kml_coords(QStringView text, size_t most)
 {
     const QByteArray utf8 = text.toUtf8();
-    return kml_coords(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return kml_coords(std::string_view(utf8.constData(), size_t(utf8.size())), most);
 }
 
 std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)

@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,10 @@ struct KmlReadLimits {
 
 // The positions of a coordinates text (UTF-8): whitespace-separated tokens of
 // lon,lat or lon,lat,z (further parts ignored), each part a decimal number
-// with a point; a token that does not fit is skipped.
-std::vector<KmlPosition> kml_coords(std::string_view text);
-std::vector<KmlPosition> kml_coords(QStringView text);
+// with a point; a token that does not fit is skipped. The reading stops after
+// the first `most` positions.
+std::vector<KmlPosition> kml_coords(std::string_view text, size_t most = SIZE_MAX);
+std::vector<KmlPosition> kml_coords(QStringView text, size_t most = SIZE_MAX);
 
 // The features of a KML document given as raw bytes (any encoding declaration
 // is ignored: the bytes are read as UTF-8). Consumes `bytes`, which is

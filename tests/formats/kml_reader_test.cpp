@@ -166,6 +166,27 @@ TEST(KmlRead, PlacemarkWalk)
          kml("<Placemark><Polygon><outerBoundaryIs><a><coordinates>x</coordinates></a>"
              "<coordinates>1,2</coordinates></outerBoundaryIs></Polygon></Placemark>"),
          ""},
+        {"nested outer boundaries: the ring once, for the innermost",
+         kml("<Placemark><name>N</name><Polygon><outerBoundaryIs><outerBoundaryIs>"
+             "<outerBoundaryIs><LinearRing><coordinates>0,0 1,1 0,0</coordinates></LinearRing>"
+             "</outerBoundaryIs></outerBoundaryIs></outerBoundaryIs></Polygon></Placemark>"),
+         "pg N 0,0,0 1,1,0 0,0,0"},
+        {"the innermost boundary is a nested placemark's",
+         kml("<Placemark><name>O</name><Polygon><outerBoundaryIs><Placemark><name>I</name>"
+             "<Polygon><outerBoundaryIs><coordinates>1,2</coordinates></outerBoundaryIs>"
+             "</Polygon></Placemark></outerBoundaryIs></Polygon></Placemark>"),
+         "pg I 1,2,0"},
+        {"a ring settles the boundaries around it: later coordinates are not theirs",
+         kml("<Placemark><name>S</name><Polygon><outerBoundaryIs><outerBoundaryIs>"
+             "<coordinates>1,2</coordinates></outerBoundaryIs><coordinates>3,4</coordinates>"
+             "</outerBoundaryIs><outerBoundaryIs><coordinates>5,6</coordinates>"
+             "</outerBoundaryIs></Polygon></Placemark>"),
+         "pg S 1,2,0 | pg S 5,6,0"},
+        {"a boundary closed without coordinates leaves the one around it waiting",
+         kml("<Placemark><name>W</name><Polygon><outerBoundaryIs><outerBoundaryIs/>"
+             "<outerBoundaryIs><a/></outerBoundaryIs><coordinates>3,4</coordinates>"
+             "</outerBoundaryIs></Polygon></Placemark>"),
+         "pg W 3,4,0"},
         {"outer boundary outside a polygon, geometry outside a placemark",
          kml("<Placemark><outerBoundaryIs><coordinates>1,2</coordinates></outerBoundaryIs></"
              "Placemark>"
@@ -288,6 +309,25 @@ TEST(KmlRead, DeepNestingAndLongCoordinates)
     ASSERT_TRUE(f) << error.toStdString();
     ASSERT_EQ(f->lines.size(), 1u);
     EXPECT_EQ(f->lines[0].positions.size(), size_t(100 << 20 >> 5));
+}
+
+TEST(KmlRead, NestedBoundariesCostTheirRingOnce)
+{
+    // 5,000 nested outer boundaries around a ring of 2,000 positions: one
+    // polygon of 2,000 positions, not one per boundary.
+    QByteArray text = "<kml><Placemark><name>R</name><Polygon>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<outerBoundaryIs>";
+    text += "<coordinates>" + QByteArray("26.1,46.2 ").repeated(2000) + "</coordinates>";
+    for (int i = 0; i < 5000; ++i)
+        text += "</outerBoundaryIs>";
+    text += "</Polygon></Placemark></kml>";
+    QString error;
+    const std::optional<KmlFeatures> f = parse_kml_document(text, &error);
+    ASSERT_TRUE(f) << error.toStdString();
+    ASSERT_EQ(f->polygons.size(), 1u);
+    EXPECT_EQ(f->polygons[0].name, "R");
+    EXPECT_EQ(f->polygons[0].positions.size(), 2000u);
 }
 
 class KmlFiles : public ::testing::Test {
