@@ -290,6 +290,56 @@ private:
     std::string scratch_;
 };
 
+// ---------------------------------------------------------------- the document's shape
+
+// The line, counted from 1, of the byte at `offset` of the text.
+qsizetype line_at(const QByteArray &text, qsizetype offset)
+{
+    const qsizetype at = std::clamp<qsizetype>(offset, 0, text.size());
+    return std::count(text.constData(), text.constData() + at, '\n') + 1;
+}
+
+// Where a top-level node of the document parsed in place from `text` begins.
+qsizetype offset_of(const pugi::xml_node &node, const QByteArray &text)
+{
+    const char *at = node.type() == pugi::node_element ? node.name() : node.value();
+    if (node.type() == pugi::node_pcdata)
+        at += std::strspn(at, " \t\r\n"); // the text's first visible character
+    return qsizetype(at - text.constData());
+}
+
+// A well-formed document is one root element with, before it, the
+// declaration and at most one DOCTYPE, and around it only whitespace,
+// comments and processing instructions (which the parser passes over). What
+// else stands beside the root, as text, CDATA or a second document after the
+// first, gives the message that refuses the document.
+std::optional<QString> misplaced_beside_root(const pugi::xml_document &doc, const QByteArray &text)
+{
+    bool root_seen = false;
+    int doctypes = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        const pugi::xml_node_type type = node.type();
+        const qsizetype line = line_at(text, offset_of(node, text));
+        if (root_seen)
+            return QStringLiteral("XML invalid: după elementul rădăcină mai urmează conținut "
+                                  "(linia %1).")
+                .arg(line);
+        if (type == pugi::node_element)
+            root_seen = true;
+        else if (type != pugi::node_doctype || ++doctypes > 1)
+            return QStringLiteral("XML invalid: conținut înaintea elementului rădăcină (linia %1).")
+                .arg(line);
+    }
+    if (!root_seen) {
+        pugi::xml_parse_result none;
+        none.status = pugi::status_no_document_element;
+        return QStringLiteral("XML invalid: %1 (linia %2).")
+            .arg(QString::fromUtf8(none.description()))
+            .arg(line_at(text, text.size()));
+    }
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- reading bytes
 
 QString mib(qint64 bytes)
@@ -419,12 +469,16 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
         return std::nullopt;
     kml_text::strip_default_namespaces(bytes);
     kml_text::strip_element_prefixes(bytes);
+    // Parsed as a fragment, the parser keeps what lies beside the root
+    // element, which is checked below; in place it ends the buffer's last
+    // piece of text one byte early, which is then this space.
+    bytes.append(' ');
 
     // No DTD is read and no entity beyond the five of XML and character
     // references is expanded: pugixml knows none. The DOCTYPE is kept as a
     // node only to refuse a document that declares entities.
-    const unsigned options =
-        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_doctype;
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                             pugi::parse_doctype | pugi::parse_fragment;
     // The tree takes a few times the text's size; room for eight times it
     // covers even a text of nothing but empty tags, and what does not fit
     // comes from the heap.
@@ -433,11 +487,13 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), options, pugi::encoding_utf8);
     if (!parsed) {
-        const qsizetype at = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, bytes.size());
-        const qsizetype line = std::count(bytes.constData(), bytes.constData() + at, '\n') + 1;
         fail(error, QStringLiteral("XML invalid: %1 (linia %2).")
                         .arg(QString::fromUtf8(parsed.description()))
-                        .arg(line));
+                        .arg(line_at(bytes, qsizetype(parsed.offset))));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> misplaced = misplaced_beside_root(doc, bytes)) {
+        fail(error, *misplaced);
         return std::nullopt;
     }
     for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {

@@ -209,6 +209,10 @@ TEST(KmlRead, PlacemarkWalk)
              "b\xE2\x82</name><Point><coordinates>1,2</coordinates></Point></Placemark>"),
          "pt a\xEF\xBF\xBD"
          "b\xEF\xBF\xBD 1,2,0"},
+        {"whitespace, comments and processing instructions around the root",
+         "\n<!-- start --><?pi a?>\n<kml><Placemark><Point><coordinates>1,2</coordinates></Point>"
+         "</Placemark></kml>\r\n<!-- end -->\t<?pi b?>\n\n",
+         "pt  1,2,0"},
         {"a DOCTYPE without declarations is passed over",
          "<!DOCTYPE "
          "kml><kml><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark></kml>",
@@ -274,6 +278,19 @@ TEST(KmlRead, MalformedAndHostileTexts)
         {"a NUL byte inside", QByteArray("<kml><Placemark>\0</Placemark></kml>", 34),
          "caracter de control"},
         {"deeply nested and unclosed", deep, "XML invalid"},
+        {"text after the root", kml("") + "junk", "XML invalid: după elementul rădăcină"},
+        {"one character after the root", "<kml/>x", "XML invalid: după elementul rădăcină"},
+        {"a second document after the first",
+         kml("") + "\n" +
+             kml("<Placemark><Point><coordinates>1,2</coordinates></Point></Placemark>"),
+         "XML invalid: după elementul rădăcină mai urmează conținut (linia 4)."},
+        {"stray bytes after the root", "<kml/>\n\xFF\xFE", "XML invalid: după elementul rădăcină"},
+        {"CDATA after the root", "<kml/><![CDATA[x]]>", "XML invalid: după elementul rădăcină"},
+        {"DOCTYPE after the root", "<kml/><!DOCTYPE kml>", "XML invalid: după elementul rădăcină"},
+        {"text before the root", "junk<kml/>", "XML invalid: conținut înaintea elementului"},
+        {"two DOCTYPEs", "<!DOCTYPE a><!DOCTYPE b><kml/>",
+         "XML invalid: conținut înaintea elementului"},
+        {"only whitespace and a comment", " \n<!-- x -->\n", "XML invalid: No document element"},
     };
     for (const auto &c : cases) {
         const QString result = read_text(c.text);
