@@ -134,11 +134,14 @@ bool declares_namespace(const pugi::xml_node &element)
 
 // The element's text as an XML tree reader gives it: the character data from
 // its start tag up to its first child element (comments and processing
-// instructions left out).
+// instructions left out). The parser keeps the first piece of text, when it
+// comes before any child, as the element's value.
 std::string_view text_of(const pugi::xml_node &element, std::string &scratch)
 {
     pugi::xml_node child = element.first_child();
     std::string_view first;
+    if (*element.value() != '\0')
+        first = element.value();
     for (; child; child = child.next_sibling()) {
         const pugi::xml_node_type type = child.type();
         if (type == pugi::node_element)
@@ -159,14 +162,18 @@ std::string_view text_of(const pugi::xml_node &element, std::string &scratch)
 
 class Walker {
 public:
-    explicit Walker(KmlFeatures &out) : out_(out) {}
+    // `budget`: the bytes the features and the walk may hold.
+    Walker(KmlFeatures &out, qint64 budget) : out_(out), budget_(budget) {}
+
+    // True when the walk stopped because the features would outgrow the budget.
+    bool over_budget() const { return over_; }
 
     void run(const pugi::xml_node &root)
     {
         // Preorder over the elements without recursion, so that a deeply
         // nested document cannot exhaust the stack.
         pugi::xml_node node = root.first_child();
-        while (node) {
+        while (node && !over_) {
             if (node.type() == pugi::node_element) {
                 enter(node);
                 if (pugi::xml_node child = node.first_child()) {
@@ -207,7 +214,7 @@ private:
         stack_.push_back(self);
         Open &me = stack_.back();
         const char *name = node.name();
-        if (me.default_ns || std::strchr(name, ':'))
+        if (me.default_ns || std::strchr(name, ':') || !within_budget())
             return;
 
         if (std::strcmp(name, "Placemark") == 0) {
@@ -219,13 +226,11 @@ private:
         } else if (me.placemark < 0) {
             return;
         } else if (std::strcmp(name, "Point") == 0) {
-            std::vector<KmlPosition> first = direct_coordinates(node, 1);
+            const std::vector<KmlPosition> first = kml_coords(direct_coordinates(node), 1);
             if (!first.empty())
                 out_.points.push_back({names_[size_t(me.placemark)], first.front()});
         } else if (std::strcmp(name, "LineString") == 0) {
-            std::vector<KmlPosition> positions = direct_coordinates(node, SIZE_MAX);
-            if (!positions.empty())
-                out_.lines.push_back({names_[size_t(me.placemark)], std::move(positions)});
+            add_path(out_.lines, me.placemark, direct_coordinates(node));
         } else if (std::strcmp(name, "Polygon") == 0) {
             me.polygon = me.placemark;
         } else if (std::strcmp(name, "outerBoundaryIs") == 0 && me.polygon >= 0) {
@@ -251,19 +256,63 @@ private:
     {
         for (pugi::xml_node child = placemark.first_child(); child; child = child.next_sibling()) {
             if (child.type() == pugi::node_element && is_named(child, "name") &&
-                !declares_namespace(child))
-                return kml_text::trimmed(text_of(child, scratch_));
+                !declares_namespace(child)) {
+                const std::string_view text = text_of(child, scratch_);
+                // As UTF-16 the name takes at most twice its UTF-8 bytes.
+                if (!text.empty())
+                    names_bytes_ += 32 + 2 * qint64(text.size());
+                return within_budget() ? kml_text::trimmed(text) : QString();
+            }
         }
         return QString();
     }
 
-    // The positions, up to `most` of them, of the first direct child "coordinates".
-    std::vector<KmlPosition> direct_coordinates(const pugi::xml_node &geometry, size_t most)
+    // Adds the line or polygon of a coordinates text when it has a position,
+    // or notes that its positions are more than the budget leaves room for.
+    void add_path(std::vector<KmlPath> &paths, int name, std::string_view coordinates)
+    {
+        const size_t most = positions_within_budget();
+        std::vector<KmlPosition> positions = kml_coords(coordinates, most);
+        positions_bytes_ += qint64(positions.capacity() * sizeof(KmlPosition));
+        if (positions.size() == most)
+            over_ = true;
+        if (!within_budget() || positions.empty())
+            return;
+        paths.push_back({names_[size_t(name)], std::move(positions)});
+    }
+
+    // What the features and the walk hold, in bytes.
+    qint64 held() const
+    {
+        const size_t lists = out_.points.capacity() * sizeof(KmlPoint) +
+                             (out_.lines.capacity() + out_.polygons.capacity()) * sizeof(KmlPath);
+        const size_t walk = stack_.capacity() * sizeof(Open) + names_.capacity() * sizeof(QString) +
+                            waiting_.capacity() * sizeof(int) + scratch_.capacity();
+        return qint64(lists + walk) + positions_bytes_ + names_bytes_;
+    }
+
+    bool within_budget()
+    {
+        if (held() > budget_)
+            over_ = true;
+        return !over_;
+    }
+
+    // One more than the positions a path may have: reading one path, with
+    // the growing of its list, may take up to three times their size.
+    size_t positions_within_budget() const
+    {
+        const qint64 room = std::max<qint64>(0, budget_ - held());
+        return size_t(room / qint64(3 * sizeof(KmlPosition))) + 1;
+    }
+
+    // The text of the first direct child "coordinates", empty without one.
+    std::string_view direct_coordinates(const pugi::xml_node &geometry)
     {
         for (pugi::xml_node child = geometry.first_child(); child; child = child.next_sibling()) {
             if (child.type() == pugi::node_element && is_named(child, "coordinates") &&
                 !declares_namespace(child))
-                return kml_coords(text_of(child, scratch_), most);
+                return text_of(child, scratch_);
         }
         return {};
     }
@@ -277,13 +326,15 @@ private:
     {
         if (waiting_.empty())
             return;
-        std::vector<KmlPosition> positions = kml_coords(text_of(coordinates, scratch_), SIZE_MAX);
-        if (!positions.empty())
-            out_.polygons.push_back({names_[size_t(waiting_.back())], std::move(positions)});
+        add_path(out_.polygons, waiting_.back(), text_of(coordinates, scratch_));
         waiting_.clear();
     }
 
     KmlFeatures &out_;
+    const qint64 budget_;
+    qint64 positions_bytes_ = 0; // held by the lines and polygons
+    qint64 names_bytes_ = 0;     // held by the placemarks' names
+    bool over_ = false;
     std::vector<Open> stack_;
     std::vector<QString> names_; // of the open placemarks, outermost first
     std::vector<int> waiting_;   // outer boundaries without coordinates yet: name indices
@@ -463,9 +514,12 @@ std::vector<KmlPosition> kml_coords(QStringView text, size_t most)
     return kml_coords(std::string_view(utf8.constData(), size_t(utf8.size())), most);
 }
 
-std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
+std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error,
+                                              const KmlReadLimits &limits)
 {
-    if (!kml_text::make_valid_utf8(bytes, error))
+    const qint64 budget = limits.max_document_bytes;
+    auto room = [&] { return std::max<qint64>(0, budget - qint64(bytes.capacity())); };
+    if (!kml_text::make_valid_utf8(bytes, error, room(), budget))
         return std::nullopt;
     kml_text::strip_default_namespaces(bytes);
     kml_text::strip_element_prefixes(bytes);
@@ -476,16 +530,20 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
 
     // No DTD is read and no entity beyond the five of XML and character
     // references is expanded: pugixml knows none. The DOCTYPE is kept as a
-    // node only to refuse a document that declares entities.
+    // node only to refuse a document that declares entities. An element's
+    // text that comes first is kept in the element rather than in a node of
+    // its own: a third less tree for a placemark.
     const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                             pugi::parse_doctype | pugi::parse_fragment;
-    // The tree takes a few times the text's size; room for eight times it
-    // covers even a text of nothing but empty tags, and what does not fit
-    // comes from the heap.
-    const KmlParseArena arena(std::size_t(bytes.size()) * 8 + (std::size_t(64) << 20));
+                             pugi::parse_doctype | pugi::parse_fragment | pugi::parse_embed_pcdata;
+    // The tree, 64 bytes a node, takes what the text leaves of the budget.
+    const KmlParseArena arena{std::size_t(room())};
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), options, pugi::encoding_utf8);
+    if (parsed.status == pugi::status_out_of_memory) {
+        fail(error, kml_text::too_large_to_read(budget));
+        return std::nullopt;
+    }
     if (!parsed) {
         fail(error, QStringLiteral("XML invalid: %1 (linia %2).")
                         .arg(QString::fromUtf8(parsed.description()))
@@ -504,7 +562,12 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
         }
     }
     KmlFeatures features;
-    Walker(features).run(doc);
+    Walker walker(features, room() - qint64(arena.used()));
+    walker.run(doc);
+    if (walker.over_budget()) {
+        fail(error, kml_text::too_large_to_read(budget));
+        return std::nullopt;
+    }
     return features;
 }
 
@@ -574,9 +637,16 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
     zip_stat_init(&st);
     QByteArray text;
     constexpr qint64 chunk = qint64(1) << 20;
-    // With one chunk more, as for a plain file: the last read finds room.
+    // The archive is held while its document is inflated.
+    const qint64 room_beside_archive = limits.max_document_bytes - qint64(archive.size());
+    // With one chunk more, as for a plain file: the last read finds room. Up
+    // to the bounds, so that a true size is reserved at once and the text is
+    // never copied to grow; pages of a false one that stay unwritten cost
+    // nothing.
     if (zip_stat_index(za, zip_uint64_t(chosen), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-        text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64u << 20) + chunk));
+        const qint64 most =
+            std::max<qint64>(0, std::min(limits.max_text_bytes, room_beside_archive));
+        text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, zip_uint64_t(most)) + chunk));
         advise_huge_pages(text.data(), std::size_t(text.capacity()));
     }
     while (true) {
@@ -594,6 +664,10 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
             fail(error, QStringLiteral("„%1” din arhiva KMZ depășește %2 MiB la dezarhivare, cât "
                                        "poate citi VelaMira.")
                             .arg(entry, mib(limits.max_text_bytes)));
+            return std::nullopt;
+        }
+        if (qint64(text.size()) > room_beside_archive) {
+            fail(error, kml_text::too_large_to_read(limits.max_document_bytes));
             return std::nullopt;
         }
         if (n == 0)
@@ -614,7 +688,7 @@ std::optional<KmlFeatures> parse_kml(QIODevice *device, bool kmz, QString *error
         if (!bytes)
             return std::nullopt;
     }
-    return parse_kml_document(std::move(*bytes), error);
+    return parse_kml_document(std::move(*bytes), error, limits);
 }
 
 std::optional<KmlFeatures> _parse_kml_file(const QString &path, QString *error,

@@ -347,6 +347,66 @@ TEST(KmlRead, NestedBoundariesCostTheirRingOnce)
     EXPECT_EQ(f->polygons[0].positions.size(), 2000u);
 }
 
+TEST(KmlRead, WhatADocumentMayCost)
+{
+    // With 8 MiB for the text, the tree and the features: a few megabytes of
+    // tiny elements, of positions, of a name or of bytes that each become
+    // U+FFFD are refused; an ordinary document of the same size is read.
+    KmlReadLimits limits;
+    limits.max_document_bytes = qint64(8) << 20;
+    const QByteArray refused =
+        "error: Documentul KML e prea mare: citirea lui ar ocupa peste 8 MiB de memorie, cât "
+        "poate folosi VelaMira.";
+    QByteArray ordinary = "<kml>";
+    for (int i = 0; i < 10000; ++i)
+        ordinary += "<Placemark><name>P" + QByteArray::number(i) +
+                    "</name><Point><coordinates>26.1234567,46.1234567</coordinates></Point>"
+                    "</Placemark>\n";
+    ordinary += "<Placemark><LineString><coordinates>" + QByteArray("26.1,46.2 ").repeated(10000) +
+                "</coordinates></LineString></Placemark></kml>";
+    const QByteArray many_positions = "1,2 " + QByteArray("1,2 ").repeated(400000);
+    const struct {
+        const char *what;
+        QByteArray text;
+        const char *expected;
+    } cases[] = {
+        {"empty placemarks",
+         "<kml>" + QByteArray("<Placemark><Point/></Placemark>").repeated(100000) + "</kml>",
+         refused},
+        {"attributes", "<kml><a" + QByteArray(" b=\"\"").repeated(400000) + "/></kml>", refused},
+        {"a line of many positions",
+         "<kml><Placemark><LineString><coordinates>" + many_positions +
+             "</coordinates></LineString></Placemark></kml>",
+         refused},
+        {"a ring of many positions",
+         "<kml><Placemark><Polygon><outerBoundaryIs><coordinates>" + many_positions +
+             "</coordinates></outerBoundaryIs></Polygon></Placemark></kml>",
+         refused},
+        {"a point of many positions: only the first is read",
+         "<kml><Placemark><Point><coordinates>" + many_positions +
+             "</coordinates></Point></Placemark></kml>",
+         "pt  1,2,0"},
+        {"a long name",
+         "<kml><Placemark><name>" + QByteArray(3 << 20, 'n') + "</name></Placemark></kml>",
+         refused},
+        {"bytes that are not UTF-8",
+         "<kml><Placemark><name>" + QByteArray(3 << 20, '\xFF') + "</name></Placemark></kml>",
+         refused},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const std::optional<KmlFeatures> f = parse_kml_document(c.text, &error, limits);
+        const QString result = f ? describe(*f) : "error: " + error;
+        EXPECT_EQ(result.left(80), QString::fromUtf8(c.expected).left(80)) << c.what;
+    }
+    QString error;
+    const std::optional<KmlFeatures> f = parse_kml_document(ordinary, &error, limits);
+    ASSERT_TRUE(f) << error.toStdString();
+    EXPECT_EQ(f->points.size(), 10000u);
+    ASSERT_EQ(f->lines.size(), 1u);
+    EXPECT_EQ(f->lines[0].positions.size(), 10000u);
+}
+
 class KmlFiles : public ::testing::Test {
 protected:
     QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
@@ -477,6 +537,10 @@ TEST_F(KmlFiles, UnreadableAndHostileFiles)
          "pt crowd 1,2,0"},
         {"plain file past the bound", "mare.kml", QByteArray(3 << 20, ' '), small,
          "error: Fișierul KML depășește 2 MiB"},
+        {"stored entry that with its archive passes the budget", "stocat.kmz",
+         make_zip({{"doc.kml", small_doc + QByteArray(5 << 20, ' ')}}, false),
+         KmlReadLimits{qint64(16) << 20, 1000, qint64(8) << 20},
+         "error: Documentul KML e prea mare: citirea lui ar ocupa peste 8 MiB"},
         {"ZIP64 record declaring 2^40 entries",
          "zip64.kmz",
          make_zip64_end(0, 1ull << 40, true),
