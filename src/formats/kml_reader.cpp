@@ -518,7 +518,8 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error,
                                               const KmlReadLimits &limits)
 {
     const qint64 budget = limits.max_document_bytes;
-    auto room = [&] { return std::max<qint64>(0, budget - qint64(bytes.capacity())); };
+    // By size: room reserved beyond it is never written, and costs nothing.
+    auto room = [&] { return std::max<qint64>(0, budget - qint64(bytes.size())); };
     if (!kml_text::make_valid_utf8(bytes, error, room(), budget))
         return std::nullopt;
     kml_text::strip_default_namespaces(bytes);
