@@ -53,7 +53,7 @@ struct KmlReadLimits {
     // What reading one document may hold at once: its text (and the archive
     // while it is inflated), the XML tree and the features read from it. A
     // project of a million points and ten thousand polylines (120 MB) needs
-    // about 400 MiB; a text of tiny elements needs twenty times its size.
+    // about 470 MiB; a text of tiny elements, up to sixteen times its size.
     qint64 max_document_bytes = qint64(640) << 20;
 };
 
