@@ -281,14 +281,22 @@ private:
         paths.push_back({names_[size_t(name)], std::move(positions)});
     }
 
-    // What the features and the walk hold, in bytes.
+    // The bytes a list holds, or will hold while it grows by one more item:
+    // a full list moves to one twice its size, both held for a moment.
+    template <class List> static qint64 growing(const List &list)
+    {
+        const qint64 bytes = qint64(list.capacity() * sizeof(typename List::value_type));
+        return list.size() < list.capacity() ? bytes : 3 * bytes;
+    }
+
+    // What the features and the walk hold, in bytes, counting the next growth
+    // of each list.
     qint64 held() const
     {
-        const size_t lists = out_.points.capacity() * sizeof(KmlPoint) +
-                             (out_.lines.capacity() + out_.polygons.capacity()) * sizeof(KmlPath);
-        const size_t walk = stack_.capacity() * sizeof(Open) + names_.capacity() * sizeof(QString) +
-                            waiting_.capacity() * sizeof(int) + scratch_.capacity();
-        return qint64(lists + walk) + positions_bytes_ + names_bytes_;
+        const qint64 lists = growing(out_.points) + growing(out_.lines) + growing(out_.polygons);
+        const qint64 walk =
+            growing(stack_) + growing(names_) + growing(waiting_) + qint64(scratch_.capacity());
+        return lists + walk + positions_bytes_ + names_bytes_;
     }
 
     bool within_budget()
