@@ -1,6 +1,7 @@
 // KML/KMZ at scale: reading a project of about 100 MB (1,000,000 points and
-// 10,000 polylines of 50 vertices), drawing it as a Stereo70 DXF, and
-// exporting 100,000 results as KMZ. Every file is written to a real disk.
+// 10,000 polylines of 50 vertices) and documents of hostile shapes, drawing
+// the project as a Stereo70 DXF, and exporting 100,000 results as KMZ.
+// Every file is written to a real disk.
 //
 // Peak memory of one benchmark: /usr/bin/time -v bench_kml --benchmark_filter=NAME
 #include "formats/kml_dxf.h"
@@ -86,6 +87,44 @@ void read_kml_project(benchmark::State &state)
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+// Shapes that once cost far more than their size: 10,000 nested outer
+// boundaries around one ring (0), 100,000 boundaries deep inside 100,000
+// elements (1), 2,000,000 empty point placemarks (2). Each must read in
+// time and memory that grow with its size.
+QByteArray hostile_kml(int shape)
+{
+    QByteArray text = "<kml><Placemark><name>H</name><Polygon>";
+    if (shape == 0) {
+        text += QByteArray("<outerBoundaryIs>").repeated(10000);
+        text += "<coordinates>" + QByteArray("26.1,46.2 ").repeated(1000) + "</coordinates>";
+        text += QByteArray("</outerBoundaryIs>").repeated(10000);
+    } else if (shape == 1) {
+        text += QByteArray("<a>").repeated(100000);
+        text += QByteArray("<outerBoundaryIs><coordinates/></outerBoundaryIs>").repeated(100000);
+        text += QByteArray("</a>").repeated(100000);
+    } else {
+        text += "</Polygon></Placemark>";
+        text += QByteArray("<Placemark><Point/></Placemark>").repeated(2000000);
+        return text + "</kml>";
+    }
+    return text + "</Polygon></Placemark></kml>";
+}
+
+void read_hostile_kml(benchmark::State &state)
+{
+    const QByteArray text = hostile_kml(int(state.range(0)));
+    for (auto _ : state) {
+        QString error;
+        const std::optional<KmlFeatures> f = parse_kml_document(text, &error);
+        if (!f) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        benchmark::DoNotOptimize(f);
+    }
+    state.counters["MB"] = double(text.size()) / 1e6;
+}
+
 void kml_project_to_dxf(benchmark::State &state)
 {
     QString error;
@@ -145,6 +184,7 @@ void export_kmz(benchmark::State &state)
 } // namespace
 
 BENCHMARK(read_kml_project)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(read_hostile_kml)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(kml_project_to_dxf)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -19,11 +19,7 @@ thread_local KmlParseArena *active = nullptr;
 
 void *parser_allocate(std::size_t size)
 {
-    if (active) {
-        if (void *p = active->allocate(size))
-            return p;
-    }
-    return std::malloc(size);
+    return active ? active->allocate(size) : std::malloc(size);
 }
 
 void parser_deallocate(void *p)
@@ -35,7 +31,7 @@ void parser_deallocate(void *p)
 
 } // namespace
 
-KmlParseArena::KmlParseArena(std::size_t capacity)
+KmlParseArena::KmlParseArena(std::size_t limit)
 {
     // The parser is only ever used through arenas or with its own heap
     // functions, so the functions are set once, before any parse.
@@ -43,14 +39,14 @@ KmlParseArena::KmlParseArena(std::size_t capacity)
     std::call_once(installed, [] {
         pugi::set_memory_management_functions(parser_allocate, parser_deallocate);
     });
-    capacity = (capacity + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    limit_ = limit;
+    const std::size_t region = (limit + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
     // Address space only: pages are made when first touched.
-    void *region = mmap(nullptr, capacity + HUGE_PAGE, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (region != MAP_FAILED) {
-        base_ = static_cast<char *>(region);
-        capacity_ = capacity + HUGE_PAGE;
-        advise_huge_pages(base_, capacity_);
+    void *p = mmap(nullptr, region, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p != MAP_FAILED) {
+        base_ = static_cast<char *>(p);
+        advise_huge_pages(base_, region);
     }
     outer_ = active;
     active = this;
@@ -60,23 +56,24 @@ KmlParseArena::~KmlParseArena()
 {
     active = outer_;
     if (base_)
-        munmap(base_, capacity_);
+        munmap(base_, (limit_ + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1));
 }
 
 void *KmlParseArena::allocate(std::size_t size)
 {
     const std::size_t rounded = (size + ALIGN - 1) & ~(ALIGN - 1);
-    if (!base_ || rounded > capacity_ - used_)
+    if (rounded < size || rounded > limit_ - used_)
         return nullptr;
-    void *p = base_ + used_;
-    used_ += rounded;
+    void *p = base_ ? base_ + used_ : std::malloc(size);
+    if (p)
+        used_ += rounded;
     return p;
 }
 
 bool KmlParseArena::owns(const void *p) const
 {
     const char *c = static_cast<const char *>(p);
-    return base_ && c >= base_ && c < base_ + capacity_;
+    return base_ && c >= base_ && c < base_ + limit_;
 }
 
 } // namespace velamira

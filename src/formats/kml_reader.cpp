@@ -134,11 +134,14 @@ bool declares_namespace(const pugi::xml_node &element)
 
 // The element's text as an XML tree reader gives it: the character data from
 // its start tag up to its first child element (comments and processing
-// instructions left out).
+// instructions left out). The parser keeps the first piece of text, when it
+// comes before any child, as the element's value.
 std::string_view text_of(const pugi::xml_node &element, std::string &scratch)
 {
     pugi::xml_node child = element.first_child();
     std::string_view first;
+    if (*element.value() != '\0')
+        first = element.value();
     for (; child; child = child.next_sibling()) {
         const pugi::xml_node_type type = child.type();
         if (type == pugi::node_element)
@@ -159,21 +162,25 @@ std::string_view text_of(const pugi::xml_node &element, std::string &scratch)
 
 class Walker {
 public:
-    explicit Walker(KmlFeatures &out) : out_(out) {}
+    // `budget`: the bytes the features and the walk may hold.
+    Walker(KmlFeatures &out, qint64 budget) : out_(out), budget_(budget) {}
+
+    // True when the walk stopped because the features would outgrow the budget.
+    bool over_budget() const { return over_; }
 
     void run(const pugi::xml_node &root)
     {
         // Preorder over the elements without recursion, so that a deeply
         // nested document cannot exhaust the stack.
         pugi::xml_node node = root.first_child();
-        while (node) {
+        while (node && !over_) {
             if (node.type() == pugi::node_element) {
                 enter(node);
                 if (pugi::xml_node child = node.first_child()) {
                     node = child;
                     continue;
                 }
-                leave(node);
+                leave();
             }
             while (node && !node.next_sibling()) {
                 node = node.parent();
@@ -181,7 +188,7 @@ public:
                     node = pugi::xml_node();
                     break;
                 }
-                leave(node);
+                leave();
             }
             if (node)
                 node = node.next_sibling();
@@ -190,51 +197,58 @@ public:
 
 private:
     struct Open {
-        bool default_ns;      // a default namespace is in force inside
-        int placemark = -1;   // index in names_ of the innermost placemark
-        int polygon = -1;     // name index of the innermost polygon's placemark, or -1
-        bool pending = false; // an outer boundary still waiting for its coordinates
+        bool default_ns;           // a default namespace is in force inside
+        bool is_placemark = false; // its name is on names_ while it is open
+        int placemark = -1;        // index in names_ of the innermost placemark
+        int polygon = -1;          // name index of the innermost polygon's placemark, or -1
+        int waiting_boundary = -1; // index in waiting_ of this outer boundary, or -1
     };
 
     void enter(const pugi::xml_node &node)
     {
         Open self = stack_.empty() ? Open{false} : stack_.back();
-        self.pending = false;
+        self.is_placemark = false;
+        self.waiting_boundary = -1;
         if (node.attribute("xmlns"))
             self.default_ns = declares_namespace(node);
         stack_.push_back(self);
         Open &me = stack_.back();
         const char *name = node.name();
-        if (me.default_ns || std::strchr(name, ':'))
+        if (me.default_ns || std::strchr(name, ':') || !within_budget())
             return;
 
         if (std::strcmp(name, "Placemark") == 0) {
             names_.push_back(placemark_name(node));
             me.placemark = int(names_.size()) - 1;
+            me.is_placemark = true;
         } else if (std::strcmp(name, "coordinates") == 0) {
             resolve_boundaries(node);
         } else if (me.placemark < 0) {
             return;
         } else if (std::strcmp(name, "Point") == 0) {
-            std::vector<KmlPosition> positions = direct_coordinates(node);
-            if (!positions.empty())
-                out_.points.push_back({names_[size_t(me.placemark)], positions.front()});
+            const std::vector<KmlPosition> first = kml_coords(direct_coordinates(node), 1);
+            if (!first.empty())
+                out_.points.push_back({names_[size_t(me.placemark)], first.front()});
         } else if (std::strcmp(name, "LineString") == 0) {
-            std::vector<KmlPosition> positions = direct_coordinates(node);
-            if (!positions.empty())
-                out_.lines.push_back({names_[size_t(me.placemark)], std::move(positions)});
+            add_path(out_.lines, me.placemark, direct_coordinates(node));
         } else if (std::strcmp(name, "Polygon") == 0) {
             me.polygon = me.placemark;
         } else if (std::strcmp(name, "outerBoundaryIs") == 0 && me.polygon >= 0) {
-            me.pending = true;
-            pending_.push_back(me.polygon);
+            me.waiting_boundary = int(waiting_.size());
+            waiting_.push_back(me.polygon);
         }
     }
 
-    void leave(const pugi::xml_node &)
+    void leave()
     {
-        if (stack_.back().pending && !pending_.empty())
-            pending_.pop_back(); // closed without coordinates
+        const Open &me = stack_.back();
+        // Entries of waiting_ belong to open elements, outermost first, and a
+        // coordinates element takes them all: this boundary's entry is still
+        // there exactly when waiting_ reaches past its index.
+        if (me.waiting_boundary >= 0 && size_t(me.waiting_boundary) < waiting_.size())
+            waiting_.pop_back(); // closed without coordinates
+        if (me.is_placemark)
+            names_.pop_back();
         stack_.pop_back();
     }
 
@@ -242,44 +256,148 @@ private:
     {
         for (pugi::xml_node child = placemark.first_child(); child; child = child.next_sibling()) {
             if (child.type() == pugi::node_element && is_named(child, "name") &&
-                !declares_namespace(child))
-                return kml_text::trimmed(text_of(child, scratch_));
+                !declares_namespace(child)) {
+                const std::string_view text = text_of(child, scratch_);
+                // As UTF-16 the name takes at most twice its UTF-8 bytes.
+                if (!text.empty())
+                    names_bytes_ += 32 + 2 * qint64(text.size());
+                return within_budget() ? kml_text::trimmed(text) : QString();
+            }
         }
         return QString();
     }
 
-    // The positions of the first direct child "coordinates".
-    std::vector<KmlPosition> direct_coordinates(const pugi::xml_node &geometry)
+    // Adds the line or polygon of a coordinates text when it has a position,
+    // or notes that its positions are more than the budget leaves room for.
+    void add_path(std::vector<KmlPath> &paths, int name, std::string_view coordinates)
+    {
+        const size_t most = positions_within_budget();
+        std::vector<KmlPosition> positions = kml_coords(coordinates, most);
+        positions_bytes_ += qint64(positions.capacity() * sizeof(KmlPosition));
+        if (positions.size() == most)
+            over_ = true;
+        if (!within_budget() || positions.empty())
+            return;
+        paths.push_back({names_[size_t(name)], std::move(positions)});
+    }
+
+    // The bytes a list holds, or will hold while it grows by one more item:
+    // a full list moves to one twice its size, both held for a moment.
+    template <class List> static qint64 growing(const List &list)
+    {
+        const qint64 bytes = qint64(list.capacity() * sizeof(typename List::value_type));
+        return list.size() < list.capacity() ? bytes : 3 * bytes;
+    }
+
+    // What the features and the walk hold, in bytes, counting the next growth
+    // of each list.
+    qint64 held() const
+    {
+        const qint64 lists = growing(out_.points) + growing(out_.lines) + growing(out_.polygons);
+        const qint64 walk =
+            growing(stack_) + growing(names_) + growing(waiting_) + qint64(scratch_.capacity());
+        return lists + walk + positions_bytes_ + names_bytes_;
+    }
+
+    bool within_budget()
+    {
+        if (held() > budget_)
+            over_ = true;
+        return !over_;
+    }
+
+    // One more than the positions a path may have: reading one path, with
+    // the growing of its list, may take up to three times their size.
+    size_t positions_within_budget() const
+    {
+        const qint64 room = std::max<qint64>(0, budget_ - held());
+        return size_t(room / qint64(3 * sizeof(KmlPosition))) + 1;
+    }
+
+    // The text of the first direct child "coordinates", empty without one.
+    std::string_view direct_coordinates(const pugi::xml_node &geometry)
     {
         for (pugi::xml_node child = geometry.first_child(); child; child = child.next_sibling()) {
             if (child.type() == pugi::node_element && is_named(child, "coordinates") &&
                 !declares_namespace(child))
-                return kml_coords(text_of(child, scratch_));
+                return text_of(child, scratch_);
         }
         return {};
     }
 
-    // The first coordinates below every open outer boundary are these.
+    // These coordinates are the first below every outer boundary still
+    // waiting, so they settle them all. The ring is one boundary's: it goes
+    // once to the innermost, the one it lies directly in; the boundaries
+    // around it, which are not valid KML, get nothing. Copying it to each
+    // would cost depth x positions.
     void resolve_boundaries(const pugi::xml_node &coordinates)
     {
-        if (pending_.empty())
+        if (waiting_.empty())
             return;
-        std::vector<KmlPosition> positions = kml_coords(text_of(coordinates, scratch_));
-        for (const int name : pending_) {
-            if (!positions.empty())
-                out_.polygons.push_back({names_[size_t(name)], positions});
-        }
-        pending_.clear();
-        for (Open &open : stack_)
-            open.pending = false;
+        add_path(out_.polygons, waiting_.back(), text_of(coordinates, scratch_));
+        waiting_.clear();
     }
 
     KmlFeatures &out_;
+    const qint64 budget_;
+    qint64 positions_bytes_ = 0; // held by the lines and polygons
+    qint64 names_bytes_ = 0;     // held by the placemarks' names
+    bool over_ = false;
     std::vector<Open> stack_;
-    std::vector<QString> names_;
-    std::vector<int> pending_;
+    std::vector<QString> names_; // of the open placemarks, outermost first
+    std::vector<int> waiting_;   // outer boundaries without coordinates yet: name indices
     std::string scratch_;
 };
+
+// ---------------------------------------------------------------- the document's shape
+
+// The line, counted from 1, of the byte at `offset` of the text.
+qsizetype line_at(const QByteArray &text, qsizetype offset)
+{
+    const qsizetype at = std::clamp<qsizetype>(offset, 0, text.size());
+    return std::count(text.constData(), text.constData() + at, '\n') + 1;
+}
+
+// Where a top-level node of the document parsed in place from `text` begins.
+qsizetype offset_of(const pugi::xml_node &node, const QByteArray &text)
+{
+    const char *at = node.type() == pugi::node_element ? node.name() : node.value();
+    if (node.type() == pugi::node_pcdata)
+        at += std::strspn(at, " \t\r\n"); // the text's first visible character
+    return qsizetype(at - text.constData());
+}
+
+// A well-formed document is one root element with, before it, the
+// declaration and at most one DOCTYPE, and around it only whitespace,
+// comments and processing instructions (which the parser passes over). What
+// else stands beside the root, as text, CDATA or a second document after the
+// first, gives the message that refuses the document.
+std::optional<QString> misplaced_beside_root(const pugi::xml_document &doc, const QByteArray &text)
+{
+    bool root_seen = false;
+    int doctypes = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        const pugi::xml_node_type type = node.type();
+        const qsizetype line = line_at(text, offset_of(node, text));
+        if (root_seen)
+            return QStringLiteral("XML invalid: după elementul rădăcină mai urmează conținut "
+                                  "(linia %1).")
+                .arg(line);
+        if (type == pugi::node_element)
+            root_seen = true;
+        else if (type != pugi::node_doctype || ++doctypes > 1)
+            return QStringLiteral("XML invalid: conținut înaintea elementului rădăcină (linia %1).")
+                .arg(line);
+    }
+    if (!root_seen) {
+        pugi::xml_parse_result none;
+        none.status = pugi::status_no_document_element;
+        return QStringLiteral("XML invalid: %1 (linia %2).")
+            .arg(QString::fromUtf8(none.description()))
+            .arg(line_at(text, text.size()));
+    }
+    return std::nullopt;
+}
 
 // ---------------------------------------------------------------- reading bytes
 
@@ -344,9 +462,12 @@ qint64 declared_entry_count(const QByteArray &archive)
             continue;
         qint64 count = u16(at + 10);
         // ZIP64: the locator just before points to the record with the real count.
+        // The offset comes from the file: it is compared with what remains, as
+        // adding to it could wrap around.
         if (at >= 20 && std::memcmp(s + at - 20, "PK\x06\x07", 4) == 0) {
             const quint64 record = u64(at - 20 + 8);
-            if (record + 56 <= quint64(n) && std::memcmp(s + record, "PK\x06\x06", 4) == 0) {
+            if (n >= 56 && record <= quint64(n - 56) &&
+                std::memcmp(s + record, "PK\x06\x06", 4) == 0) {
                 const quint64 total = u64(qint64(record) + 32);
                 count = total > quint64(1) << 62 ? qint64(1) << 62 : qint64(total);
             }
@@ -370,12 +491,12 @@ bool ends_with_kml(const char *name)
 
 } // namespace
 
-std::vector<KmlPosition> kml_coords(std::string_view text)
+std::vector<KmlPosition> kml_coords(std::string_view text, size_t most)
 {
     std::vector<KmlPosition> out;
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n) {
+    while (i < n && out.size() < most) {
         // Skip whitespace, then take the token up to the next whitespace.
         size_t next = i;
         if (is_space(next_code_point(text, next))) {
@@ -395,37 +516,51 @@ std::vector<KmlPosition> kml_coords(std::string_view text)
     return out;
 }
 
-std::vector<KmlPosition> kml_coords(QStringView text)
+std::vector<KmlPosition> kml_coords(QStringView text, size_t most)
 {
     const QByteArray utf8 = text.toUtf8();
-    return kml_coords(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return kml_coords(std::string_view(utf8.constData(), size_t(utf8.size())), most);
 }
 
-std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
+std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error,
+                                              const KmlReadLimits &limits)
 {
-    if (!kml_text::make_valid_utf8(bytes, error))
+    const qint64 budget = limits.max_document_bytes;
+    // By size: room reserved beyond it is never written, and costs nothing.
+    auto room = [&] { return std::max<qint64>(0, budget - qint64(bytes.size())); };
+    if (!kml_text::make_valid_utf8(bytes, error, room(), budget))
         return std::nullopt;
     kml_text::strip_default_namespaces(bytes);
     kml_text::strip_element_prefixes(bytes);
+    // Parsed as a fragment, the parser keeps what lies beside the root
+    // element, which is checked below; in place it ends the buffer's last
+    // piece of text one byte early, which is then this space.
+    bytes.append(' ');
 
     // No DTD is read and no entity beyond the five of XML and character
     // references is expanded: pugixml knows none. The DOCTYPE is kept as a
-    // node only to refuse a document that declares entities.
-    const unsigned options =
-        pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_doctype;
-    // The tree takes a few times the text's size; room for eight times it
-    // covers even a text of nothing but empty tags, and what does not fit
-    // comes from the heap.
-    const KmlParseArena arena(std::size_t(bytes.size()) * 8 + (std::size_t(64) << 20));
+    // node only to refuse a document that declares entities. An element's
+    // text that comes first is kept in the element rather than in a node of
+    // its own: a third less tree for a placemark.
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                             pugi::parse_doctype | pugi::parse_fragment | pugi::parse_embed_pcdata;
+    // The tree, 64 bytes a node, takes what the text leaves of the budget.
+    const KmlParseArena arena{std::size_t(room())};
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), options, pugi::encoding_utf8);
+    if (parsed.status == pugi::status_out_of_memory) {
+        fail(error, kml_text::too_large_to_read(budget));
+        return std::nullopt;
+    }
     if (!parsed) {
-        const qsizetype at = std::clamp<qsizetype>(qsizetype(parsed.offset), 0, bytes.size());
-        const qsizetype line = std::count(bytes.constData(), bytes.constData() + at, '\n') + 1;
         fail(error, QStringLiteral("XML invalid: %1 (linia %2).")
                         .arg(QString::fromUtf8(parsed.description()))
-                        .arg(line));
+                        .arg(line_at(bytes, qsizetype(parsed.offset))));
+        return std::nullopt;
+    }
+    if (const std::optional<QString> misplaced = misplaced_beside_root(doc, bytes)) {
+        fail(error, *misplaced);
         return std::nullopt;
     }
     for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
@@ -436,7 +571,12 @@ std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error)
         }
     }
     KmlFeatures features;
-    Walker(features).run(doc);
+    Walker walker(features, room() - qint64(arena.used()));
+    walker.run(doc);
+    if (walker.over_budget()) {
+        fail(error, kml_text::too_large_to_read(budget));
+        return std::nullopt;
+    }
     return features;
 }
 
@@ -506,9 +646,16 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
     zip_stat_init(&st);
     QByteArray text;
     constexpr qint64 chunk = qint64(1) << 20;
-    // With one chunk more, as for a plain file: the last read finds room.
+    // The archive is held while its document is inflated.
+    const qint64 room_beside_archive = limits.max_document_bytes - qint64(archive.size());
+    // With one chunk more, as for a plain file: the last read finds room. Up
+    // to the bounds, so that a true size is reserved at once and the text is
+    // never copied to grow; pages of a false one that stay unwritten cost
+    // nothing.
     if (zip_stat_index(za, zip_uint64_t(chosen), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-        text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, 64u << 20) + chunk));
+        const qint64 most =
+            std::max<qint64>(0, std::min(limits.max_text_bytes, room_beside_archive));
+        text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, zip_uint64_t(most)) + chunk));
         advise_huge_pages(text.data(), std::size_t(text.capacity()));
     }
     while (true) {
@@ -526,6 +673,10 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
             fail(error, QStringLiteral("„%1” din arhiva KMZ depășește %2 MiB la dezarhivare, cât "
                                        "poate citi VelaMira.")
                             .arg(entry, mib(limits.max_text_bytes)));
+            return std::nullopt;
+        }
+        if (qint64(text.size()) > room_beside_archive) {
+            fail(error, kml_text::too_large_to_read(limits.max_document_bytes));
             return std::nullopt;
         }
         if (n == 0)
@@ -546,7 +697,7 @@ std::optional<KmlFeatures> parse_kml(QIODevice *device, bool kmz, QString *error
         if (!bytes)
             return std::nullopt;
     }
-    return parse_kml_document(std::move(*bytes), error);
+    return parse_kml_document(std::move(*bytes), error, limits);
 }
 
 std::optional<KmlFeatures> _parse_kml_file(const QString &path, QString *error,

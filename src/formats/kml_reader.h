@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -49,19 +50,27 @@ struct KmlFeatures {
 struct KmlReadLimits {
     qint64 max_text_bytes = qint64(512) << 20; // the document, plain or inflated
     qint64 max_entries = 65535;                // entries of a KMZ archive
+    // What reading one document may hold at once: its text (and the archive
+    // while it is inflated), the XML tree and the features read from it. A
+    // project of a million points and ten thousand polylines (120 MB) needs
+    // about 470 MiB; a text of tiny elements, up to sixteen times its size.
+    qint64 max_document_bytes = qint64(640) << 20;
 };
 
 // The positions of a coordinates text (UTF-8): whitespace-separated tokens of
 // lon,lat or lon,lat,z (further parts ignored), each part a decimal number
-// with a point; a token that does not fit is skipped.
-std::vector<KmlPosition> kml_coords(std::string_view text);
-std::vector<KmlPosition> kml_coords(QStringView text);
+// with a point; a token that does not fit is skipped. The reading stops after
+// the first `most` positions.
+std::vector<KmlPosition> kml_coords(std::string_view text, size_t most = SIZE_MAX);
+std::vector<KmlPosition> kml_coords(QStringView text, size_t most = SIZE_MAX);
 
 // The features of a KML document given as raw bytes (any encoding declaration
 // is ignored: the bytes are read as UTF-8). Consumes `bytes`, which is
 // rewritten in place. Nothing, with a message in *error (may be null), when
-// the text is not well-formed XML.
-std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error);
+// the text is not well-formed XML or its reading would take more memory than
+// limits.max_document_bytes.
+std::optional<KmlFeatures> parse_kml_document(QByteArray bytes, QString *error,
+                                              const KmlReadLimits &limits = {});
 
 // The document inside a KMZ archive: the entry "doc.kml" when there is one,
 // else the first entry, in directory order, whose name ends in ".kml" in any

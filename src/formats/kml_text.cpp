@@ -84,7 +84,14 @@ bool needs_a_look(quint64 word)
 
 } // namespace
 
-bool make_valid_utf8(QByteArray &bytes, QString *error)
+QString too_large_to_read(qint64 budget)
+{
+    return QStringLiteral("Documentul KML e prea mare: citirea lui ar ocupa peste %1 MiB de "
+                          "memorie, cât poate folosi VelaMira.")
+        .arg(budget >> 20);
+}
+
+bool make_valid_utf8(QByteArray &bytes, QString *error, qint64 room, qint64 budget)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
     const size_t n = size_t(bytes.size());
@@ -122,8 +129,13 @@ bool make_valid_utf8(QByteArray &bytes, QString *error)
         }
         if (!fixing) {
             fixing = true;
-            fixed.reserve(qsizetype(n) + 64);
+            // All it may need, so that it is never copied to grow: pages
+            // that stay unwritten cost nothing.
+            fixed.reserve(qsizetype(std::min<qint64>(3 * qint64(n), room)));
         }
+        // Each replacement may make the text longer by two bytes.
+        if (qint64(fixed.size()) + qint64(i - copied) + 3 + qint64(n - i - bad) > room)
+            return fail(error, too_large_to_read(budget));
         fixed.append(reinterpret_cast<const char *>(s + copied), qsizetype(i - copied));
         fixed.append("\xEF\xBF\xBD");
         i += bad;

@@ -39,11 +39,17 @@ inline bool is_word(char32_t c)
     return is_unicode_word(c);
 }
 
+// The message that refuses a document whose reading would hold more than
+// `budget` bytes at once.
+QString too_large_to_read(qint64 budget);
+
 // Replaces every ill-formed UTF-8 sequence by U+FFFD (one per maximal
 // ill-formed part). False with a message in *error when the text holds a
 // control character that XML forbids (anything below U+0020 other than tab,
-// line feed and carriage return), which would otherwise end the text early.
-bool make_valid_utf8(QByteArray &bytes, QString *error);
+// line feed and carriage return), which would otherwise end the text early,
+// or when the text with its replacements, which is a copy, would take more
+// than `room` bytes (too_large_to_read(budget)).
+bool make_valid_utf8(QByteArray &bytes, QString *error, qint64 room, qint64 budget);
 
 // Deletes every match of xmlns="[^"]+" (default-namespace declarations in
 // double quotes), in place.

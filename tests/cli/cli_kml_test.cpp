@@ -83,6 +83,8 @@ TEST(CliKml, ErrorsAndUsage)
     const QString truncated = dir.filePath("taiat.kmz");
     const QByteArray zip = make_zip({{"doc.kml", PROJECT}});
     ASSERT_TRUE(write_file(truncated, zip.left(zip.size() / 2)));
+    const QString trailing = dir.filePath("coada.kml");
+    ASSERT_TRUE(write_file(trailing, PROJECT + PROJECT));
     const QString nothing = dir.filePath("nimic.kml");
     ASSERT_TRUE(write_file(nothing, "<kml xmlns='x'><Placemark/></kml>"));
 
@@ -96,6 +98,10 @@ TEST(CliKml, ErrorsAndUsage)
         {"a directory", {"kml", dir.filePath("dosar.kml")}, 1, "Nu pot citi fișierul"},
         {"KMZ without a document", {"kml", empty_kmz}, 1, "KMZ fără fișier .kml înăuntru"},
         {"malformed XML", {"kml", bad}, 1, "XML invalid"},
+        {"a second document after the first",
+         {"kml", trailing},
+         1,
+         "XML invalid: după elementul rădăcină"},
         {"truncated KMZ", {"kml", truncated}, 1, "Arhiva KMZ nu poate fi citită"},
         {"no file", {"kml"}, 2, "a KML or KMZ file is required"},
         {"two files", {"kml", bad, bad}, 2, "only one file"},

@@ -166,6 +166,27 @@ TEST(KmlRead, PlacemarkWalk)
          kml("<Placemark><Polygon><outerBoundaryIs><a><coordinates>x</coordinates></a>"
              "<coordinates>1,2</coordinates></outerBoundaryIs></Polygon></Placemark>"),
          ""},
+        {"nested outer boundaries: the ring once, for the innermost",
+         kml("<Placemark><name>N</name><Polygon><outerBoundaryIs><outerBoundaryIs>"
+             "<outerBoundaryIs><LinearRing><coordinates>0,0 1,1 0,0</coordinates></LinearRing>"
+             "</outerBoundaryIs></outerBoundaryIs></outerBoundaryIs></Polygon></Placemark>"),
+         "pg N 0,0,0 1,1,0 0,0,0"},
+        {"the innermost boundary is a nested placemark's",
+         kml("<Placemark><name>O</name><Polygon><outerBoundaryIs><Placemark><name>I</name>"
+             "<Polygon><outerBoundaryIs><coordinates>1,2</coordinates></outerBoundaryIs>"
+             "</Polygon></Placemark></outerBoundaryIs></Polygon></Placemark>"),
+         "pg I 1,2,0"},
+        {"a ring settles the boundaries around it: later coordinates are not theirs",
+         kml("<Placemark><name>S</name><Polygon><outerBoundaryIs><outerBoundaryIs>"
+             "<coordinates>1,2</coordinates></outerBoundaryIs><coordinates>3,4</coordinates>"
+             "</outerBoundaryIs><outerBoundaryIs><coordinates>5,6</coordinates>"
+             "</outerBoundaryIs></Polygon></Placemark>"),
+         "pg S 1,2,0 | pg S 5,6,0"},
+        {"a boundary closed without coordinates leaves the one around it waiting",
+         kml("<Placemark><name>W</name><Polygon><outerBoundaryIs><outerBoundaryIs/>"
+             "<outerBoundaryIs><a/></outerBoundaryIs><coordinates>3,4</coordinates>"
+             "</outerBoundaryIs></Polygon></Placemark>"),
+         "pg W 3,4,0"},
         {"outer boundary outside a polygon, geometry outside a placemark",
          kml("<Placemark><outerBoundaryIs><coordinates>1,2</coordinates></outerBoundaryIs></"
              "Placemark>"
@@ -188,6 +209,10 @@ TEST(KmlRead, PlacemarkWalk)
              "b\xE2\x82</name><Point><coordinates>1,2</coordinates></Point></Placemark>"),
          "pt a\xEF\xBF\xBD"
          "b\xEF\xBF\xBD 1,2,0"},
+        {"whitespace, comments and processing instructions around the root",
+         "\n<!-- start --><?pi a?>\n<kml><Placemark><Point><coordinates>1,2</coordinates></Point>"
+         "</Placemark></kml>\r\n<!-- end -->\t<?pi b?>\n\n",
+         "pt  1,2,0"},
         {"a DOCTYPE without declarations is passed over",
          "<!DOCTYPE "
          "kml><kml><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark></kml>",
@@ -253,6 +278,19 @@ TEST(KmlRead, MalformedAndHostileTexts)
         {"a NUL byte inside", QByteArray("<kml><Placemark>\0</Placemark></kml>", 34),
          "caracter de control"},
         {"deeply nested and unclosed", deep, "XML invalid"},
+        {"text after the root", kml("") + "junk", "XML invalid: după elementul rădăcină"},
+        {"one character after the root", "<kml/>x", "XML invalid: după elementul rădăcină"},
+        {"a second document after the first",
+         kml("") + "\n" +
+             kml("<Placemark><Point><coordinates>1,2</coordinates></Point></Placemark>"),
+         "XML invalid: după elementul rădăcină mai urmează conținut (linia 4)."},
+        {"stray bytes after the root", "<kml/>\n\xFF\xFE", "XML invalid: după elementul rădăcină"},
+        {"CDATA after the root", "<kml/><![CDATA[x]]>", "XML invalid: după elementul rădăcină"},
+        {"DOCTYPE after the root", "<kml/><!DOCTYPE kml>", "XML invalid: după elementul rădăcină"},
+        {"text before the root", "junk<kml/>", "XML invalid: conținut înaintea elementului"},
+        {"two DOCTYPEs", "<!DOCTYPE a><!DOCTYPE b><kml/>",
+         "XML invalid: conținut înaintea elementului"},
+        {"only whitespace and a comment", " \n<!-- x -->\n", "XML invalid: No document element"},
     };
     for (const auto &c : cases) {
         const QString result = read_text(c.text);
@@ -288,6 +326,85 @@ TEST(KmlRead, DeepNestingAndLongCoordinates)
     ASSERT_TRUE(f) << error.toStdString();
     ASSERT_EQ(f->lines.size(), 1u);
     EXPECT_EQ(f->lines[0].positions.size(), size_t(100 << 20 >> 5));
+}
+
+TEST(KmlRead, NestedBoundariesCostTheirRingOnce)
+{
+    // 5,000 nested outer boundaries around a ring of 2,000 positions: one
+    // polygon of 2,000 positions, not one per boundary.
+    QByteArray text = "<kml><Placemark><name>R</name><Polygon>";
+    for (int i = 0; i < 5000; ++i)
+        text += "<outerBoundaryIs>";
+    text += "<coordinates>" + QByteArray("26.1,46.2 ").repeated(2000) + "</coordinates>";
+    for (int i = 0; i < 5000; ++i)
+        text += "</outerBoundaryIs>";
+    text += "</Polygon></Placemark></kml>";
+    QString error;
+    const std::optional<KmlFeatures> f = parse_kml_document(text, &error);
+    ASSERT_TRUE(f) << error.toStdString();
+    ASSERT_EQ(f->polygons.size(), 1u);
+    EXPECT_EQ(f->polygons[0].name, "R");
+    EXPECT_EQ(f->polygons[0].positions.size(), 2000u);
+}
+
+TEST(KmlRead, WhatADocumentMayCost)
+{
+    // With 8 MiB for the text, the tree and the features: a few megabytes of
+    // tiny elements, of positions, of a name or of bytes that each become
+    // U+FFFD are refused; an ordinary document of the same size is read.
+    KmlReadLimits limits;
+    limits.max_document_bytes = qint64(8) << 20;
+    const QByteArray refused =
+        "error: Documentul KML e prea mare: citirea lui ar ocupa peste 8 MiB de memorie, cât "
+        "poate folosi VelaMira.";
+    QByteArray ordinary = "<kml>";
+    for (int i = 0; i < 10000; ++i)
+        ordinary += "<Placemark><name>P" + QByteArray::number(i) +
+                    "</name><Point><coordinates>26.1234567,46.1234567</coordinates></Point>"
+                    "</Placemark>\n";
+    ordinary += "<Placemark><LineString><coordinates>" + QByteArray("26.1,46.2 ").repeated(10000) +
+                "</coordinates></LineString></Placemark></kml>";
+    const QByteArray many_positions = "1,2 " + QByteArray("1,2 ").repeated(400000);
+    const struct {
+        const char *what;
+        QByteArray text;
+        const char *expected;
+    } cases[] = {
+        {"empty placemarks",
+         "<kml>" + QByteArray("<Placemark><Point/></Placemark>").repeated(100000) + "</kml>",
+         refused},
+        {"attributes", "<kml><a" + QByteArray(" b=\"\"").repeated(400000) + "/></kml>", refused},
+        {"a line of many positions",
+         "<kml><Placemark><LineString><coordinates>" + many_positions +
+             "</coordinates></LineString></Placemark></kml>",
+         refused},
+        {"a ring of many positions",
+         "<kml><Placemark><Polygon><outerBoundaryIs><coordinates>" + many_positions +
+             "</coordinates></outerBoundaryIs></Polygon></Placemark></kml>",
+         refused},
+        {"a point of many positions: only the first is read",
+         "<kml><Placemark><Point><coordinates>" + many_positions +
+             "</coordinates></Point></Placemark></kml>",
+         "pt  1,2,0"},
+        {"a long name",
+         "<kml><Placemark><name>" + QByteArray(3 << 20, 'n') + "</name></Placemark></kml>",
+         refused},
+        {"bytes that are not UTF-8",
+         "<kml><Placemark><name>" + QByteArray(3 << 20, '\xFF') + "</name></Placemark></kml>",
+         refused},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const std::optional<KmlFeatures> f = parse_kml_document(c.text, &error, limits);
+        const QString result = f ? describe(*f) : "error: " + error;
+        EXPECT_EQ(result.left(80), QString::fromUtf8(c.expected).left(80)) << c.what;
+    }
+    QString error;
+    const std::optional<KmlFeatures> f = parse_kml_document(ordinary, &error, limits);
+    ASSERT_TRUE(f) << error.toStdString();
+    EXPECT_EQ(f->points.size(), 10000u);
+    ASSERT_EQ(f->lines.size(), 1u);
+    EXPECT_EQ(f->lines[0].positions.size(), 10000u);
 }
 
 class KmlFiles : public ::testing::Test {
@@ -420,6 +537,30 @@ TEST_F(KmlFiles, UnreadableAndHostileFiles)
          "pt crowd 1,2,0"},
         {"plain file past the bound", "mare.kml", QByteArray(3 << 20, ' '), small,
          "error: Fișierul KML depășește 2 MiB"},
+        {"stored entry that with its archive passes the budget", "stocat.kmz",
+         make_zip({{"doc.kml", small_doc + QByteArray(5 << 20, ' ')}}, false),
+         KmlReadLimits{qint64(16) << 20, 1000, qint64(8) << 20},
+         "error: Documentul KML e prea mare: citirea lui ar ocupa peste 8 MiB"},
+        {"ZIP64 record declaring 2^40 entries",
+         "zip64.kmz",
+         make_zip64_end(0, 1ull << 40, true),
+         {},
+         "error: Arhiva KMZ are prea multe fișiere (1099511627776; cel mult 65535)."},
+        {"ZIP64 locator pointing so far that adding to it wraps around",
+         "zip64-wrap.kmz",
+         make_zip64_end(~0ull - 55, 0, false),
+         {},
+         "error: Arhiva KMZ nu poate fi citită"},
+        {"ZIP64 locator pointing past the end",
+         "zip64-past.kmz",
+         make_zip64_end(1ull << 40, 0, false),
+         {},
+         "error: Arhiva KMZ nu poate fi citită"},
+        {"ZIP64 record cut by the end of the file",
+         "zip64-cut.kmz",
+         make_zip64_end(43, 1ull << 40, true),
+         {},
+         "error: Arhiva KMZ nu poate fi citită"},
     };
     for (const auto &c : cases) {
         const QString file = path(c.name);

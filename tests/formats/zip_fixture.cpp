@@ -105,6 +105,39 @@ QByteArray make_raw_zip(const QString &name, const QByteArray &compressed, int m
     return out;
 }
 
+QByteArray make_zip64_end(quint64 record_offset, quint64 entries, bool with_record)
+{
+    QByteArray out;
+    if (with_record) {
+        put32(out, 0x06064b50);
+        put32(out, 44); // size of the rest of the record
+        put32(out, 0);  // record size, high half
+        put16(out, 45); // version made by
+        put16(out, 45); // version needed
+        put32(out, 0);  // this disk
+        put32(out, 0);  // disk of the directory
+        put32(out, quint32(entries));
+        put32(out, quint32(entries >> 32)); // entries on this disk
+        put32(out, quint32(entries));
+        put32(out, quint32(entries >> 32)); // entries in all
+        out.append(QByteArray(16, '\0'));   // directory size and offset
+    }
+    put32(out, 0x07064b50);
+    put32(out, 0);
+    put32(out, quint32(record_offset));
+    put32(out, quint32(record_offset >> 32));
+    put32(out, 1); // disks
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0xFFFF); // the real counts are in the ZIP64 record
+    put16(out, 0xFFFF);
+    put32(out, 0xFFFFFFFF);
+    put32(out, 0xFFFFFFFF);
+    put16(out, 0);
+    return out;
+}
+
 std::pair<QByteArray, quint32> deflated_filler(int mib)
 {
     const QByteArray block(1 << 20, 'a');

@@ -20,6 +20,12 @@ QByteArray make_zip(const std::vector<ZipEntry> &entries, bool deflate = true);
 QByteArray make_raw_zip(const QString &name, const QByteArray &compressed, int method, quint32 crc,
                         quint32 compressed_size, quint32 uncompressed_size);
 
+// The end of an archive without entries in ZIP64 form: a ZIP64 end record
+// declaring `entries` (only when `with_record`), a ZIP64 locator whose record
+// offset is `record_offset`, whatever it points to, and the classic end
+// record.
+QByteArray make_zip64_end(quint64 record_offset, quint64 entries, bool with_record);
+
 // A raw deflate stream that inflates to `mib` MiB of the byte 'a', made of
 // repeated blocks so that it stays small, and the CRC-32 of what it inflates to.
 std::pair<QByteArray, quint32> deflated_filler(int mib);

@@ -274,6 +274,8 @@ TEST_F(KmlCommands, NothingFoundAndUnreadableFiles)
         {"laughs.kml", laughs, "entități"},
         {"junk.kml", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "XML invalid"},
         {"dosar.kml", {}, "Nu pot citi fișierul"},
+        {"doua.kml", QByteArray(POINTS_KML).repeated(2), "XML invalid: după elementul rădăcină"},
+        {"zip64.kmz", make_zip64_end(~0ull - 55, 0, false), "Arhiva KMZ nu poate fi citită"},
     };
     for (const auto &c : cases) {
         const QString path = c.bytes.isEmpty() ? dir.filePath(c.name) : file(c.name, c.bytes);
