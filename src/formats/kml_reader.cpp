@@ -1,6 +1,7 @@
 #include "formats/kml_reader.h"
 
 #include "formats/device_write.h"
+#include "formats/file_error.h"
 #include "formats/kml_parse_arena.h"
 #include "formats/kml_text.h"
 #include "points/huge_pages.h"
@@ -427,8 +428,8 @@ std::optional<QByteArray> read_device(QIODevice *device, qint64 limit, const QSt
         bytes.resize(before + qsizetype(room));
         const qint64 n = device->read(bytes.data() + before, room);
         if (n < 0) {
-            fail(error,
-                 QStringLiteral("%1 nu poate fi citit: %2").arg(what, device->errorString()));
+            fail(error, QStringLiteral("%1 nu poate fi citit: %2")
+                            .arg(what, device_error_reason(*device, FileAccess::read)));
             return std::nullopt;
         }
         bytes.resize(before + qsizetype(n));
@@ -705,7 +706,8 @@ std::optional<KmlFeatures> _parse_kml_file(const QString &path, QString *error,
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("Nu pot citi fișierul „%1”: %2").arg(path, file.errorString()));
+        fail(error, QStringLiteral("Nu pot citi fișierul „%1”: %2")
+                        .arg(path, file_error_reason(path, FileAccess::read, file.errorString())));
         return std::nullopt;
     }
     const bool kmz = path.toLower().endsWith(QLatin1String(".kmz"));

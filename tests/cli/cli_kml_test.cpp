@@ -94,8 +94,8 @@ TEST(CliKml, ErrorsAndUsage)
         int status;
         const char *err_part;
     } cases[] = {
-        {"missing file", {"kml", dir.filePath("lipsa.kml")}, 1, "Nu pot citi fișierul"},
-        {"a directory", {"kml", dir.filePath("dosar.kml")}, 1, "Nu pot citi fișierul"},
+        {"missing file", {"kml", dir.filePath("lipsa.kml")}, 1, "lipsa.kml”: fișierul nu există"},
+        {"a directory", {"kml", dir.filePath("dosar.kml")}, 1, "este un folder, nu un fișier"},
         {"KMZ without a document", {"kml", empty_kmz}, 1, "KMZ fără fișier .kml înăuntru"},
         {"malformed XML", {"kml", bad}, 1, "XML invalid"},
         {"a second document after the first",
