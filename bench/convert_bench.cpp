@@ -66,8 +66,7 @@ ChildRun run_child(const std::vector<std::string> &argv, const std::string &in,
 }
 
 // The points, written once: "lat lon height" lines over Romania, which both
-// programs read (cs2cs takes EPSG:4326 as latitude, longitude). Only points
-// inside the official grid are kept, so every program converts every point.
+// programs read (cs2cs takes EPSG:4326 as latitude, longitude).
 struct Fixture {
     QTemporaryDir dir;
     std::string input;
@@ -87,7 +86,10 @@ struct Fixture {
         for (int written = 0; written < POINTS;) {
             const double la = lat(random), lo = lon(random), h = z(random);
             velamira::ProjPoint en;
-            if (!official.forward({lo, la}, en, nullptr))
+            // Inside the official grid and EPSG:3844's area of use, so
+            // both transformations take every point.
+            const bool in_area = la >= 43.44 && la <= 48.27 && lo >= 20.26 && lo <= 31.41;
+            if (!in_area || !official.forward({lo, la}, en, nullptr))
                 continue;
             std::fprintf(f, "%.8f %.8f %.3f\n", la, lo, h);
             ++written;
