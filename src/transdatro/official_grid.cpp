@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace velamira {
 
@@ -59,50 +61,51 @@ bool set_geometry(ShiftGrid &g, double min_e, double max_e, double min_n, double
     return true;
 }
 
-using Json = nlohmann::json;
-
-bool read_helmert(const Json &params, const char *name, Helmert2D &h, QString *error)
+bool read_helmert(const QJsonObject &params, const char *name, Helmert2D &h, QString *error)
 {
-    const auto it = params.find(name);
-    if (it == params.end() || !it->is_object())
+    const QJsonValue set = params.value(QLatin1String(name));
+    if (!set.isObject())
         return fail(error, QStringLiteral("lipsesc parametrii Helmert „%1”").arg(name));
     double *fields[] = {&h.te, &h.tn, &h.dm, &h.rz};
     const char *keys[] = {"tE", "tN", "dm", "Rz"};
     for (int k = 0; k < 4; ++k) {
-        const auto v = it->find(keys[k]);
-        if (v == it->end() || !v->is_number() || !std::isfinite(v->get<double>()))
+        const QJsonValue v = set.toObject().value(QLatin1String(keys[k]));
+        if (!v.isDouble() || !std::isfinite(v.toDouble()))
             return fail(error, QStringLiteral("parametrul Helmert „%1.%2” lipsește sau nu e număr")
                                    .arg(name, keys[k]));
-        *fields[k] = v->get<double>();
+        *fields[k] = v.toDouble();
     }
     return true;
 }
 
-bool read_number(const Json &obj, const char *key, double &out, QString *error)
+bool read_number(const QJsonObject &obj, const char *key, double &out, QString *error)
 {
-    const auto v = obj.find(key);
-    if (v == obj.end() || !v->is_number())
+    const QJsonValue v = obj.value(QLatin1String(key));
+    if (!v.isDouble())
         return fail(error, QStringLiteral("metadatele grilei nu au „%1”").arg(key));
-    out = v->get<double>();
+    out = v.toDouble();
     return true;
 }
 
 // One layer of the JSON grid: nrows arrays of ncols numbers or "NaN".
-bool read_layer(const Json &layer, const ShiftGrid &g, std::vector<double> &out, QString *error)
+bool read_layer(const QJsonValue &layer, const ShiftGrid &g, std::vector<double> &out,
+                QString *error)
 {
-    if (!layer.is_array() || int(layer.size()) != g.nrows)
+    const QJsonArray rows = layer.toArray();
+    if (!layer.isArray() || rows.size() != g.nrows)
         return fail(error, QStringLiteral("numărul de rânduri al grilei nu se potrivește cu "
                                           "metadatele"));
     out.clear();
     out.reserve(std::size_t(g.nrows) * std::size_t(g.ncols));
-    for (const Json &row : layer) {
-        if (!row.is_array() || int(row.size()) != g.ncols)
+    for (const QJsonValue &row : rows) {
+        const QJsonArray values = row.toArray();
+        if (!row.isArray() || values.size() != g.ncols)
             return fail(error, QStringLiteral("numărul de coloane al grilei nu se potrivește cu "
                                               "metadatele"));
-        for (const Json &v : row) {
-            if (v.is_number() && std::isfinite(v.get<double>()))
-                out.push_back(v.get<double>());
-            else if (v.is_string() && v.get_ref<const std::string &>() == "NaN")
+        for (const QJsonValue &v : values) {
+            if (v.isDouble() && std::isfinite(v.toDouble()))
+                out.push_back(v.toDouble());
+            else if (v.isString() && v.toString() == QLatin1String("NaN"))
                 out.push_back(NaN);
             else
                 return fail(error, QStringLiteral("grila conține o valoare care nu e număr"));
@@ -125,46 +128,45 @@ Helmert2D transdatro_to_etrs()
 
 std::optional<OfficialGrid> read_romgeo_grid(QByteArrayView json, QString *error)
 {
-    const Json doc = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
+    // Qt's reader: twice as fast as a general one on this file, which is read
+    // at every start.
+    QJsonParseError parse_error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toByteArray(), &parse_error);
+    if (parse_error.error != QJsonParseError::NoError || !doc.isObject())
         return refused(error, QStringLiteral("fișierul nu este JSON valid"));
-    OfficialGrid out;
-    const Json *params = nullptr, *shifts = nullptr;
-    if (auto p = doc.find("params"); p != doc.end() && p->is_object()) {
-        if (auto h = p->find("helmert"); h != p->end() && h->is_object())
-            params = &*h;
-    }
-    if (auto g = doc.find("grids"); g != doc.end() && g->is_object()) {
-        if (auto s = g->find("geodetic_shifts"); s != g->end() && s->is_object())
-            shifts = &*s;
-    }
-    if (!params || !shifts)
+    const QJsonObject root = doc.object();
+    const QJsonValue params = root.value(QLatin1String("params"))[QLatin1String("helmert")];
+    const QJsonValue shifts = root.value(QLatin1String("grids"))[QLatin1String("geodetic_shifts")];
+    if (!params.isObject() || !shifts.isObject())
         return refused(error, QStringLiteral("lipsesc „params.helmert” sau "
                                              "„grids.geodetic_shifts”"));
-    if (!read_helmert(*params, "os_st70", out.to_stereo, error) ||
-        !read_helmert(*params, "st70_os", out.to_etrs, error))
+    OfficialGrid out;
+    if (!read_helmert(params.toObject(), "os_st70", out.to_stereo, error) ||
+        !read_helmert(params.toObject(), "st70_os", out.to_etrs, error))
         return std::nullopt;
 
-    const auto meta = shifts->find("metadata");
-    const auto grid = shifts->find("grid");
-    if (meta == shifts->end() || !meta->is_object() || grid == shifts->end() || !grid->is_array())
+    const QJsonValue meta_value = shifts[QLatin1String("metadata")];
+    const QJsonValue grid = shifts[QLatin1String("grid")];
+    if (!meta_value.isObject() || !grid.isArray())
         return refused(error, QStringLiteral("grila nu are „metadata” și „grid”"));
+    const QJsonObject meta = meta_value.toObject();
     double v[6], cols = 0, rows = 0;
     const char *keys[] = {"mine", "maxe", "minn", "maxn", "stepe", "stepn"};
     for (int k = 0; k < 6; ++k) {
-        if (!read_number(*meta, keys[k], v[k], error))
+        if (!read_number(meta, keys[k], v[k], error))
             return std::nullopt;
     }
-    if (!read_number(*meta, "ncols", cols, error) || !read_number(*meta, "nrows", rows, error))
+    if (!read_number(meta, "ncols", cols, error) || !read_number(meta, "nrows", rows, error))
         return std::nullopt;
     ShiftGrid &g = out.shifts;
     if (!set_geometry(g, v[0], v[1], v[2], v[3], v[4], v[5], error))
         return std::nullopt;
     if (cols != g.ncols || rows != g.nrows)
         return refused(error, QStringLiteral("„ncols”/„nrows” nu se potrivesc cu limitele grilei"));
-    if (grid->size() < 2)
+    const QJsonArray layers = grid.toArray();
+    if (layers.size() < 2)
         return refused(error, QStringLiteral("grila nu are straturile dE și dN"));
-    if (!read_layer((*grid)[0], g, g.de, error) || !read_layer((*grid)[1], g, g.dn, error))
+    if (!read_layer(layers[0], g, g.de, error) || !read_layer(layers[1], g, g.dn, error))
         return std::nullopt;
     return out;
 }
