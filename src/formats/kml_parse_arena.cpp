@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <mutex>
 #include <pugixml.hpp>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 namespace velamira {
 
@@ -44,6 +48,16 @@ KmlParseArena::KmlParseArena(std::size_t capacity)
         pugi::set_memory_management_functions(parser_allocate, parser_deallocate);
     });
     capacity = (capacity + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+#if defined(_WIN32)
+    // Committed at once, but Windows too makes each page when first touched.
+    // Without the room, the parser falls back to its heap.
+    void *region =
+        VirtualAlloc(nullptr, capacity + HUGE_PAGE, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (region) {
+        base_ = static_cast<char *>(region);
+        capacity_ = capacity + HUGE_PAGE;
+    }
+#else
     // Address space only: pages are made when first touched.
     void *region = mmap(nullptr, capacity + HUGE_PAGE, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -52,6 +66,7 @@ KmlParseArena::KmlParseArena(std::size_t capacity)
         capacity_ = capacity + HUGE_PAGE;
         advise_huge_pages(base_, capacity_);
     }
+#endif
     outer_ = active;
     active = this;
 }
@@ -59,8 +74,13 @@ KmlParseArena::KmlParseArena(std::size_t capacity)
 KmlParseArena::~KmlParseArena()
 {
     active = outer_;
-    if (base_)
+    if (base_) {
+#if defined(_WIN32)
+        VirtualFree(base_, 0, MEM_RELEASE);
+#else
         munmap(base_, capacity_);
+#endif
+    }
 }
 
 void *KmlParseArena::allocate(std::size_t size)

@@ -1,6 +1,7 @@
 // transdatro-check [FOLDER]: looks for a TransDatRO grid under FOLDER (the
 // current folder by default) and, when one is found, converts the control
 // point to show that the standard transformation is already exact.
+#include "app/core/program_arguments.h"
 #include "points/proj_transform.h"
 #include "transdatro/transdatro.h"
 
@@ -32,11 +33,13 @@ void print_error(const QString &line)
 int main(int argc, char **argv)
 {
     using namespace velamira;
-    if (argc > 2) {
+    const QStringList args =
+        program_arguments(argc, argv, [](const char *arg) { return QFile::decodeName(arg); });
+    if (args.size() > 1) {
         print_error(QStringLiteral("Utilizare: transdatro-check [FOLDER]"));
         return 2;
     }
-    const QString folder = argc == 2 ? QFile::decodeName(argv[1]) : QStringLiteral(".");
+    const QString folder = args.isEmpty() ? QStringLiteral(".") : args.front();
 
     QString proj_error;
     const auto fwd = ProjTransform::create("EPSG:4326", "EPSG:3844", &proj_error);
