@@ -6,7 +6,9 @@
 #     letters and blanks, converts a fixed set of points into every output
 #     form, and each file equals the Linux build's (line ends aside, where
 #     the format takes the platform's); KMZ archives are compared by their
-#     doc.kml, as the archive's own dates differ from run to run;
+#     doc.kml, as the archive's own dates differ from run to run; DXF by
+#     tests/tools/dxf_same.py, which lets full-precision numbers differ in
+#     their last bits;
 #   - the window opens under Xvfb with its title (and a screenshot is kept);
 #   - the installer installs silently into Program Files, the installed
 #     program runs, and the silent uninstaller leaves nothing behind.
@@ -30,11 +32,12 @@ setup_file=build-win/VelaMira-$version-setup.exe
 [ -f "$zip_file" ] && [ -f "$setup_file" ] || fail "the build wrote no zip or installer"
 echo "Windows build: $(($(date +%s) - started)) s"
 
-if [ ! -x "$build_dir/src/cli/velamira-cli" ]; then
+if [ ! -x "$build_dir/src/cli/velamira-cli" ] || [ ! -x "$build_dir/src/transdatro/transdatro-check" ]; then
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build_dir" --target velamira-cli -j "$(nproc)"
+  cmake --build "$build_dir" --target velamira-cli transdatro-check -j "$(nproc)"
 fi
 linux_cli=$(cd "$build_dir/src/cli" && pwd)/velamira-cli
+linux_check=$(cd "$build_dir/src/transdatro" && pwd)/transdatro-check
 
 work=$(mktemp -d)
 xvfb=""
@@ -88,6 +91,13 @@ run_both() { # input, --to, output name
     fail "$name: the reports differ: $(cat "$work/windows/$name.err")"
 }
 same_bytes() { cmp -s "$work/linux/$1" "$work/windows/$1" || fail "$1 differs from the Linux build's"; }
+# DXF: the same lines, but the numbers written with every digit of a double
+# (extents, view) may differ in their last bits, as PROJ's results do where
+# the two C libraries' trigonometry differs.
+same_dxf() {
+  python3 tests/tools/dxf_same.py "$work/linux/$1" "$work/windows/$1" >/dev/null ||
+    fail "$1 differs from the Linux build's"
+}
 same_lines() { # the platform's line ends aside
   cmp -s <(tr -d '\r' <"$work/linux/$1") <(tr -d '\r' <"$work/windows/$1") ||
     fail "$1 differs from the Linux build's"
@@ -102,7 +112,7 @@ for to in stereo70 wgs84; do
   # TXT and CSV carry the same line ends everywhere.
   same_bytes "rezultat $to ă.txt"
   same_bytes "rezultat $to ă.csv"
-  same_lines "rezultat $to ă.dxf"
+  same_dxf "rezultat $to ă.dxf"
   # KML: CR LF on Windows, LF elsewhere; the numbers are the same.
   same_lines "rezultat $to ă.kml"
   grep -q $'\r$' "$work/windows/rezultat $to ă.kml" || fail "KML written on Windows without CR LF"
@@ -112,7 +122,7 @@ for to in stereo70 wgs84; do
   same_bytes "doc-$to.kml"
 done
 run_both "$cases/proiect â.kml" stereo70 "proiect â.dxf"
-same_lines "proiect â.dxf"
+same_dxf "proiect â.dxf"
 # Standard output, as a pipe: the TXT form, byte for byte.
 "$linux_cli" convert --to stereo70 "$cases/puncte wgs84 ș.txt" >"$work/linux/stdout.txt" 2>/dev/null
 wine "$app/velamira-cli.exe" convert --to stereo70 "$(wine_path "$cases/puncte wgs84 ș.txt")" \
@@ -123,8 +133,16 @@ points=$(wc -l <"$work/linux/stdout.txt")
 echo "equal: TXT, CSV, DXF, KML, KMZ in both directions, KML to DXF, standard output ($points points)"
 
 echo "== transdatro-check.exe"
-wine "$app/transdatro-check.exe" "$(wine_path "$app")" | tr -d '\r' | tee "$work/check.txt"
-grep -q "TransDatRO detectat" "$work/check.txt" || fail "transdatro-check.exe found no grid beside it"
+# In its own folder, as the Linux program there: the same report. Named by a
+# path with Romanian letters, the folder comes back whole in the report.
+(cd "$app" && "$linux_check") >"$work/linux/check.txt" || true
+(cd "$app" && wine ./transdatro-check.exe) | tr -d '\r' >"$work/windows/check.txt" || true
+[ -s "$work/windows/check.txt" ] || fail "transdatro-check.exe reported nothing"
+same_bytes check.txt
+cat "$work/windows/check.txt"
+wine "$app/transdatro-check.exe" "$(wine_path "$app")" | tr -d '\r' >"$work/windows/named.txt" || true
+grep -qF "Măsurători și țăruși" "$work/windows/named.txt" ||
+  fail "transdatro-check.exe lost the letters of its argument: $(cat "$work/windows/named.txt")"
 
 echo "== the window under Xvfb"
 wine "$app/velamira.exe" >/dev/null 2>&1 &
