@@ -148,7 +148,7 @@ echo "== the window under Xvfb"
 wine "$app/velamira.exe" >/dev/null 2>&1 &
 window=""
 for _ in $(seq 1 90); do
-  window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n1)
+  window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n1 || true)
   if [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
     break
   fi

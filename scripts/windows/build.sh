@@ -43,8 +43,9 @@ name="VelaMira-$version-win64"
 stage="$out/$name"
 rm -rf "$stage"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/imageformats"
-cp "$out/cross/src/app/velamira.exe" "$out/cross/src/cli/velamira-cli.exe" \
-  "$out/cross/src/transdatro/transdatro-check.exe" "$stage/"
+# Qt's project setup puts the Windows programs at the top of the build tree.
+cp "$out/cross/velamira.exe" "$out/cross/velamira-cli.exe" "$out/cross/transdatro-check.exe" \
+  "$stage/"
 cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp "$prefix/plugins/imageformats/qico.dll" "$stage/imageformats/" # the window icon
