@@ -3,6 +3,8 @@
 #   scripts/setup.sh run    starts the program
 #   scripts/setup.sh test   runs every test
 #   scripts/setup.sh package  builds the Debian package $BUILD_DIR/velamira_*.deb
+#   scripts/setup.sh windows  builds the Windows zip and installer in build-win/
+#                             (scripts/windows/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +23,15 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm clang-format
 )
 
+# The Windows build: the MinGW-w64 cross compiler (posix threads, for
+# std::thread), zlib for it, SQLite's tclsh, NSIS, and Wine for its checks.
+if [ "${1:-}" = windows ]; then
+  PACKAGES+=(
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev ninja-build
+    tcl sqlite3 dpkg-dev zip unzip nsis wine imagemagick x11-apps
+  )
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -29,6 +40,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" = windows ]; then
+  # The libraries are built from Debian's source packages, which apt lists
+  # only with deb-src entries: the same archive as the binary ones.
+  if ! apt-get source --download-only --print-uris qt6-base >/dev/null 2>&1; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      >/etc/apt/sources.list.d/velamira-deb-src.sources
+    apt-get update -qq
+  fi
+  exec bash scripts/windows/build.sh
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
@@ -49,7 +71,7 @@ case "${1:-run}" in
     cpack -G DEB
     ;;
   *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|package|windows" >&2
     exit 2
     ;;
 esac

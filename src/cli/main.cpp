@@ -6,11 +6,17 @@
 #include "cli_command.h"
 #include "cli_io.h"
 
+#include "app/core/program_arguments.h"
 #include "recognition/text_decode.h"
 
 #include <QStringList>
 #include <cstdio>
 #include <string>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -45,11 +51,17 @@ std::string help_text()
 
 int main(int argc, char **argv)
 {
+#if defined(_WIN32)
+    // Bytes in and out as they are: no CR added before each LF on the way
+    // out, none taken away on the way in.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     // Arguments are read as UTF-8; bytes that are not UTF-8, those of a lone
     // surrogate included, become U+FFFD instead of failing.
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << velamira::decode_utf8(argv[i]);
+    QStringList args = velamira::program_arguments(
+        argc, argv, [](const char *arg) { return velamira::decode_utf8(arg); });
 
     if (args.isEmpty()) {
         std::fputs(help_text().c_str(), stderr);

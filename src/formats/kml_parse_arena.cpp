@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <mutex>
 #include <pugixml.hpp>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 namespace velamira {
 
@@ -41,6 +45,12 @@ KmlParseArena::KmlParseArena(std::size_t limit)
     });
     limit_ = limit;
     const std::size_t region = (limit + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+#if defined(_WIN32)
+    // Committed at once, but Windows too makes each page when first touched.
+    // Without the room, the parser falls back to its heap.
+    if (void *p = VirtualAlloc(nullptr, region, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE))
+        base_ = static_cast<char *>(p);
+#else
     // Address space only: pages are made when first touched.
     void *p = mmap(nullptr, region, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -48,6 +58,7 @@ KmlParseArena::KmlParseArena(std::size_t limit)
         base_ = static_cast<char *>(p);
         advise_huge_pages(base_, region);
     }
+#endif
     outer_ = active;
     active = this;
 }
@@ -55,8 +66,13 @@ KmlParseArena::KmlParseArena(std::size_t limit)
 KmlParseArena::~KmlParseArena()
 {
     active = outer_;
-    if (base_)
+    if (base_) {
+#if defined(_WIN32)
+        VirtualFree(base_, 0, MEM_RELEASE);
+#else
         munmap(base_, (limit_ + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1));
+#endif
+    }
 }
 
 void *KmlParseArena::allocate(std::size_t size)

@@ -1,7 +1,9 @@
 #include "points/huge_pages.h"
 
 #include <cstdint>
+#if !defined(_WIN32)
 #include <sys/mman.h>
+#endif
 
 namespace velamira {
 

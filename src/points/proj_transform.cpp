@@ -1,11 +1,59 @@
 #include "points/proj_transform.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <proj.h>
+#include <string>
+
+#if defined(_WIN32)
+#include <vector>
+#include <windows.h>
+#endif
 
 namespace velamira {
 
 namespace {
+
+QString executable_dir()
+{
+#if defined(_WIN32)
+    // Known without a QCoreApplication, which the command-line program has not.
+    std::vector<wchar_t> path(32768);
+    const DWORD size = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    if (size == 0 || size >= path.size())
+        return {};
+    return QFileInfo(QString::fromWCharArray(path.data(), int(size))).absolutePath();
+#else
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+#endif
+}
+
+// The executable's folder, in UTF-8 as PROJ takes paths, when a proj.db lies
+// there: the Windows copies carry their own database beside the program.
+// Empty otherwise, and PROJ looks where it was installed.
+const std::string &database_beside_program()
+{
+    static const std::string dir = [] {
+        const QString exe_dir = executable_dir();
+        if (exe_dir.isEmpty() ||
+            !QFileInfo::exists(QDir(exe_dir).filePath(QStringLiteral("proj.db"))))
+            return std::string();
+        return QDir::toNativeSeparators(exe_dir).toStdString();
+    }();
+    return dir;
+}
+
+PJ_CONTEXT *create_context()
+{
+    PJ_CONTEXT *ctx = proj_context_create();
+    if (ctx && !database_beside_program().empty()) {
+        const char *paths[] = {database_beside_program().c_str()};
+        proj_context_set_search_paths(ctx, 1, paths);
+    }
+    return ctx;
+}
 
 QString last_error(PJ_CONTEXT *ctx)
 {
@@ -17,7 +65,7 @@ QString last_error(PJ_CONTEXT *ctx)
 std::unique_ptr<ProjTransform> ProjTransform::create(const char *from, const char *to,
                                                      QString *error)
 {
-    PJ_CONTEXT *ctx = proj_context_create();
+    PJ_CONTEXT *ctx = create_context();
     if (!ctx) {
         if (error)
             *error = QStringLiteral("contextul PROJ nu a putut fi creat");
@@ -82,7 +130,7 @@ std::optional<GeoArea> crs_area_of_use(const char *crs)
 
 bool proj_available()
 {
-    PJ_CONTEXT *ctx = proj_context_create();
+    PJ_CONTEXT *ctx = create_context();
     if (!ctx)
         return false;
     PJ *crs = proj_create(ctx, "EPSG:3844");

@@ -1,6 +1,7 @@
 // transdatro-check [FOLDER]: looks for a TransDatRO grid under FOLDER (the
 // current folder by default) and, when one is found, reads it and converts
 // ANCPI's check point P1 with the official transformation on it.
+#include "app/core/program_arguments.h"
 #include "transdatro/transdatro.h"
 
 #include <QFile>
@@ -32,11 +33,13 @@ void print_error(const QString &line)
 int main(int argc, char **argv)
 {
     using namespace velamira;
-    if (argc > 2) {
+    const QStringList args =
+        program_arguments(argc, argv, [](const char *arg) { return QFile::decodeName(arg); });
+    if (args.size() > 1) {
         print_error(QStringLiteral("Utilizare: transdatro-check [FOLDER]"));
         return 2;
     }
-    const QString folder = argc == 2 ? QFile::decodeName(argv[1]) : QStringLiteral(".");
+    const QString folder = args.isEmpty() ? QStringLiteral(".") : args.front();
 
     QString search_error;
     const auto provider = find_transdatro(folder, nullptr, &search_error);

@@ -40,8 +40,14 @@ QString _bundle_dir()
 
 bool is_installed_copy(const QString &exe_dir)
 {
+#if defined(Q_OS_WIN)
+    // The installer keeps everything in the program's folder; it leaves this
+    // mark there, which a portable copy has not.
+    return QFileInfo::exists(QDir(exe_dir).filePath(QString::fromLatin1(INSTALLED_MARK)));
+#else
     const QString bundle = bundle_dir_of(exe_dir);
     return bundle != QDir::cleanPath(exe_dir) && QFileInfo(bundle).isDir();
+#endif
 }
 
 std::optional<QString> find_resource_in(const QStringList &dirs, const QStringList &names)

@@ -17,8 +17,11 @@ QString _resource_dir();
 QString _bundle_dir();
 // The packaged-resources directory of an executable in `exe_dir`.
 QString bundle_dir_of(const QString &exe_dir);
+// The file the Windows installer leaves beside the installed program.
+inline constexpr char INSTALLED_MARK[] = "velamira-instalat.txt";
 // Whether the executable in `exe_dir` belongs to an installation, that is,
-// whether its packaged-resources directory exists beside it in the layout.
+// whether its packaged-resources directory exists beside it in the layout
+// (on Windows: whether the installer's mark lies beside it).
 bool is_installed_copy(const QString &exe_dir);
 
 // The path of the first name found, trying every name in the resource
