@@ -14,6 +14,11 @@ namespace velamira {
 
 void install_font_substitutions()
 {
+#if defined(Q_OS_WIN)
+    // Windows has the program's own fonts; the stand-ins below are Linux's
+    // (and Wine's GDI font engine fails on the colour emoji one).
+    return;
+#endif
     // Noto Sans is about as wide as Segoe UI (DejaVu Sans is much wider and
     // would clip the toolbar). For Consolas both monospaced candidates are
     // equally wide, but only DejaVu Sans Mono draws "→" at the size of its
