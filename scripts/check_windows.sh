@@ -82,11 +82,16 @@ wine_path() { winepath -w "$1" 2>/dev/null; }
 run_both() { # input, --to, output name
   local input=$1 to=$2 name=$3
   mkdir -p "$work/linux" "$work/windows"
+  # The fixed points hold a few outside the official grid: both builds must
+  # refuse the same ones (exit status 1) and convert the rest.
+  local linux_status=0 windows_status=0
   "$linux_cli" convert --to "$to" -o "$work/linux/$name" "$input" 2>"$work/linux/$name.err" ||
-    fail "Linux convert $name: $(cat "$work/linux/$name.err")"
+    linux_status=$?
+  [ "$linux_status" -le 1 ] || fail "Linux convert $name: $(cat "$work/linux/$name.err")"
   wine "$app/velamira-cli.exe" convert --to "$to" -o "$(wine_path "$work/windows")\\$name" \
-    "$(wine_path "$input")" 2>"$work/windows/$name.err" ||
-    fail "Windows convert $name: $(cat "$work/windows/$name.err")"
+    "$(wine_path "$input")" 2>"$work/windows/$name.err" || windows_status=$?
+  [ "$windows_status" = "$linux_status" ] ||
+    fail "Windows convert $name: status $windows_status: $(cat "$work/windows/$name.err")"
   tr -d '\r' <"$work/windows/$name.err" | cmp -s - "$work/linux/$name.err" ||
     fail "$name: the reports differ: $(cat "$work/windows/$name.err")"
 }
@@ -124,9 +129,11 @@ done
 run_both "$cases/proiect â.kml" stereo70 "proiect â.dxf"
 same_dxf "proiect â.dxf"
 # Standard output, as a pipe: the TXT form, byte for byte.
-"$linux_cli" convert --to stereo70 "$cases/puncte wgs84 ș.txt" >"$work/linux/stdout.txt" 2>/dev/null
+# (Exit status 1: the points outside the official grid, as above.)
+"$linux_cli" convert --to stereo70 "$cases/puncte wgs84 ș.txt" >"$work/linux/stdout.txt" \
+  2>/dev/null || [ $? -le 1 ]
 wine "$app/velamira-cli.exe" convert --to stereo70 "$(wine_path "$cases/puncte wgs84 ș.txt")" \
-  >"$work/windows/stdout.txt" 2>/dev/null
+  >"$work/windows/stdout.txt" 2>/dev/null || [ $? -le 1 ]
 same_bytes stdout.txt
 points=$(wc -l <"$work/linux/stdout.txt")
 [ "$points" -gt 0 ] || fail "no point converted"
@@ -148,10 +155,12 @@ echo "== the window under Xvfb"
 wine "$app/velamira.exe" >/dev/null 2>&1 &
 window=""
 for _ in $(seq 1 90); do
-  window=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n1 || true)
-  if [ -n "$window" ] && xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-    break
-  fi
+  # xdotool reads the title as UTF-8 (_NET_WM_NAME); xwininfo's WM_NAME
+  # cannot hold its "↔".
+  for id in $(xdotool search --onlyvisible --name "VelaMira" 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && window=$id
+  done
+  [ -n "$window" ] && break
   window=""
   sleep 1
 done
@@ -172,7 +181,8 @@ installed="$WINEPREFIX/drive_c/Program Files/VelaMira"
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/VelaMira.lnk" ] ||
   fail "no Start-menu entry"
 wine 'C:\Program Files\VelaMira\velamira-cli.exe' convert --to stereo70 \
-  "$(wine_path "$cases/puncte wgs84 ș.txt")" >"$work/windows/installed.txt" 2>/dev/null
+  "$(wine_path "$cases/puncte wgs84 ș.txt")" >"$work/windows/installed.txt" 2>/dev/null ||
+  [ $? -le 1 ]
 cmp -s "$work/windows/installed.txt" "$work/linux/stdout.txt" ||
   fail "the installed velamira-cli.exe gives other numbers"
 wine reg query 'HKLM\Software\Classes\.kml\OpenWithProgids' 2>/dev/null | grep -q VelaMira.kml ||
