@@ -1,34 +1,16 @@
 #include "points/proj_transform.h"
 
-#include <QCoreApplication>
+#include "points/executable_dir.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <proj.h>
 #include <string>
 
-#if defined(_WIN32)
-#include <vector>
-#include <windows.h>
-#endif
-
 namespace velamira {
 
 namespace {
-
-QString executable_dir()
-{
-#if defined(_WIN32)
-    // Known without a QCoreApplication, which the command-line program has not.
-    std::vector<wchar_t> path(32768);
-    const DWORD size = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-    if (size == 0 || size >= path.size())
-        return {};
-    return QFileInfo(QString::fromWCharArray(path.data(), int(size))).absolutePath();
-#else
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-#endif
-}
 
 // The executable's folder, in UTF-8 as PROJ takes paths, when a proj.db lies
 // there: the Windows copies carry their own database beside the program.
@@ -112,7 +94,7 @@ bool ProjTransform::apply(ProjPoint in, ProjPoint &out, QString *error) const
 
 std::optional<GeoArea> crs_area_of_use(const char *crs)
 {
-    PJ_CONTEXT *ctx = proj_context_create();
+    PJ_CONTEXT *ctx = create_context();
     if (!ctx)
         return std::nullopt;
     proj_log_level(ctx, PJ_LOG_NONE);

@@ -1,31 +1,15 @@
 #include "app/core/resources.h"
 
-#include <QCoreApplication>
+#include "points/executable_dir.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <iterator>
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
 
 namespace velamira {
 
 QString _resource_dir()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-        // A program without an application object, such as velamira-cli, asks
-        // the system where its executable lies.
-#if defined(Q_OS_WIN)
-    wchar_t path[32768];
-    const DWORD length = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    if (length == 0 || length >= std::size(path))
-        return {};
-    return QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath();
-#else
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
-#endif
+    return executable_dir();
 }
 
 QString bundle_dir_of(const QString &exe_dir)
