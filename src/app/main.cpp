@@ -7,9 +7,30 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace {
+
+// Under Wine, Qt's GDI font engine can fail on the host's colour emoji font,
+// which Wine offers as a fallback for the toolbar's emoji; FreeType reads it.
+// Real Windows keeps its native engine.
+void use_freetype_under_wine()
+{
+#if defined(_WIN32)
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll && GetProcAddress(ntdll, "wine_get_version") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    use_freetype_under_wine();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QCoreApplication::setApplicationName(QStringLiteral("VelaMira"));
