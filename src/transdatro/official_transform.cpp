@@ -45,6 +45,25 @@ QString outside_grid()
                           "acoperă doar România)");
 }
 
+// A grid whose values are finite but extreme can overflow the patch or
+// carry the point where the projection has no answer.
+QString not_a_number()
+{
+    return QStringLiteral("grila oficială dă un rezultat nenumeric pentru acest punct");
+}
+
+bool finite(ProjPoint p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool refuse(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
 } // namespace
 
 OfficialTransform::Similarity::Similarity(const Helmert2D &h) : te(h.te), tn(h.tn)
@@ -95,25 +114,25 @@ bool OfficialTransform::forward(ProjPoint lon_lat, ProjPoint &east_north, QStrin
 {
     ProjPoint shift;
     const ProjPoint plane = to_stereo_.apply(stereo_.forward(lon_lat));
-    if (!shift_at(plane, shift)) {
-        if (error)
-            *error = outside_grid();
-        return false;
-    }
-    east_north = {plane.x + shift.x, plane.y + shift.y};
+    if (!shift_at(plane, shift))
+        return refuse(error, outside_grid());
+    const ProjPoint result{plane.x + shift.x, plane.y + shift.y};
+    if (!finite(result))
+        return refuse(error, not_a_number());
+    east_north = result;
     return true;
 }
 
 bool OfficialTransform::reverse(ProjPoint east_north, ProjPoint &lon_lat, QString *error) const
 {
     ProjPoint shift;
-    if (!shift_at(east_north, shift)) {
-        if (error)
-            *error = outside_grid();
-        return false;
-    }
+    if (!shift_at(east_north, shift))
+        return refuse(error, outside_grid());
     const ProjPoint plane = to_etrs_.apply({east_north.x - shift.x, east_north.y - shift.y});
-    lon_lat = stereo_.inverse(plane);
+    const ProjPoint result = stereo_.inverse(plane);
+    if (!finite(result))
+        return refuse(error, not_a_number());
+    lon_lat = result;
     return true;
 }
 

@@ -195,6 +195,23 @@ TEST(OfficialTransform, AGridMovedByOneMetreMovesTheResultByOneMetre)
     EXPECT_NEAR(b.y - a.y, 0.0, 1e-9);
 }
 
+// Shifts near the largest double are finite, so the grid reads, but the
+// patch overflows: such a point is refused, never given as infinite numbers.
+TEST(OfficialTransform, ShiftsThatOverflowAreRefusedPerPoint)
+{
+    const std::optional<OfficialGrid> wild =
+        read_grd(grd_bytes(national().grid().shifts, 1.9e289, -7.9e307));
+    ASSERT_TRUE(wild);
+    const OfficialTransform official(*wild);
+    ProjPoint out;
+    QString error;
+    EXPECT_FALSE(official.forward(P1_LON_LAT, out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nenumeric"))) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(official.reverse({500000, 500000}, out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nenumeric"))) << error.toStdString();
+}
+
 TEST(OfficialGrid, BrokenGrdFilesAreRefused)
 {
     const QByteArray good = grd_bytes(national().grid().shifts);
