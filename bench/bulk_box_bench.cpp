@@ -2,7 +2,7 @@
 // window (the reason for BOX_LINE_LIMIT), what the longest accepted lines
 // cost, and how fast a file with a 16 MB line is refused.
 #include "app/ui/app.h"
-#include "app/ui/dialogs.h"
+#include "base/ui/dialogs.h"
 #include "recognition/import_text.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "cli_io.h"
 
-#include "formats/file_error.h"
+#include "base/file_error.h"
 #include "recognition/import_text.h"
 
 #include <cerrno>

@@ -1,12 +1,13 @@
 // The command "convert": a text or KML/KMZ file of points in, the window's
 // conversion, the window's TXT, CSV, DXF, KML or KMZ file out.
+#include "base/settings.h"
 #include "cli_command.h"
 #include "cli_io.h"
 
-#include "app/core/resources.h"
+#include "base/file_error.h"
+#include "base/resources.h"
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
-#include "formats/file_error.h"
 #include "formats/kml_dxf.h"
 #include "formats/kml_reader.h"
 #include "formats/kml_rows.h"
@@ -379,7 +380,7 @@ bool write_results(const Conversion &conversion, const std::vector<KmlExportPoin
     }
     switch (form_for_path(output)) {
     case OutForm::Dxf: return write_points_dxf(conversion.results, output, error);
-    case OutForm::Kml: return write_kml(_build_kml(kml_points), output, error);
+    case OutForm::Kml: return write_kml(_build_kml(kml_points, kml_icon_host()), output, error);
     default: {
         const TextForm form = text_form_for_path(output);
         return write_to_path(

@@ -6,7 +6,7 @@
 #include "cli_command.h"
 #include "cli_io.h"
 
-#include "app/core/program_arguments.h"
+#include "base/program_arguments.h"
 #include "recognition/text_decode.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "formats/device_write.h"
 
-#include "formats/file_error.h"
+#include "base/file_error.h"
 
 #include <QFile>
 #include <QFileDevice>

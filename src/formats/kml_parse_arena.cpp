@@ -1,6 +1,6 @@
 #include "formats/kml_parse_arena.h"
 
-#include "points/huge_pages.h"
+#include "base/huge_pages.h"
 
 #include <cstdint>
 #include <cstdlib>

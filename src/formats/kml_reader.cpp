@@ -1,10 +1,10 @@
 #include "formats/kml_reader.h"
 
+#include "base/file_error.h"
+#include "base/huge_pages.h"
 #include "formats/device_write.h"
-#include "formats/file_error.h"
 #include "formats/kml_parse_arena.h"
 #include "formats/kml_text.h"
-#include "points/huge_pages.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "formats/kml_writer.h"
 
-#include "app/core/settings.h"
 #include "formats/device_write.h"
 #include "points/number_text.h"
 
@@ -89,11 +88,6 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
     }
     out.append("</Document></kml>");
     return out;
-}
-
-QByteArray _build_kml(const std::vector<KmlExportPoint> &points)
-{
-    return _build_kml(points, kml_icon_host());
 }
 
 KmlForm kml_form_for_path(const QString &path)

@@ -1,7 +1,7 @@
 #pragma once
 // Converted points as placemarks for Google Earth: a KML 2.2 document, saved
 // either as plain KML or as a KMZ archive holding it as "doc.kml".
-#include "points/proj_transform.h"
+#include "base/proj_transform.h"
 #include "points/result_record.h"
 
 #include <QByteArray>
@@ -40,8 +40,6 @@ QString kml_escape(const QString &text);
 // feed after the last. The placemark icon is icon_host +
 // "/mapfiles/kml/shapes/placemark_circle.png".
 QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &icon_host);
-// The same with the icon host of the settings (kml_icon_host()).
-QByteArray _build_kml(const std::vector<KmlExportPoint> &points);
 
 enum class KmlForm { Kml, Kmz };
 

@@ -1,6 +1,6 @@
 #include "recognition/bulk.h"
 
-#include "points/huge_pages.h"
+#include "base/huge_pages.h"
 
 #include "recognition/latlon.h"
 #include "recognition/number_pattern.h"

@@ -1,6 +1,6 @@
 #include "recognition/import_text.h"
 
-#include "formats/file_error.h"
+#include "base/file_error.h"
 #include "recognition/text_decode.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // residual shifts, read from the national RomGEO grid (JSON) or from
 // TransDatRO's own binary grid (.GRD). Everything read is validated; a grid
 // that fails is refused whole, with a message, never half-used.
-#include "points/proj_transform.h"
+#include "base/proj_transform.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -4,7 +4,7 @@
 // GRS80 ellipsoid, centred at 46° N 25° E, scale 0.99975, false easting and
 // northing 500 000 m. This is the first step of the official transformation;
 // the datum change to Stereo70 follows as a plane Helmert and a grid.
-#include "points/proj_transform.h"
+#include "base/proj_transform.h"
 
 namespace velamira {
 

@@ -4,7 +4,7 @@
 // Stereo70 transformation with it. PROJ's EPSG:4326 -> EPSG:3844 operation is
 // a 7-parameter Helmert that misses the official coordinates by up to 1.5 m;
 // the official transformation replaces it, never corrects its result.
-#include "points/proj_transform.h"
+#include "base/proj_transform.h"
 #include "transdatro/official_transform.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // transdatro-check [FOLDER]: looks for a TransDatRO grid under FOLDER (the
 // current folder by default) and, when one is found, reads it and converts
 // ANCPI's check point P1 with the official transformation on it.
-#include "app/core/program_arguments.h"
+#include "base/program_arguments.h"
 #include "transdatro/transdatro.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The settings profiles file: its exact form, reading stored values of every
 // kind, hostile files and where the file lives (no widgets).
 #include "app/core/profiles.h"
-#include "app/core/resources.h"
+#include "base/resources.h"
 
 #include <QDir>
 #include <QElapsedTimer>

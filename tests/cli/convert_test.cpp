@@ -1,5 +1,6 @@
 // velamira-cli convert as a user runs it: the numbers against PROJ's cs2cs,
 // the exit status and standard error, the output forms and bad inputs.
+#include "base/settings.h"
 #include "cli_run.h"
 
 #include "formats/kml_dxf.h"
@@ -571,7 +572,7 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     r = run_cli({"convert", "--to", "wgs84", "--standard", "-o", path("puncte.KML"), stereo});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const ResultList results{{"101", 47.318084922, 25.855808917, 142.3, "d & <x>"}};
-    const QByteArray document = _build_kml(kml_export_points(results, false, {}));
+    const QByteArray document = _build_kml(kml_export_points(results, false, {}), kml_icon_host());
     EXPECT_EQ(read(path("puncte.KML")).toStdString(), document.toStdString());
     EXPECT_TRUE(
         read(path("puncte.KML"))

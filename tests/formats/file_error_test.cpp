@@ -1,7 +1,7 @@
 // Why a file could not be read or written: the common causes in Romanian,
 // from the error code, from the system's text and from real failures.
+#include "base/file_error.h"
 #include "formats/device_write.h"
-#include "formats/file_error.h"
 #include "recognition/import_text.h"
 
 #include "device_nodes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A main window with its App, scripted dialogs and a fixed size, for widget tests.
-#include "app/core/theme.h"
 #include "app/ui/app.h"
+#include "base/theme.h"
 #include "points/ui/point_table.h"
 #include "points/ui/row_widget.h"
 #include "scripted_dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs for tests: records what was shown and answers from a script.
-#include "app/ui/dialogs.h"
+#include "base/ui/dialogs.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,8 +1,8 @@
 #include "app/core/profiles.h"
 
-#include "app/core/resources.h"
+#include "base/file_error.h"
+#include "base/resources.h"
 #include "formats/device_write.h"
-#include "formats/file_error.h"
 #include "recognition/text_scan.h"
 
 #include <QDir>

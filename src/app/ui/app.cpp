@@ -1,10 +1,11 @@
 #include "app/ui/app.h"
+#include "app/ui/qt_dialogs.h"
 
-#include "app/core/settings.h"
-#include "app/core/theme.h"
-#include "app/ui/style.h"
 #include "app/ui/window.h"
-#include "points/proj_transform.h"
+#include "base/proj_transform.h"
+#include "base/settings.h"
+#include "base/theme.h"
+#include "base/ui/style.h"
 #include "points/ui/point_table.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // every command. Commands report their outcome in the status line and their
 // problems through `dialogs`.
 #include "app/core/profiles.h"
-#include "app/ui/dialogs.h"
-#include "app/ui/shared_var.h"
+#include "base/ui/dialogs.h"
+#include "base/ui/shared_var.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "points/result_record.h"

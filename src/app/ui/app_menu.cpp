@@ -1,7 +1,7 @@
 // The menu bar of the main window and App's modal prompts.
-#include "app/core/theme.h"
 #include "app/ui/app.h"
-#include "app/ui/style.h"
+#include "base/theme.h"
+#include "base/ui/style.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -2,7 +2,7 @@
 // default profile applied at start-up.
 #include "app/ui/app.h"
 
-#include "app/core/theme.h"
+#include "base/theme.h"
 
 namespace velamira {
 

@@ -2,9 +2,9 @@
 // palette, carrying the rows' texts, the bulk text and the direction across.
 #include "app/ui/app.h"
 
-#include "app/core/theme.h"
 #include "app/ui/appearance.h"
 #include "app/ui/window.h"
+#include "base/theme.h"
 #include "points/ui/point_table.h"
 
 #include <QLayout>

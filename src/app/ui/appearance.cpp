@@ -1,7 +1,7 @@
 #include "app/ui/appearance.h"
 
 #include "app/core/qt_romanian.h"
-#include "app/core/theme.h"
+#include "base/theme.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,9 +1,9 @@
 // The two modal prompts of QtDialogs: one line of text, or one item of a list.
 // Enter in the text field confirms; Escape does nothing in either, and Enter
 // does nothing in the list, so a stray key never decides for the user.
-#include "app/core/theme.h"
-#include "app/ui/dialogs.h"
-#include "app/ui/style.h"
+#include "app/ui/qt_dialogs.h"
+#include "base/theme.h"
+#include "base/ui/style.h"
 #include "recognition/text_scan.h"
 
 #include <QDialog>

@@ -2,10 +2,10 @@
 #include "app/ui/text_dialog.h"
 
 #include "app/core/help_texts.h"
-#include "app/core/settings.h"
-#include "app/core/theme.h"
 #include "app/ui/app.h"
-#include "app/ui/style.h"
+#include "base/settings.h"
+#include "base/theme.h"
+#include "base/ui/style.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

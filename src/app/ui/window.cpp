@@ -1,7 +1,7 @@
 #include "app/ui/window.h"
 
-#include "app/core/resources.h"
-#include "app/core/theme.h"
+#include "base/resources.h"
+#include "base/theme.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,7 @@
 // KML/KMZ on App: exporting the results for Google Earth, reading a KML/KMZ
 // project into the table or straight into a Stereo70 DXF drawing.
 #include "app/ui/app.h"
+#include "base/settings.h"
 #include "formats/kml_dxf.h"
 #include "formats/kml_reader.h"
 #include "formats/kml_rows.h"
@@ -34,7 +35,7 @@ void App::export_kml()
     if (path.isEmpty())
         return;
     QString error;
-    if (!write_kml(_build_kml(points), path, &error)) {
+    if (!write_kml(_build_kml(points, kml_icon_host()), path, &error)) {
         dialogs->error(QStringLiteral("Eroare KML/KMZ"), error);
         return;
     }

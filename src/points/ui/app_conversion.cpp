@@ -1,8 +1,8 @@
 // Conversion on App: the PROJ operations, the direction bar and Convert.
-#include "app/core/resources.h"
-#include "app/core/theme.h"
 #include "app/ui/app.h"
-#include "app/ui/style.h"
+#include "base/resources.h"
+#include "base/theme.h"
+#include "base/ui/style.h"
 #include "points/ui/point_table.h"
 
 #include <QCheckBox>

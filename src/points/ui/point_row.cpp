@@ -1,7 +1,7 @@
 #include "points/ui/point_row.h"
 
-#include "app/core/theme.h"
 #include "app/ui/app.h"
+#include "base/theme.h"
 #include "points/ui/point_table.h"
 #include "points/ui/row_widget.h"
 

@@ -1,7 +1,7 @@
 // Coordinates from the clipboard, the bulk box and text files, on App.
-#include "app/core/theme.h"
 #include "app/ui/app.h"
-#include "app/ui/style.h"
+#include "base/theme.h"
+#include "base/ui/style.h"
 #include "points/number_text.h"
 #include "points/ui/point_table.h"
 #include "recognition/bulk.h"

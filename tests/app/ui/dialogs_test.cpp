@@ -1,10 +1,11 @@
 // The dialogs of the menu: read-only text windows placed over the main
 // window, and the two modal prompts as the user works them.
+#include "app/ui/qt_dialogs.h"
 #include "app_fixture.h"
 
 #include "app/core/help_texts.h"
-#include "app/core/settings.h"
 #include "app/ui/text_dialog.h"
+#include "base/settings.h"
 
 #include <QDialog>
 #include <QLineEdit>

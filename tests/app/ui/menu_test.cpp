@@ -2,7 +2,7 @@
 // entries, the check entry shared with the direction bar, and the keyboard.
 #include "app_fixture.h"
 
-#include "app/core/theme.h"
+#include "base/theme.h"
 
 #include <QAccessible>
 #include <QCheckBox>

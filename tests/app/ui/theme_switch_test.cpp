@@ -1,5 +1,6 @@
 // Theme switching: the window is built again in the new palette and keeps
 // what the user entered.
+#include "app/ui/qt_dialogs.h"
 #include "app_fixture.h"
 
 #include "app/ui/appearance.h"

@@ -2,7 +2,7 @@
 // TransDatRO toggles.
 #include "app_fixture.h"
 
-#include "app/core/theme.h"
+#include "base/theme.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -2,7 +2,7 @@
 // recycled widgets, focus, Tab and accessible names.
 #include "app_fixture.h"
 
-#include "app/core/theme.h"
+#include "base/theme.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "app/ui/dialogs.h"
+#include "app/ui/qt_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

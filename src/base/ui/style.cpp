@@ -1,4 +1,4 @@
-#include "app/ui/style.h"
+#include "base/ui/style.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "points/huge_pages.h"
+#include "base/huge_pages.h"
 
 #include <cstdint>
 #if !defined(_WIN32)

@@ -1,4 +1,4 @@
-#include "points/executable_dir.h"
+#include "base/executable_dir.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

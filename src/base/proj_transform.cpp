@@ -1,6 +1,6 @@
-#include "points/proj_transform.h"
+#include "base/proj_transform.h"
 
-#include "points/executable_dir.h"
+#include "base/executable_dir.h"
 
 #include <QDir>
 #include <QFileInfo>

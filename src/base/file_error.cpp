@@ -1,4 +1,4 @@
-#include "formats/file_error.h"
+#include "base/file_error.h"
 
 #include <QDir>
 #include <QFileDevice>

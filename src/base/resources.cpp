@@ -1,6 +1,6 @@
-#include "app/core/resources.h"
+#include "base/resources.h"
 
-#include "points/executable_dir.h"
+#include "base/executable_dir.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/core/theme.h"
+#include "base/theme.h"
 
 #include <array>
 #include <utility>

@@ -1,13 +1,11 @@
 #pragma once
 // Every message box, question and file dialog of the program goes through this
-// interface, owned by App, so that tests can script the answers and read what
+// interface, so that tests can script the answers and read what
 // was shown.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-class QWidget;
 
 namespace velamira {
 
@@ -34,26 +32,6 @@ public:
     // nothing was chosen, or the dialog was cancelled or closed.
     virtual std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
                                                     const QStringList &options) = 0;
-};
-
-// The real dialogs, modal over `parent`.
-class QtDialogs : public Dialogs {
-public:
-    explicit QtDialogs(QWidget *parent) : parent_(parent) {}
-    void info(const QString &title, const QString &text) override;
-    void warning(const QString &title, const QString &text) override;
-    void error(const QString &title, const QString &text) override;
-    bool ask_yes_no(const QString &title, const QString &text) override;
-    QString open_file(const QString &title, const QList<FileFilter> &filters) override;
-    QString save_file(const QString &title, const QString &default_suffix,
-                      const QList<FileFilter> &filters, const QString &initial_name) override;
-    // Both are modal over the whole program and take their natural size.
-    std::optional<QString> ask_text(const QString &title, const QString &prompt) override;
-    std::optional<QString> choose_from_list(const QString &title, const QString &prompt,
-                                            const QStringList &options) override;
-
-private:
-    QWidget *parent_;
 };
 
 } // namespace velamira

@@ -1,6 +1,6 @@
 // Palettes and resource lookup (no widgets).
-#include "app/core/resources.h"
-#include "app/core/theme.h"
+#include "base/resources.h"
+#include "base/theme.h"
 
 #include <QDir>
 #include <QFile>

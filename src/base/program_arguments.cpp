@@ -1,4 +1,4 @@
-#include "app/core/program_arguments.h"
+#include "base/program_arguments.h"
 
 #if defined(_WIN32)
 #include <windows.h>
