@@ -85,10 +85,10 @@ void BM_ConvertAll(benchmark::State &state, bool official)
         state.SkipWithError("no official grid beside the benchmark");
         return;
     }
-    w.app->use_transdat->set(official);
+    w.app->session().set_use_transdat(official);
     for (auto _ : state) {
         benchmark::DoNotOptimize(w.app->convert_all(false));
-        if (w.app->results().size() != std::size_t(ROWS))
+        if (w.app->session().results().size() != std::size_t(ROWS))
             state.SkipWithError("not every row converted");
     }
     state.counters["rows"] = ROWS;

@@ -1,7 +1,8 @@
 #pragma once
 // Conversion of one table row between WGS84 and Stereo70: reading the typed
 // texts, transforming with PROJ and producing the texts shown and copied.
-#include "points/proj_transform.h"
+#include "base/proj_transform.h"
+#include "points/direction.h"
 #include "points/result_record.h"
 #include "transdatro/transdatro.h"
 
@@ -9,8 +10,6 @@
 #include <memory>
 
 namespace velamira {
-
-enum class Direction { wgs2st, st2wgs };
 
 // The two PROJ operations of the standard transformation and the optional
 // provider of the official one. The user's TransDatRO choice is not kept

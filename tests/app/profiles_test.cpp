@@ -39,9 +39,9 @@ bool permissions_apply()
 TEST(ProfilesFormat, ExactBytesWithOrderAndDiacritics)
 {
     ProfilesFile file;
-    file.put("Șantier Iași", Profile{"st2wgs", false, "Ocean"});
+    file.put("Șantier Iași", Profile{Direction::st2wgs, false, "Ocean"});
     file.put("Birou", Profile{});
-    file.put("Șantier Iași", Profile{"wgs2st", true, "Mono"}); // replaced in its place
+    file.put("Șantier Iași", Profile{Direction::wgs2st, true, "Mono"}); // replaced in its place
     const QByteArray expected = "{\n"
                                 "  \"profiles\": {\n"
                                 "    \"Șantier Iași\": {\n"
@@ -102,7 +102,8 @@ TEST(ProfilesFormat, StoredValuesOfEveryKind)
         ASSERT_EQ(p.has_value(), c.is_profile) << c.json;
         if (!p)
             continue;
-        EXPECT_EQ(p->direction, QLatin1String(c.direction)) << c.json;
+        EXPECT_EQ(p->direction == Direction::wgs2st ? "wgs2st" : "st2wgs", std::string(c.direction))
+            << c.json;
         EXPECT_EQ(p->use_transdat, c.use_transdat) << c.json;
         EXPECT_EQ(p->tema, QLatin1String(c.tema)) << c.json;
     }
@@ -159,7 +160,7 @@ TEST(ProfilesRead, ValuesOfTheWrongKindSurviveARewrite)
     ProfilesFile f = parse_profiles(
         R"({"profiles":{"Ciudat":[1,{"x":null}],"A":{"direction":9,"extra":"da"}},"default":"A"})");
     ASSERT_EQ(f.state, ProfilesState::ok);
-    f.put("Nou", Profile{"st2wgs", true, "Forest"});
+    f.put("Nou", Profile{Direction::st2wgs, true, "Forest"});
     const ProfilesFile back = parse_profiles(format_profiles(f.profiles, "A", "\n"));
     EXPECT_EQ(back.profiles["Ciudat"], ordered_json::parse(R"([1,{"x":null}])"));
     EXPECT_EQ(back.profiles["A"], ordered_json::parse(R"({"direction":9,"extra":"da"})"));
@@ -209,7 +210,7 @@ TEST(ProfilesNames, NamesAndTheDefaultKeepEveryByte)
         EXPECT_TRUE(written.endsWith("  \"default\": \"" + c.name + "\"\n}"))
             << written.toStdString();
         ProfilesFile again = f;
-        again.put(c.expected, Profile{"st2wgs", false, "Mono"});
+        again.put(c.expected, Profile{Direction::st2wgs, false, "Mono"});
         EXPECT_EQ(again.names(), QStringList({c.expected})) << "replaced, not added";
     }
     // A name escaped in the file reads as the same name.

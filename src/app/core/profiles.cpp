@@ -76,9 +76,11 @@ std::optional<Profile> profile_from_json(const ordered_json &value)
         return std::nullopt;
     Profile p;
     if (const auto it = value.find("direction"); it != value.end() && it->is_string()) {
-        const QString direction = from_utf8(it->get<std::string>());
-        if (direction == QLatin1String("wgs2st") || direction == QLatin1String("st2wgs"))
-            p.direction = direction;
+        const std::string direction = it->get<std::string>();
+        if (direction == "wgs2st")
+            p.direction = Direction::wgs2st;
+        else if (direction == "st2wgs")
+            p.direction = Direction::st2wgs;
     }
     if (const auto it = value.find("use_transdat"); it != value.end() && it->is_boolean())
         p.use_transdat = it->get<bool>();
@@ -95,7 +97,7 @@ std::optional<Profile> profile_from_json(const ordered_json &value)
 ordered_json profile_to_json(const Profile &profile)
 {
     ordered_json out = ordered_json::object();
-    out["direction"] = utf8(profile.direction);
+    out["direction"] = profile.direction == Direction::wgs2st ? "wgs2st" : "st2wgs";
     out["use_transdat"] = profile.use_transdat;
     out["tema"] = utf8(profile.tema);
     return out;

@@ -2,6 +2,8 @@
 // The settings profiles file: named sets of direction, TransDatRO choice and
 // theme, and the name of the one applied at start-up. Reading never fails
 // loudly; writing reports its failure to the caller.
+#include "points/direction.h"
+
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -13,7 +15,7 @@ inline constexpr const char *PROFILES_FILE_NAME = "velamira_profiles.json";
 
 // A profile as the program uses it, every member already checked.
 struct Profile {
-    QString direction = QStringLiteral("wgs2st");
+    Direction direction = Direction::wgs2st; // "wgs2st" or "st2wgs" in the file
     bool use_transdat = true;
     QString tema = QStringLiteral("Dark");
 };

@@ -50,17 +50,16 @@ QString missing_components_hint(const Components &c)
 
 App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl,
          const QString &profiles_file_path)
-    : QObject(root_window), root(root_window), selected_index(new SharedVar(0, this)),
-      direction(new SharedVar(QStringLiteral("wgs2st"), this)),
-      use_transdat(new SharedVar(true, this)), components(available),
+    : QObject(root_window), root(root_window), components(available),
       dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window)),
-      profiles_file(profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path)
+      profiles_file(profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path),
+      session_(new Session(this))
 {
     // The follow-ups of the two choices, whoever changes them: the direction
-    // bar, the menu or a loaded profile. Connected once here, as the values
-    // outlive every rebuild of the widgets.
-    connect(direction, &SharedVar::changed, this, [this] { on_direction_change(); });
-    connect(use_transdat, &SharedVar::changed, this, [this] { on_transdat_toggle(); });
+    // bar, the menu or a loaded profile. Connected once here, as the session
+    // outlives every rebuild of the widgets.
+    connect(session_, &Session::direction_changed, this, [this] { on_direction_change(); });
+    connect(session_, &Session::use_transdat_changed, this, [this] { on_transdat_toggle(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
         if (QProcess::startDetached(program, args))
             return {};
@@ -86,7 +85,6 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     _build_interface();
     add_row();
     add_row();
-    _update_headers();
     auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), root);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { add_row(true); });

@@ -4,11 +4,10 @@
 // problems through `dialogs`.
 #include "app/core/profiles.h"
 #include "base/ui/dialogs.h"
-#include "base/ui/shared_var.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "points/result_record.h"
-#include "points/ui/point_row.h"
+#include "points/session.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,22 +55,14 @@ public:
 
     // --- state ---
     QWidget *root;
-    // The rows in table order; each row's `index` is its position here.
-    const std::vector<std::unique_ptr<PointRow>> &rows() const { return rows_; }
-    // The results of the last conversion, in row order.
-    const ResultList &results() const { return results_; }
-    // The path of the last saved export, if any.
-    const std::optional<QString> &last_saved() const { return last_saved_; }
+    // What the user works on: rows, choices, results, the last saved file.
+    Session &session() { return *session_; }
+    const Session &session() const { return *session_; }
+    const Session::Rows &rows() const { return session_->rows(); }
     // The PROJ transformations and the provider of the official one.
     const Converter &converter() const { return converter_; }
     // The file name of the official grid in use, if one could be read.
     std::optional<QString> grid_name() const;
-    // Each change of these runs its follow-up (see the constructor): set a
-    // new value with set(), repeat the user's choice with choose().
-    SharedVar *selected_index; // the row whose mark is set; every visible mark follows it
-    SharedVar *direction;      // "wgs2st" or "st2wgs"; follow-up on_direction_change
-    SharedVar *use_transdat;   // the user's TransDatRO choice; follow-up on_transdat_toggle
-    QString tema_curenta = QStringLiteral("Dark");
     Components components;
     std::unique_ptr<Dialogs> dialogs;
     QString profiles_file; // the profiles file, fixed at start-up
@@ -118,14 +109,10 @@ public:
 
     // --- point table ---
     void _build_table();
-    void _update_headers();
     PointRow *add_row(bool scroll = true);
     void delete_row(PointRow *row);
-    void _reindex();
-    // Removes the blank rows (no name, A or B), top to bottom, as long as
-    // another row remains; `incoming` rows are about to be added.
-    void _remove_blank_rows(size_t incoming);
-    QString column_heading(int column) const;
+    // Puts the row's result on the clipboard.
+    void copy_result(const PointRow &row);
 
     // --- conversion ---
     void _build_transformers();
@@ -140,6 +127,8 @@ public:
 
     // --- recognition and import ---
     void paste_new();
+    // The clipboard's point into an existing row.
+    void paste_into(PointRow &row);
     void _build_bulk();
     void import_bulk();
     void _autoname();
@@ -198,9 +187,7 @@ private:
     void _build_interface();
     void _destroy_interface();
 
-    std::vector<std::unique_ptr<PointRow>> rows_;
-    ResultList results_;
-    std::optional<QString> last_saved_;
+    Session *session_;
     Converter converter_;
     // Worker threads' own PROJ operations for convert_all, made on first use.
     std::unique_ptr<ParallelConverter> converter_pool_;

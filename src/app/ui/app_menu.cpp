@@ -67,22 +67,24 @@ void App::_build_menubar()
     // its follow-up, and the menu shows no mark for the current one.
     QMenu *options = add_menu(QStringLiteral("Opțiuni"));
     add(options, QStringLiteral("WGS84 → Stereo70"),
-        [this] { direction->choose(QStringLiteral("wgs2st")); });
+        [this] { session_->set_direction(Direction::wgs2st); });
     add(options, QStringLiteral("Stereo70 → WGS84"),
-        [this] { direction->choose(QStringLiteral("st2wgs")); });
+        [this] { session_->set_direction(Direction::st2wgs); });
     options->addSeparator();
     // The same value as the direction bar's check box, enabled even when no
     // grid was found (the box is then disabled).
     QAction *transdat = options->addAction(QStringLiteral("Folosește TransDatRO (ANCPI)"));
     transdat->setCheckable(true);
-    transdat->setChecked(use_transdat->flag());
-    connect(transdat, &QAction::triggered, this, [this](bool on) { use_transdat->choose(on); });
-    connect(use_transdat, &SharedVar::changed, transdat,
-            [transdat](const QVariant &on) { transdat->setChecked(on.toBool()); });
+    transdat->setChecked(session_->use_transdat());
+    connect(transdat, &QAction::triggered, this,
+            [this](bool on) { session_->set_use_transdat(on); });
+    connect(session_, &Session::use_transdat_changed, transdat,
+            [transdat](bool on) { transdat->setChecked(on); });
 
     QMenu *themes = add_menu(QStringLiteral("Temă"));
     for (const QString &name : Theme::names()) {
-        const QString mark = name == tema_curenta ? QStringLiteral("● ") : QStringLiteral("   ");
+        const QString mark =
+            name == session_->theme_name() ? QStringLiteral("● ") : QStringLiteral("   ");
         add(themes, mark + name, [this, name] { _aplica_tema_meniu(name); });
     }
 

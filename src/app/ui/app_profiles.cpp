@@ -50,16 +50,16 @@ static bool refuse_unreadable(App *app, const ProfilesFile &file)
 
 Profile App::_colecteaza_vars() const
 {
-    return Profile{direction->text(), use_transdat->flag(), Theme::NAME};
+    return Profile{session_->direction(), session_->use_transdat(), session_->theme_name()};
 }
 
 void App::_aplica_vars(const Profile &v)
 {
-    direction->set(v.direction);
-    use_transdat->set(v.use_transdat);
-    if (v.tema != Theme::NAME && Theme::names().contains(v.tema))
+    session_->set_use_transdat(v.use_transdat);
+    if (v.tema != session_->theme_name() && Theme::names().contains(v.tema))
         _rebuild_with_theme(v.tema);
-    on_direction_change();
+    // Last, so its follow-up's message is the one the status line keeps.
+    session_->set_direction(v.direction);
 }
 
 void App::_profil_salveaza()

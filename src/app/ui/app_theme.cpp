@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QWidget>
 #include <array>
 
@@ -23,7 +24,7 @@ void App::toggle_theme()
 
 void App::_aplica_tema_meniu(const QString &nume)
 {
-    if (nume == tema_curenta)
+    if (nume == session_->theme_name())
         return;
     _rebuild_with_theme(nume);
 }
@@ -32,13 +33,8 @@ void App::_destroy_interface()
 {
     // The table goes at once: no command that rebuilds runs inside it, and
     // its pending work (the deferred scroll) must not reach the new rows.
-    if (table) {
-        for (auto &row : rows_)
-            if (row->view)
-                table->release(row.get());
-        delete table;
-        table = nullptr;
-    }
+    delete table;
+    table = nullptr;
     // Every child widget goes: bars, table, menu bar and open child windows.
     // They are taken off the window now and deleted once control is back in
     // the event loop, because the rebuild may run inside a handler of one of
@@ -46,12 +42,11 @@ void App::_destroy_interface()
     // App, the Ctrl+N shortcut) are not widgets and stay.
     for (QWidget *child : root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         // Until they are deleted, the old widgets no longer follow the
-        // shared values (their handlers refer to the App's current widgets).
+        // session (their handlers refer to the App's current widgets).
         QList<QObject *> bound = child->findChildren<QObject *>();
         bound << child;
         for (QObject *o : bound)
-            for (SharedVar *var : {direction, use_transdat, selected_index})
-                QObject::disconnect(var, nullptr, o, nullptr);
+            QObject::disconnect(session_, nullptr, o, nullptr);
         child->hide();
         child->setParent(nullptr);
         child->deleteLater();
@@ -81,41 +76,28 @@ void App::_build_interface()
 
 void App::_rebuild_with_theme(const QString &nume)
 {
-    // 1. What the user entered.
-    std::vector<std::array<QString, 5>> texts;
-    texts.reserve(rows_.size());
-    for (const auto &row : rows_)
-        texts.push_back(row->get_values());
-    // Unlike some toolkits' text areas, QPlainTextEdit holds no final line end of its own.
+    // The rows stay in the session; their texts are carried across trimmed,
+    // as the fields show them, and the results go.
     const QString bulk = bulk_text ? bulk_text->toPlainText() : QString();
-    const QString captured_direction = direction->text();
-
-    _destroy_interface();       // 2.
-    Theme::apply(nume);         // 3.
-    tema_curenta = Theme::NAME; // 4.
-    _style_root();              // 5.
-    rows_.clear();              // 6.
-    results_.clear();
-    direction->set(captured_direction); // 7.
-    style_scrollbars();                 // 8.
-    apply_dialog_palette();
-    _build_interface();            // 9.
-    _update_headers();             // 10.
-    bulk_text->setPlainText(bulk); // 11.
-    if (texts.empty()) {           // 12.
-        add_row(true);
-    } else {
-        rows_.reserve(texts.size());
-        for (const auto &t : texts) {
-            PointRow *row = add_row(false);
-            row->var_name.set(t[0]);
-            row->var_a.set(t[1]);
-            row->var_b.set(t[2]);
-            row->var_z.set(t[3]);
-            row->var_desc.set(t[4]);
+    _destroy_interface();
+    Theme::apply(nume);
+    session_->set_theme_name(Theme::NAME);
+    _style_root();
+    {
+        const QSignalBlocker quiet(session_); // no widgets to follow yet
+        for (const auto &row : session_->rows()) {
+            const std::array<QString, 5> texts = row->get_values();
+            for (int f = 0; f < 5; ++f)
+                row->var(Field(f)).set(texts[std::size_t(f)]);
+            row->set_result({});
         }
     }
-    status(QStringLiteral("Temă: ") + Theme::NAME); // 13.
+    session_->set_results({});
+    style_scrollbars();
+    apply_dialog_palette();
+    _build_interface();
+    bulk_text->setPlainText(bulk);
+    status(QStringLiteral("Temă: ") + Theme::NAME);
 }
 
 } // namespace velamira

@@ -32,15 +32,15 @@ void App::export_txt()
     if (path.isEmpty())
         return;
     QString error;
-    if (!write_results_text(results_, is_wgs_mode(), path, &error)) {
+    if (!write_results_text(session_->results(), is_wgs_mode(), path, &error)) {
         dialogs->error(QStringLiteral("Eroare TXT"), error);
         return;
     }
-    last_saved_ = path;
+    session_->set_last_saved(path);
     status(QStringLiteral("Exportat: %1 (%2 puncte)")
                .arg(QFileInfo(path).fileName())
-               .arg(results_.size()));
-    dialogs->info(title, saved_message(results_.size(), path));
+               .arg(session_->results().size()));
+    dialogs->info(title, saved_message(session_->results().size(), path));
 }
 
 void App::export_dxf()
@@ -69,15 +69,15 @@ void App::export_dxf()
     if (path.isEmpty())
         return;
     QString error;
-    if (!write_points_dxf(results_, path, &error)) {
+    if (!write_points_dxf(session_->results(), path, &error)) {
         dialogs->error(QStringLiteral("Eroare DXF"), error);
         return;
     }
-    last_saved_ = path;
+    session_->set_last_saved(path);
     status(QStringLiteral("Exportat DXF: %1 (%2 puncte)")
                .arg(QFileInfo(path).fileName())
-               .arg(results_.size()));
-    dialogs->info(title, saved_message(results_.size(), path) +
+               .arg(session_->results().size()));
+    dialogs->info(title, saved_message(session_->results().size(), path) +
                              QStringLiteral("\n\nBlock „PUNCT” cu atributele DENPCT (denumire), "
                                             "COTA (Z) și COD — identic cu punctele TopoLT."));
 }
@@ -85,12 +85,13 @@ void App::export_dxf()
 void App::open_save_folder()
 {
     const QString title = QStringLiteral("Deschide folder");
-    if (!last_saved_ || last_saved_->isEmpty() || !QFileInfo::exists(*last_saved_)) {
+    if (!session_->last_saved() || session_->last_saved()->isEmpty() ||
+        !QFileInfo::exists(*session_->last_saved())) {
         dialogs->info(title, QStringLiteral("Încă nu ai exportat niciun fișier în această "
                                             "sesiune.\nExportă TXT/DXF/KML, apoi apasă din nou."));
         return;
     }
-    const QFileInfo file(*last_saved_);
+    const QFileInfo file(*session_->last_saved());
     const QString absolute = QDir::toNativeSeparators(file.absoluteFilePath());
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
 #if defined(Q_OS_WIN)

@@ -19,7 +19,7 @@ void App::export_kml()
         return;
     }
     const std::vector<KmlExportPoint> points =
-        kml_export_points(results_, is_wgs_mode(), [this](double east, double north) {
+        kml_export_points(session_->results(), is_wgs_mode(), [this](double east, double north) {
             return _stereo_to_wgs(east, north);
         });
     if (points.empty()) {
@@ -39,7 +39,7 @@ void App::export_kml()
         dialogs->error(QStringLiteral("Eroare KML/KMZ"), error);
         return;
     }
-    last_saved_ = path;
+    session_->set_last_saved(path);
     status(QStringLiteral("Exportat: %1 (%2 puncte)")
                .arg(QFileInfo(path).fileName())
                .arg(points.size()));
@@ -91,10 +91,8 @@ void App::_import_kml_path(const QString &path)
 
 void App::_load_kml_points(const KmlFeatures &feats)
 {
-    _remove_blank_rows(feats.points.size());
-
-    direction->set(QStringLiteral("wgs2st"));
-    on_direction_change();
+    session_->remove_blank_rows();
+    session_->set_direction(Direction::wgs2st);
 
     for (size_t i = 0; i < feats.points.size(); ++i) {
         const RowTexts texts = kml_point_texts(feats.points[i], int(i));
@@ -126,12 +124,12 @@ void App::_export_kml_to_dxf(const KmlFeatures &feats)
     QString error;
     // The conversion of _wgs_to_stereo (refined while TransDatRO is active),
     // keeping PROJ's reason when a vertex fails.
-    const WgsToStereo to_stereo = wgs_to_stereo_with(converter_, use_transdat->flag());
+    const WgsToStereo to_stereo = wgs_to_stereo_with(converter_, session_->use_transdat());
     if (!write_kml_dxf(feats, to_stereo, path, &error)) {
         dialogs->error(QStringLiteral("Eroare DXF"), error);
         return;
     }
-    last_saved_ = path;
+    session_->set_last_saved(path);
     status(QStringLiteral("Exportat DXF din KML: %1").arg(QFileInfo(path).fileName()));
     dialogs->info(QStringLiteral("Export DXF din KML/KMZ"),
                   QStringLiteral("Salvat în:\n%1\n\n  • %2 puncte (block PUNCT)\n  • %3 polilinii\n"

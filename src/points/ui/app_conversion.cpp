@@ -3,6 +3,7 @@
 #include "base/resources.h"
 #include "base/theme.h"
 #include "base/ui/style.h"
+#include "points/convert_session.h"
 #include "points/ui/point_table.h"
 
 #include <QCheckBox>
@@ -47,12 +48,12 @@ std::optional<QString> App::grid_name() const
 
 bool App::is_wgs_mode() const
 {
-    return direction->text() == QLatin1String("wgs2st");
+    return session_->is_wgs_mode();
 }
 
 bool App::_transdat_active() const
 {
-    return converter_.transdat_active(use_transdat->flag());
+    return converter_.transdat_active(session_->use_transdat());
 }
 
 void App::_build_direction()
@@ -71,29 +72,29 @@ void App::_build_direction()
                        "%1::indicator { width: 12px; height: 12px; background: %6;"
                        " border: 1px solid %7; %8 }"
                        "%1::indicator:checked { background: %5; }");
-    auto mkradio = [&](const QString &text, const QString &value) {
+    auto mkradio = [&](const QString &text, Direction value) {
         auto *r = new QRadioButton(text, bar);
         r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), Theme::BG, Theme::TEXT,
                                          css_font(10), Theme::TEAL_SOFT, Theme::FIELD_BG,
                                          Theme::BORDER, QStringLiteral("border-radius: 6px;")));
         r->setCursor(Qt::PointingHandCursor);
         r->setAccessibleName(text);
-        r->setChecked(direction->text() == value);
+        r->setChecked(session_->direction() == value);
         // A click on the direction already chosen still runs the follow-up.
-        connect(r, &QRadioButton::clicked, this, [this, value] { direction->choose(value); });
-        connect(direction, &SharedVar::changed, r,
-                [r, value](const QVariant &v) { r->setChecked(v.toString() == value); });
+        connect(r, &QRadioButton::clicked, this, [this, value] { session_->set_direction(value); });
+        connect(session_, &Session::direction_changed, r,
+                [r, value](Direction d) { r->setChecked(d == value); });
         h->addSpacing(6);
         h->addWidget(r);
         h->addSpacing(6);
         return r;
     };
-    mkradio(QStringLiteral("WGS84  →  Stereo70"), QStringLiteral("wgs2st"));
-    mkradio(QStringLiteral("Stereo70  →  WGS84"), QStringLiteral("st2wgs"));
+    mkradio(QStringLiteral("WGS84  →  Stereo70"), Direction::wgs2st);
+    mkradio(QStringLiteral("Stereo70  →  WGS84"), Direction::st2wgs);
 
     const bool usable = converter_.provider_ok();
-    if (!usable)
-        use_transdat->set(false);
+    if (!usable && session_->use_transdat())
+        session_->set_use_transdat(false); // a choice that cannot take effect
     chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
     chk_transdat->setStyleSheet(check_style.arg(
         QStringLiteral("QCheckBox"), Theme::BG, usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM,
@@ -101,11 +102,12 @@ void App::_build_direction()
         Theme::BORDER, QString()));
     chk_transdat->setCursor(Qt::PointingHandCursor);
     chk_transdat->setAccessibleName(chk_transdat->text());
-    chk_transdat->setChecked(use_transdat->flag());
+    chk_transdat->setChecked(session_->use_transdat());
     chk_transdat->setEnabled(usable);
-    connect(chk_transdat, &QCheckBox::clicked, this, [this](bool on) { use_transdat->choose(on); });
-    connect(use_transdat, &SharedVar::changed, chk_transdat,
-            [this](const QVariant &v) { chk_transdat->setChecked(v.toBool()); });
+    connect(chk_transdat, &QCheckBox::clicked, this,
+            [this](bool on) { session_->set_use_transdat(on); });
+    connect(session_, &Session::use_transdat_changed, chk_transdat,
+            [this](bool on) { chk_transdat->setChecked(on); });
     h->addSpacing(20);
     h->addWidget(chk_transdat);
     h->addSpacing(6);
@@ -128,16 +130,14 @@ void App::_build_direction()
 
 void App::on_direction_change()
 {
-    _update_headers();
-    for (auto &row : rows_)
-        row->set_result({});
+    session_->clear_row_results();
     status(QStringLiteral("Direcție: ") + (is_wgs_mode() ? QStringLiteral("WGS84 → Stereo70")
                                                          : QStringLiteral("Stereo70 → WGS84")));
 }
 
 void App::on_transdat_toggle()
 {
-    if (!use_transdat->flag())
+    if (!session_->use_transdat())
         status(QStringLiteral("TransDatRO dezactivat — transformare standard."));
     else if (_transdat_active())
         status(QStringLiteral("TransDatRO activat — transformare ANCPI."));
@@ -145,15 +145,14 @@ void App::on_transdat_toggle()
         status(QStringLiteral("TransDatRO activat, dar nicio grilă oficială nu e disponibilă — "
                               "transformare standard."));
     _update_precision_label();
-    for (auto &row : rows_)
-        row->set_result({});
+    session_->clear_row_results();
 }
 
 std::optional<ProjPoint> App::_wgs_to_stereo(double lon, double lat)
 {
     ProjPoint out;
     if (!converter_.fwd ||
-        !converter_.wgs_to_stereo({lon, lat}, out, use_transdat->flag(), nullptr))
+        !converter_.wgs_to_stereo({lon, lat}, out, session_->use_transdat(), nullptr))
         return std::nullopt;
     return out;
 }
@@ -162,7 +161,7 @@ std::optional<ProjPoint> App::_stereo_to_wgs(double east, double north)
 {
     ProjPoint out;
     if (!converter_.rev ||
-        !converter_.stereo_to_wgs({east, north}, out, use_transdat->flag(), nullptr))
+        !converter_.stereo_to_wgs({east, north}, out, session_->use_transdat(), nullptr))
         return std::nullopt;
     return out;
 }
@@ -176,50 +175,20 @@ bool App::convert_all(bool silent)
                                       "libproj25 proj-data"));
         return false;
     }
-    results_.clear();
-    results_.reserve(rows_.size());
-    int errors = 0;
-    const Direction d = is_wgs_mode() ? Direction::wgs2st : Direction::st2wgs;
-    // The rows are read and converted on every core: nothing changes them
-    // while this runs. Their widgets are updated here, on the interface's
-    // thread, in row order.
     if (!converter_pool_)
         converter_pool_ = std::make_unique<ParallelConverter>();
-    std::vector<RowOutcome> outcomes = convert_rows(
-        *converter_pool_, converter_, rows_.size(),
-        [this](std::size_t i) {
-            const PointRow &row = *rows_[i];
-            auto v = row.get_values();
-            return RowTexts{std::move(v[0]), std::move(v[1]), std::move(v[2]),
-                            std::move(v[3]), std::move(v[4]), row.index};
-        },
-        d, use_transdat->flag());
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        PointRow *row = rows_[i].get();
-        RowOutcome &out = outcomes[i];
-        switch (out.kind) {
-        case RowOutcome::Cleared: row->set_result({}); break;
-        case RowOutcome::Failed:
-            row->set_result(out.error, {}, false);
-            ++errors;
-            break;
-        case RowOutcome::Converted:
-            row->show_conversion(out.record, d);
-            results_.push_back(std::move(out.record));
-            break;
-        }
-    }
+    const ConvertSummary done = convert_session(*session_, converter_, *converter_pool_);
     if (!silent) {
-        if (results_.empty()) {
+        if (done.converted == 0) {
             status(QStringLiteral("Niciun punct valid de convertit."));
         } else {
-            QString text = QStringLiteral("Convertite %1 puncte").arg(results_.size());
-            if (errors > 0)
-                text += QStringLiteral(" · %1 erori").arg(errors);
+            QString text = QStringLiteral("Convertite %1 puncte").arg(done.converted);
+            if (done.errors > 0)
+                text += QStringLiteral(" · %1 erori").arg(done.errors);
             status(text + QStringLiteral(". Apasă „Copy” pe orice rând pentru a copia."));
         }
     }
-    return !results_.empty();
+    return done.converted > 0;
 }
 
 } // namespace velamira

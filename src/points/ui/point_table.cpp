@@ -1,8 +1,7 @@
 #include "points/ui/point_table.h"
 
-#include "app/ui/app.h"
 #include "base/theme.h"
-#include "points/ui/point_row.h"
+#include "points/session.h"
 #include "points/ui/row_widget.h"
 
 #include <QApplication>
@@ -11,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace velamira {
 
@@ -47,7 +47,23 @@ const Heading HEADINGS[9] = {{"", 3},     {"Cod/Nume", 9}, {"A", 16},
 
 } // namespace
 
-PointTable::PointTable(App *app, QWidget *parent) : QFrame(parent), app_(app)
+QString column_heading(int column, Direction direction)
+{
+    const bool wgs = direction == Direction::wgs2st;
+    switch (column) {
+    case 1: return QStringLiteral("Cod/Nume");
+    case 2:
+        return wgs ? QStringLiteral("Latitudine (WGS84)") : QStringLiteral("Est / X (Stereo70)");
+    case 3:
+        return wgs ? QStringLiteral("Longitudine (WGS84)") : QStringLiteral("Nord / Y (Stereo70)");
+    case 4: return QStringLiteral("Z / Cotă");
+    case 5: return QStringLiteral("Descriere");
+    }
+    return {};
+}
+
+PointTable::PointTable(Session &session, RowCommands commands, QWidget *parent)
+    : QFrame(parent), session_(session), commands_(std::move(commands))
 {
     setObjectName(QStringLiteral("table"));
     setStyleSheet(QStringLiteral("QFrame#table { background: %1; }"
@@ -87,7 +103,40 @@ PointTable::PointTable(App *app, QWidget *parent) : QFrame(parent), app_(app)
     outer->addWidget(area, 1);
     connect(scrollbar, &QScrollBar::valueChanged, this, [this] { relayout(); });
     // One row is marked at a time: every visible mark follows the choice.
-    connect(app_->selected_index, &SharedVar::changed, this, [this] { refresh_marks(); });
+    connect(&session_, &Session::selection_changed, this, [this] { refresh_marks(); });
+    connect(&session_, &Session::row_updated, this, [this](int index) { refresh_row(index); });
+    // Positions changed: stripes, marks and accessible names follow them.
+    connect(&session_, &Session::rows_changed, this, [this] {
+        stale_ = true;
+        rows_changed();
+    });
+    // A removed row's widgets are released before the row goes.
+    connect(&session_, &Session::row_removed, this, [this](const PointRow *row) { release(row); });
+    connect(&session_, &Session::direction_changed, this, [this] { update_headings(); });
+    update_headings();
+}
+
+void PointTable::update_headings()
+{
+    hdr_labels[2]->setText(column_heading(2, session_.direction()));
+    hdr_labels[3]->setText(column_heading(3, session_.direction()));
+    refresh_all(); // the fields' accessible names follow the headings
+}
+
+RowWidget *PointTable::bound_to(const PointRow *row) const
+{
+    for (RowWidget *w : bound_)
+        if (w->row() == row)
+            return w;
+    return nullptr;
+}
+
+void PointTable::refresh_row(int index)
+{
+    if (index < 0 || std::size_t(index) >= session_.rows().size())
+        return;
+    if (RowWidget *w = bound_to(session_.rows()[std::size_t(index)].get()))
+        w->refresh();
 }
 
 int PointTable::row_height()
@@ -113,7 +162,7 @@ RowWidget *PointTable::take_widget(int parity)
     }
     if (fallback)
         return fallback;
-    auto *w = new RowWidget(app_, canvas, parity);
+    auto *w = new RowWidget(this, canvas, parity);
     pool_ << w;
     return w;
 }
@@ -142,7 +191,7 @@ void PointTable::relayout()
 {
     dirty_ = false;
     const int h = row_height();
-    const int n = int(app_->rows().size());
+    const int n = int(session_.rows().size());
     const int view_h = canvas->height();
     const int total = n * h;
     scrollbar->blockSignals(true);
@@ -158,17 +207,16 @@ void PointTable::relayout()
     for (int i = bound_.size() - 1; i >= 0; --i) {
         RowWidget *w = bound_[i];
         PointRow *row = w->row();
-        const bool gone = !row || row->view != w;
         const bool visible = row && row->index >= first && row->index <= last;
-        if (gone || (!visible && !focus_in(w))) {
+        if (!row || (!visible && !focus_in(w))) {
             w->bind(nullptr);
             hide_widget(w);
             bound_.removeAt(i);
         }
     }
     for (int i = first; i <= last; ++i) {
-        PointRow *row = app_->rows()[size_t(i)].get();
-        if (row->view)
+        PointRow *row = session_.rows()[size_t(i)].get();
+        if (bound_to(row))
             continue;
         RowWidget *w = take_widget(i % 2);
         bound_ << w;
@@ -183,12 +231,15 @@ void PointTable::relayout()
         w->setGeometry(0, y, width, h - 2);
         w->show();
     }
+    if (std::exchange(stale_, false))
+        for (RowWidget *w : bound_)
+            w->refresh();
 }
 
-RowWidget *PointTable::widget_for(PointRow *row)
+RowWidget *PointTable::widget_for(const PointRow *row)
 {
     sync();
-    return row->view;
+    return bound_to(row);
 }
 
 RowWidget *PointTable::show_row(PointRow *row)
@@ -201,12 +252,12 @@ RowWidget *PointTable::show_row(PointRow *row)
     else if (top + h > scrollbar->value() + canvas->height())
         scrollbar->setValue(top + h - canvas->height());
     relayout();
-    return row->view;
+    return bound_to(row);
 }
 
-void PointTable::release(PointRow *row)
+void PointTable::release(const PointRow *row)
 {
-    if (RowWidget *w = row->view) {
+    if (RowWidget *w = bound_to(row)) {
         w->bind(nullptr);
         hide_widget(w);
         bound_.removeOne(w);
@@ -273,9 +324,9 @@ bool PointTable::tab_from_focus(bool next)
         return true;
     }
     const int target = current->row()->index + (next ? 1 : -1);
-    if (target < 0 || target >= int(app_->rows().size()))
+    if (target < 0 || target >= int(session_.rows().size()))
         return false;
-    RowWidget *w = show_row(app_->rows()[size_t(target)].get());
+    RowWidget *w = show_row(session_.rows()[size_t(target)].get());
     const QList<QWidget *> target_chain = w->tab_chain();
     QWidget *to = next ? target_chain.first() : target_chain.last();
     to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -1,8 +1,8 @@
 #include "points/ui/row_widget.h"
 
-#include "app/ui/app.h"
 #include "base/theme.h"
-#include "points/ui/point_row.h"
+#include "points/session.h"
+#include "points/ui/point_table.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -59,7 +59,7 @@ QPushButton *make_button(const QString &text, const char *name, QWidget *parent)
 
 } // namespace
 
-RowWidget::RowWidget(App *app, QWidget *parent, int parity) : QFrame(parent), app_(app)
+RowWidget::RowWidget(PointTable *table, QWidget *parent, int parity) : QFrame(parent), table_(table)
 {
     setObjectName(QStringLiteral("row"));
     auto *grid = new QGridLayout(this);
@@ -75,7 +75,7 @@ RowWidget::RowWidget(App *app, QWidget *parent, int parity) : QFrame(parent), ap
     // too: a click on a set mark would otherwise clear it.
     connect(radio, &QRadioButton::clicked, this, [this] {
         if (row_)
-            app_->selected_index->choose(row_->index);
+            table_->session().set_selected_index(row_->index);
         else
             refresh_mark();
     });
@@ -95,18 +95,14 @@ RowWidget::RowWidget(App *app, QWidget *parent, int parity) : QFrame(parent), ap
         grid->addWidget(b, 0, column++);
         b->setFocusPolicy(Qt::StrongFocus);
     }
-    connect(btn_paste, &QPushButton::clicked, this, [this] {
-        if (row_)
-            row_->paste_here();
-    });
-    connect(btn_copy, &QPushButton::clicked, this, [this] {
-        if (row_)
-            row_->copy_result();
-    });
-    connect(btn_del, &QPushButton::clicked, this, [this] {
-        if (row_)
-            row_->del();
-    });
+    // The commands may remove the row and so unbind these widgets.
+    auto run = [this](const std::function<void(PointRow &)> &command) {
+        if (row_ && command)
+            command(*row_);
+    };
+    connect(btn_paste, &QPushButton::clicked, this, [this, run] { run(table_->commands().paste); });
+    connect(btn_copy, &QPushButton::clicked, this, [this, run] { run(table_->commands().copy); });
+    connect(btn_del, &QPushButton::clicked, this, [this, run] { run(table_->commands().remove); });
 
     lbl_result = new QLabel(this);
     lbl_result->setObjectName(QStringLiteral("result"));
@@ -130,7 +126,7 @@ QLineEdit *RowWidget::_entry(Field f, int column, int width)
     grid->addWidget(e, 0, column);
     connect(e, &QLineEdit::textEdited, this, [this, f](const QString &text) {
         if (row_)
-            row_->var(f).value_ = text;
+            row_->var(f).edit(text);
     });
     return e;
 }
@@ -157,13 +153,9 @@ void RowWidget::set_parity(int parity)
 
 void RowWidget::bind(PointRow *row)
 {
-    if (row_ && row_->view == this)
-        row_->view = nullptr;
     row_ = row;
-    if (!row)
-        return;
-    row->view = this;
-    refresh();
+    if (row)
+        refresh();
 }
 
 void RowWidget::refresh()
@@ -202,7 +194,7 @@ void RowWidget::refresh_result()
 
 void RowWidget::refresh_mark()
 {
-    radio->setChecked(row_ && app_->selected_index->number() == row_->index);
+    radio->setChecked(row_ && table_->session().selected_index() == row_->index);
 }
 
 void RowWidget::refresh_accessible_names()
@@ -210,7 +202,8 @@ void RowWidget::refresh_accessible_names()
     const QString number = QString::number(row_->index + 1);
     const Field fields[] = {Field::name, Field::a, Field::b, Field::z, Field::desc};
     for (int i = 0; i < 5; ++i)
-        field(fields[i])->setAccessibleName(app_->column_heading(i + 1) + u' ' + number);
+        field(fields[i])->setAccessibleName(column_heading(i + 1, table_->session().direction()) +
+                                            u' ' + number);
     radio->setAccessibleName(QStringLiteral("Rând ") + number);
 }
 

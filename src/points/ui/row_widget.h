@@ -12,14 +12,14 @@ class QRadioButton;
 
 namespace velamira {
 
-class App;
 class PointRow;
+class PointTable;
 enum class Field;
 
 class RowWidget : public QFrame {
     Q_OBJECT
 public:
-    RowWidget(App *app, QWidget *parent, int parity);
+    RowWidget(PointTable *table, QWidget *parent, int parity);
 
     PointRow *row() const { return row_; }
     int parity() const { return parity_; }
@@ -45,7 +45,7 @@ private:
     QLineEdit *_entry(Field f, int column, int width);
     void set_parity(int parity);
 
-    App *app_;
+    PointTable *table_;
     PointRow *row_ = nullptr;
     int parity_ = -1;
 };

@@ -38,19 +38,19 @@ QString latlon_status(const QString &lead, const LatLon &p)
 
 } // namespace
 
-void PointRow::paste_here()
+void App::paste_into(PointRow &row)
 {
     const auto point = parse_latlon(clipboard_text());
     if (!point) {
-        app->dialogs->warning(QStringLiteral("Google Maps"),
-                              QStringLiteral("Nu am găsit coordonate în clipboard."));
+        dialogs->warning(QStringLiteral("Google Maps"),
+                         QStringLiteral("Nu am găsit coordonate în clipboard."));
         return;
     }
-    var_a.set(fixed(point->lat, 8));
-    var_b.set(fixed(point->lon, 8));
-    if (var_name.get().trimmed().isEmpty())
-        var_name.set(QString::number(index + 1));
-    app->status(latlon_status(QStringLiteral("Lipit din Google Maps: "), *point));
+    row.var_a.set(fixed(point->lat, 8));
+    row.var_b.set(fixed(point->lon, 8));
+    if (row.var_name.get().trimmed().isEmpty())
+        row.var_name.set(QString::number(row.index + 1));
+    status(latlon_status(QStringLiteral("Lipit din Google Maps: "), *point));
 }
 
 void App::paste_new()
@@ -127,7 +127,7 @@ void App::import_bulk()
         return;
     }
 
-    _remove_blank_rows(items.size());
+    session_->remove_blank_rows();
 
     for (const BulkItem &item : items) {
         PointRow *row = add_row(false);
@@ -147,7 +147,7 @@ void App::import_bulk()
 
 void App::_autoname()
 {
-    for (auto &row : rows_) {
+    for (const auto &row : session_->rows()) {
         const QString name =
             auto_name(row->var_name.get(), row->var_a.get(), row->var_b.get(), row->index);
         if (name != row->var_name.get())

@@ -108,7 +108,7 @@ TEST_F(Menu, ThemeMarkFollowsTheCurrentThemeWhenRebuilt)
 {
     for (const QString &current : Theme::names()) {
         SCOPED_TRACE(current.toStdString());
-        app->tema_curenta = current;
+        app->session().set_theme_name(current);
         app->_build_menubar();
         EXPECT_EQ(root->findChildren<QMenuBar *>().size(), 1); // the earlier bar is gone
         const QStringList labels = entry_labels(menu("Temă"));
@@ -133,13 +133,13 @@ TEST_F(Menu, DirectionCommandRunsItsFollowUpEvenWhenRepeated)
         ASSERT_FALSE(row(0)->result_text().isEmpty());
         app->status("-");
         entry("Opțiuni", "Stereo70 → WGS84")->trigger();
-        EXPECT_EQ(app->direction->text(), "st2wgs");
+        EXPECT_EQ(app->session().direction(), Direction::st2wgs);
         EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
         EXPECT_TRUE(row(0)->result_text().isEmpty());
         EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     }
     entry("Opțiuni", "WGS84 → Stereo70")->trigger();
-    EXPECT_EQ(app->direction->text(), "wgs2st");
+    EXPECT_EQ(app->session().direction(), Direction::wgs2st);
     EXPECT_EQ(status(), "Direcție: WGS84 → Stereo70");
 }
 
@@ -151,12 +151,12 @@ TEST_F(Menu, TransDatROEntrySharesTheCheckBoxValueAndStaysEnabledWithoutAGrid)
     EXPECT_FALSE(check->isChecked());
 
     check->trigger();
-    EXPECT_TRUE(app->use_transdat->flag());
+    EXPECT_TRUE(app->session().use_transdat());
     EXPECT_TRUE(app->chk_transdat->isChecked());
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_FALSE(app->_transdat_active());
 
-    app->use_transdat->choose(false); // as the check box or a profile would
+    app->session().set_use_transdat(false); // as the check box or a profile would
     EXPECT_FALSE(check->isChecked());
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
 }

@@ -60,7 +60,7 @@ TEST_F(ProfileCommands, WithoutAFileLoadAndDefaultSayThereAreNone)
 
 TEST_F(ProfileCommands, SavingAddsReplacesAndKeepsTheFirstAsDefault)
 {
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     save_as("  Șantier Iași ");
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Profil salvat");
@@ -72,14 +72,14 @@ TEST_F(ProfileCommands, SavingAddsReplacesAndKeepsTheFirstAsDefault)
 
     app->_rebuild_with_theme("Ocean");
     save_as("Birou");
-    app->direction->set("wgs2st");
+    app->session().set_direction(Direction::wgs2st);
     save_as("Șantier Iași"); // replaced in its place, no question
     const ProfilesFile f = file();
     EXPECT_EQ(f.names(), QStringList({"Șantier Iași", "Birou"}));
     EXPECT_EQ(f.default_name, QString("Șantier Iași"));
     EXPECT_EQ(f.profile("Birou")->tema, "Ocean");
-    EXPECT_EQ(f.profile("Birou")->direction, "st2wgs");
-    EXPECT_EQ(f.profile("Șantier Iași")->direction, "wgs2st");
+    EXPECT_EQ(f.profile("Birou")->direction, Direction::st2wgs);
+    EXPECT_EQ(f.profile("Șantier Iași")->direction, Direction::wgs2st);
     EXPECT_EQ(f.profile("Șantier Iași")->use_transdat, false); // no grid: the choice is off
     EXPECT_FALSE(read_bytes(profiles_file()).endsWith('\n'));
 }
@@ -119,14 +119,16 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
     };
     for (const auto &c : cases) {
         fill(0, "1", "46.5575817", "26.9807908");
-        app->direction->set("wgs2st");
+        app->session().set_direction(Direction::wgs2st);
         app->convert_all(true);
         PointTable *table = app->table;
         dialogs->list_answers.push_back(QString::fromUtf8(c.name));
         app->_profil_incarca_dialog();
         EXPECT_EQ(app->table != table, c.rebuilt) << c.name;
         EXPECT_EQ(Theme::NAME, QLatin1String(c.theme)) << c.name;
-        EXPECT_EQ(app->direction->text(), QLatin1String(c.direction)) << c.name;
+        EXPECT_EQ(app->session().direction() == Direction::wgs2st ? "wgs2st" : "st2wgs",
+                  std::string(c.direction))
+            << c.name;
         EXPECT_TRUE(row(0)->result_line().isEmpty()) << c.name;
         EXPECT_TRUE(status().startsWith("Direcție: ")) << c.name;
         EXPECT_EQ(last_dialog().title, "Profil încărcat") << c.name;
@@ -169,8 +171,8 @@ TEST_F(ProfileCommands, DefaultOceanIsAppliedBeforeTheWindowIsShown)
     App started(&window, Components{}, std::move(scripted), profiles_file());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(Theme::NAME, "Ocean");
-    EXPECT_EQ(started.tema_curenta, "Ocean");
-    EXPECT_EQ(started.direction->text(), "st2wgs");
+    EXPECT_EQ(started.session().theme_name(), "Ocean");
+    EXPECT_EQ(started.session().direction(), Direction::st2wgs);
     EXPECT_EQ(started.rows().size(), 2u);
     EXPECT_EQ(started.table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(started.status_lbl->text(), "Direcție: Stereo70 → WGS84");

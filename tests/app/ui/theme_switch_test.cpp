@@ -51,7 +51,7 @@ TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
         QTest::mouseClick(app->btn_theme, Qt::LeftButton);
         settle();
         EXPECT_EQ(Theme::NAME, QLatin1String(c.to)) << c.from;
-        EXPECT_EQ(app->tema_curenta, QLatin1String(c.to)) << c.from;
+        EXPECT_EQ(app->session().theme_name(), QLatin1String(c.to)) << c.from;
         EXPECT_EQ(app->btn_theme->text(), QString::fromUtf8(c.button_after)) << c.from;
         EXPECT_EQ(status(), QStringLiteral("Temă: ") + c.to) << c.from;
     }
@@ -66,13 +66,13 @@ TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
     app->_aplica_tema_meniu("Dark");
     EXPECT_EQ(app->table, table);
     EXPECT_FALSE(row(0)->result_line().isEmpty());
-    EXPECT_EQ(app->results().size(), 1u);
+    EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_EQ(status(), "Rând șters.");
 
     app->_aplica_tema_meniu("Ocean");
     EXPECT_NE(app->table, table);
     EXPECT_EQ(status(), "Temă: Ocean");
-    EXPECT_EQ(app->tema_curenta, "Ocean");
+    EXPECT_EQ(app->session().theme_name(), "Ocean");
 }
 
 TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
@@ -82,11 +82,11 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
     fill(0, " 101 ", "564814.331", "646876.315", "142.3", "  gard  ");
     fill(1, "102", "564900", "646900");
     fill(2, "", "", "", "", "");
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     app->on_direction_change();
     ASSERT_TRUE(app->convert_all(true));
     ASSERT_FALSE(row(0)->result_line().isEmpty());
-    app->selected_index->set(1);
+    app->session().set_selected_index(1);
     const QString bulk = "P1 46.5 26.9\n\nP2 46.6 27.0  \n";
     app->bulk_text->setPlainText(bulk);
 
@@ -99,11 +99,11 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
         EXPECT_TRUE(row(i)->result_line().isEmpty()) << i;
         EXPECT_FALSE(row(i)->copy_enabled()) << i;
     }
-    EXPECT_TRUE(app->results().empty());
+    EXPECT_TRUE(app->session().results().empty());
     EXPECT_EQ(app->bulk_text->toPlainText(), bulk);
-    EXPECT_EQ(app->direction->text(), "st2wgs");
+    EXPECT_EQ(app->session().direction(), Direction::st2wgs);
     EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
-    EXPECT_EQ(app->selected_index->number(), 1);
+    EXPECT_EQ(app->session().selected_index(), 1);
     RowWidget *second = app->table->show_row(row(1));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->radio->isChecked());
@@ -120,9 +120,9 @@ TEST_F(ThemeSwitch, EmptiedBulkBoxStaysEmpty)
 
 TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
 {
-    app->use_transdat->set(true); // as the menu's check entry would
+    app->session().set_use_transdat(true); // as the menu's check entry would
     app->_rebuild_with_theme("Ocean");
-    EXPECT_FALSE(app->use_transdat->flag());
+    EXPECT_FALSE(app->session().use_transdat());
     EXPECT_FALSE(app->chk_transdat->isChecked());
 }
 

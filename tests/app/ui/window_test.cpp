@@ -141,7 +141,8 @@ TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
 TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
 {
     root->activateWindow();
-    app->bulk_text ? app->bulk_text->setFocus() : row(0)->view->e_desc->setFocus();
+    app->bulk_text ? app->bulk_text->setFocus()
+                   : app->table->widget_for(row(0))->e_desc->setFocus();
     settle();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);

@@ -63,9 +63,9 @@ TEST_F(WindowAndCommand, WriteTheSameFiles)
             SCOPED_TRACE(official ? "official" : "standard");
             make(Components{});
             ASSERT_TRUE(app->converter().provider_ok());
-            app->use_transdat->set(official);
-            app->direction->set(QString::fromLatin1(s.direction));
-            app->on_direction_change();
+            app->session().set_use_transdat(official);
+            app->session().set_direction(s.direction == std::string("wgs2st") ? Direction::wgs2st
+                                                                              : Direction::st2wgs);
             fill(0, "", s.first_a, s.first_b);
             app->bulk_text->setPlainText(QString::fromUtf8(s.rest));
             app->import_bulk();
@@ -86,7 +86,7 @@ TEST_F(WindowAndCommand, WriteTheSameFiles)
                     app->export_dxf();
                 else
                     app->export_txt();
-                ASSERT_EQ(app->last_saved(), window_file);
+                ASSERT_EQ(app->session().last_saved(), window_file);
 
                 const QStringList choice = official ? QStringList() : QStringList{"--standard"};
                 const CliRun r = run_cli(

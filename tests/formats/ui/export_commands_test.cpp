@@ -42,7 +42,7 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     EXPECT_EQ(last_dialog().title, "Export TXT");
     EXPECT_EQ(last_dialog().text, "Salvat 2 puncte în:\n" + txt);
     EXPECT_EQ(status(), "Exportat: puncte.txt (2 puncte)");
-    EXPECT_EQ(app->last_saved(), txt);
+    EXPECT_EQ(app->session().last_saved(), txt);
     // Coordinates from cs2cs (PROJ 9.1.1), EPSG:4326 -> EPSG:3844.
     EXPECT_EQ(QString::fromUtf8(read(txt)), "Pădure 1 651967.564 563892.260 142.300 gard, „vechi”\n"
                                             "2 646876.315 564814.331 0.000\n");
@@ -54,7 +54,7 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
               "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
               "Pădure 1,651967.564,563892.260,142.300,\"gard, „vechi”\"\r\n"
               "2,646876.315,564814.331,0.000,\r\n");
-    EXPECT_EQ(app->last_saved(), csv);
+    EXPECT_EQ(app->session().last_saved(), csv);
 }
 
 TEST_F(Export, NothingToExportAndCancelledDialogs)
@@ -77,7 +77,7 @@ TEST_F(Export, NothingToExportAndCancelledDialogs)
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[1].title, "Salvează DXF");
     EXPECT_EQ(dialogs->shown[1].text, "DXF (*.dxf);;Toate (*.*) | .dxf | puncte.dxf");
-    EXPECT_FALSE(app->last_saved());
+    EXPECT_FALSE(app->session().last_saved());
 }
 
 TEST_F(Export, FailedSavesKeepTheEarlierFileStatusAndLastSaved)
@@ -120,7 +120,7 @@ TEST_F(Export, FailedSavesKeepTheEarlierFileStatusAndLastSaved)
         EXPECT_EQ(last_dialog().title, QString::fromLatin1(c.title));
         EXPECT_TRUE(last_dialog().text.contains(c.path)) << last_dialog().text.toStdString();
         EXPECT_EQ(status(), status_before);
-        EXPECT_EQ(app->last_saved(), good);
+        EXPECT_EQ(app->session().last_saved(), good);
         if (c.disk_fills) {
             EXPECT_EQ(read(c.path), earlier);
         }
@@ -173,7 +173,7 @@ TEST_F(Export, DxfIsReadByAnIndependentChecker)
 
 TEST_F(Export, DxfInDegreesAsksFirst)
 {
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     fill(0, "A", "651967.563", "563892.256");
     fill(1, "", "", "");
     dialogs->yes_no_answers = {false};
@@ -183,13 +183,13 @@ TEST_F(Export, DxfInDegreesAsksFirst)
     EXPECT_EQ(last_dialog().text,
               "Ești în modul Stereo70 → WGS84, deci rezultatele sunt coordonate geografice "
               "(grade).\n\nUn DXF cu grade nu e util în CAD. Continui totuși?");
-    EXPECT_FALSE(app->last_saved());
+    EXPECT_FALSE(app->session().last_saved());
 
     const QString path = dir.filePath("grade.dxf");
     dialogs->yes_no_answers = {true};
     dialogs->file_answers.push_back(path);
     app->export_dxf();
-    EXPECT_EQ(app->last_saved(), path);
+    EXPECT_EQ(app->session().last_saved(), path);
 }
 
 TEST_F(Export, OpenFolderShowsTheLastSavedFile)

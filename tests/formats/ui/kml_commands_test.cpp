@@ -69,7 +69,7 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     EXPECT_EQ(last_dialog().text,
               "Salvat 2 puncte în:\n" + kmz + "\n\nSe poate deschide direct în Google Earth.");
     EXPECT_EQ(status(), "Exportat: puncte.kmz (2 puncte)");
-    EXPECT_EQ(app->last_saved(), kmz);
+    EXPECT_EQ(app->session().last_saved(), kmz);
 
     // WGS84 -> Stereo70: the typed points, through Stereo70 and back.
     KmlCheck check = check_kml_file(kmz);
@@ -86,7 +86,7 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     EXPECT_TRUE(pms[1]["description"].isNull());
 
     // Stereo70 -> WGS84: the results are written as they are.
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     app->on_direction_change();
     fill(0, "S", "651967.563", "563892.256", "142.3");
     fill(1, "", "", "");
@@ -96,12 +96,12 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     check = check_kml_file(kml);
     EXPECT_EQ(check.summary["form"].toString(), "kml");
     ASSERT_EQ(check.summary["placemarks"].toArray().size(), 1);
-    const ResultRecord &r = app->results().at(0);
+    const ResultRecord &r = app->session().results().at(0);
     EXPECT_TRUE(read_file(kml).contains(QStringLiteral("<coordinates>%1,%2,142.300</coordinates>")
                                             .arg(r.c2, 0, 'f', 8)
                                             .arg(r.c1, 0, 'f', 8)
                                             .toUtf8()));
-    EXPECT_EQ(app->last_saved(), kml);
+    EXPECT_EQ(app->session().last_saved(), kml);
 }
 
 TEST_F(KmlCommands, ExportWithoutPointsCancelledOrFailing)
@@ -115,7 +115,7 @@ TEST_F(KmlCommands, ExportWithoutPointsCancelledOrFailing)
     fill(0, "A", "46.5", "26.9");
     app->export_kml(); // cancelled save dialog
     EXPECT_EQ(last_dialog().kind, "save_file");
-    EXPECT_FALSE(app->last_saved());
+    EXPECT_FALSE(app->session().last_saved());
 
     app->status("înainte");
     for (const char *path : {"/dev/full", "/nu/exista/puncte.kmz"}) {
@@ -125,14 +125,14 @@ TEST_F(KmlCommands, ExportWithoutPointsCancelledOrFailing)
         EXPECT_EQ(last_dialog().title, "Eroare KML/KMZ") << path;
         EXPECT_TRUE(last_dialog().text.contains(QString::fromLatin1(path))) << path;
         EXPECT_EQ(status(), "înainte");
-        EXPECT_FALSE(app->last_saved());
+        EXPECT_FALSE(app->session().last_saved());
     }
 }
 
 TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
 {
     const QString path = file("puncte.kml", POINTS_KML);
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     app->on_direction_change();
     dialogs->file_answers.push_back(path);
     dialogs->yes_no_answers = {false};
@@ -152,7 +152,7 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
                                     "2|46.30000000|26.20000000||", "3|46.40000000|26.30000000||"}));
     EXPECT_TRUE(app->is_wgs_mode());
     EXPECT_EQ(status(), "Încărcate 3 puncte din KML.");
-    EXPECT_TRUE(app->results().empty());
+    EXPECT_TRUE(app->session().results().empty());
 
     // Rows with data stay above; heights other than 0 are written.
     const QString mixed = file("proiect.kml", MIXED_KML);
@@ -173,7 +173,7 @@ TEST_F(KmlCommands, ImportWithoutPointsStillTidiesTheTable)
                           "</LineString></Placemark></kml>");
     fill(0, "", "", "", "5");
     fill(1, "X", "46.1", "26.1");
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     app->on_direction_change();
     dialogs->file_answers.push_back(path);
     dialogs->yes_no_answers = {false};
@@ -187,7 +187,8 @@ TEST_F(KmlCommands, ImportIntoDxf)
 {
     const QString path = file("proiect.kml", MIXED_KML);
     const QString dxf = dir.filePath("proiect_kml.dxf");
-    app->direction->set("st2wgs"); // the drawing is Stereo70 whatever the direction
+    app->session().set_direction(
+        Direction::st2wgs); // the drawing is Stereo70 whatever the direction
     dialogs->file_answers = {path, dxf};
     app->import_kml();
     ASSERT_EQ(dialogs->shown.size(), 4u);
@@ -202,7 +203,7 @@ TEST_F(KmlCommands, ImportIntoDxf)
                                       "\n\n  • 1 puncte (block PUNCT)\n  • 2 polilinii\n  • 1 "
                                       "poligoane\n\nDXF-ul se deschide cu zoom pe entități.");
     EXPECT_EQ(status(), "Exportat DXF din KML: proiect_kml.dxf");
-    EXPECT_EQ(app->last_saved(), dxf);
+    EXPECT_EQ(app->session().last_saved(), dxf);
     EXPECT_EQ(table(), QStringList({"||||", "||||"}));
 
     const DxfCheck check = check_dxf_file(dxf);
@@ -235,7 +236,7 @@ TEST_F(KmlCommands, DxfCancelledFailedOrUnavailable)
     EXPECT_EQ(last_dialog().title, "Eroare DXF");
     EXPECT_TRUE(last_dialog().text.contains("/dev/full"));
     EXPECT_EQ(status(), "înainte");
-    EXPECT_FALSE(app->last_saved());
+    EXPECT_FALSE(app->session().last_saved());
 
     make(Components{true, false});
     dialogs->file_answers = {path};
@@ -289,5 +290,5 @@ TEST_F(KmlCommands, NothingFoundAndUnreadableFiles)
             << c.name << ": " << last_dialog().text.toStdString();
         EXPECT_EQ(table(), before) << c.name;
     }
-    EXPECT_FALSE(app->last_saved());
+    EXPECT_FALSE(app->session().last_saved());
 }

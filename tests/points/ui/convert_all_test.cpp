@@ -35,8 +35,8 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     for (const char *lat : {"46.5575817", "46,5575817"}) {
         fill(0, "", QString::fromLatin1(lat), "26.9807908");
         ASSERT_TRUE(app->convert_all());
-        ASSERT_EQ(app->results().size(), 1u);
-        const ResultRecord &r = app->results()[0];
+        ASSERT_EQ(app->session().results().size(), 1u);
+        const ResultRecord &r = app->session().results()[0];
         EXPECT_NEAR(r.c1, 651967.563, 0.01);
         EXPECT_NEAR(r.c2, 563892.256, 0.01);
         EXPECT_EQ(r.name, "1");
@@ -49,10 +49,10 @@ TEST_F(ConvertAll, ReferencePointBothWays)
         EXPECT_EQ(status(), "Convertite 1 puncte. Apasă „Copy” pe orice rând pentru a copia.");
     }
 
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     fill(0, "", "651967.563", "563892.256");
     ASSERT_TRUE(app->convert_all());
-    const ResultRecord &r = app->results()[0];
+    const ResultRecord &r = app->session().results()[0];
     EXPECT_NEAR(r.c1, 46.5575817, 0.0000002);
     EXPECT_NEAR(r.c2, 26.9807908, 0.0000002);
     // cs2cs gives lat 46.5575816617, lon 26.9807907975.
@@ -69,7 +69,7 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     fill(3, "D", "", "", "7", "desc"); // no coordinates: cleared, no error
     row(3)->set_result("old", "old", true);
     ASSERT_TRUE(app->convert_all());
-    EXPECT_EQ(app->results().size(), 2u);
+    EXPECT_EQ(app->session().results().size(), 2u);
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
     EXPECT_EQ(row(1)->result_line(), "✕ valori invalide");
@@ -87,9 +87,9 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     fill(1, "B", "95", "26.9"); // a latitude beyond the pole: PROJ refuses it
     fill(2, "C", "46.567", "26.9147", "3");
     ASSERT_TRUE(app->convert_all());
-    ASSERT_EQ(app->results().size(), 2u);
-    EXPECT_EQ(app->results()[0].name, "A");
-    EXPECT_EQ(app->results()[1].name, "C");
+    ASSERT_EQ(app->session().results().size(), 2u);
+    EXPECT_EQ(app->session().results()[0].name, "A");
+    EXPECT_EQ(app->session().results()[1].name, "C");
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
     EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
@@ -119,7 +119,7 @@ TEST_F(ConvertAll, SilentLeavesTheStatusLine)
     app->status("neschimbat");
     ASSERT_TRUE(app->convert_all(true));
     EXPECT_EQ(status(), "neschimbat");
-    EXPECT_EQ(app->results().size(), 1u);
+    EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_FALSE(row(0)->result_line().isEmpty());
 }
 
@@ -127,14 +127,14 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
 {
     fill(0, "", "46.5", "26.9");
     ASSERT_TRUE(app->convert_all());
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_EQ(row(0)->var_a.get(), "46.5");
     EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(app->table->hdr_labels[3]->text(), "Nord / Y (Stereo70)");
-    EXPECT_EQ(app->results().size(), 1u); // until the next conversion
-    app->direction->set("wgs2st");
+    EXPECT_EQ(app->session().results().size(), 1u); // until the next conversion
+    app->session().set_direction(Direction::wgs2st);
     EXPECT_EQ(status(), "Direcție: WGS84 → Stereo70");
 }
 
@@ -142,20 +142,20 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
 {
     EXPECT_FALSE(app->chk_transdat->isEnabled());
     EXPECT_FALSE(app->chk_transdat->isChecked());
-    EXPECT_FALSE(app->use_transdat->flag());
+    EXPECT_FALSE(app->session().use_transdat());
     fill(0, "", "46.5575817", "26.9807908");
     ASSERT_TRUE(app->convert_all());
-    const double east = app->results()[0].c1;
+    const double east = app->session().results()[0].c1;
 
-    app->use_transdat->set(true); // as the Options menu or a profile would
+    app->session().set_use_transdat(true); // as the Options menu or a profile would
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_TRUE(app->chk_transdat->isChecked());
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_FALSE(app->_transdat_active());
     ASSERT_TRUE(app->convert_all());
-    EXPECT_EQ(app->results()[0].c1, east);
+    EXPECT_EQ(app->session().results()[0].c1, east);
 
-    app->use_transdat->set(false);
+    app->session().set_use_transdat(false);
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
 }
 
@@ -164,7 +164,7 @@ TEST_F(ConvertAll, EveryDirectionClickRunsItsFollowUpOnce)
     QRadioButton *to_stereo = direction_radio(root.get(), "WGS84  →  Stereo70");
     QRadioButton *to_wgs = direction_radio(root.get(), "Stereo70  →  WGS84");
     ASSERT_TRUE(to_stereo && to_wgs);
-    QSignalSpy announced(app->direction, &SharedVar::changed);
+    QSignalSpy announced(&app->session(), &Session::direction_changed);
     const struct {
         QRadioButton *radio;
         const char *status;
@@ -194,22 +194,19 @@ TEST_F(ConvertAll, ChoicesSetFromElsewhereRunTheirFollowUps)
 {
     // The menu and a loaded profile only set the values.
     row(0)->set_result("vechi", "vechi", true);
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_TRUE(direction_radio(root.get(), "Stereo70  →  WGS84")->isChecked());
 
     row(0)->set_result("vechi", "vechi", true);
-    app->direction->choose("st2wgs"); // the direction already in force, chosen again
+    app->status("neschimbat");
+    app->session().set_direction(Direction::st2wgs); // the direction already in force, again
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());
 
-    app->status("neschimbat");
-    app->direction->set("st2wgs"); // no change, no follow-up
-    EXPECT_EQ(status(), "neschimbat");
-
     row(0)->set_result("vechi", "vechi", true);
-    app->use_transdat->choose(true);
+    app->session().set_use_transdat(true);
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_TRUE(app->chk_transdat->isChecked());

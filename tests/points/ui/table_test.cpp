@@ -91,11 +91,11 @@ TEST_F(Table, EveryVisibleMarkFollowsTheClickedOne)
     } clicks[] = {{2, "..x"}, {1, ".x."}, {2, "..x"}, {2, "..x"}, {0, "x.."}};
     for (const auto &c : clicks) {
         QTest::mouseClick(view(c.row)->radio, Qt::LeftButton);
-        EXPECT_EQ(app->selected_index->number(), int(c.row));
+        EXPECT_EQ(app->session().selected_index(), int(c.row));
         EXPECT_EQ(marks().toStdString(), c.marks) << "after a click on row " << c.row + 1;
     }
     // A mark set from elsewhere shows at once too.
-    app->selected_index->set(1);
+    app->session().set_selected_index(1);
     EXPECT_EQ(marks().toStdString(), ".x.");
 }
 
@@ -118,7 +118,7 @@ TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
     fill(1, "B", "46.2", "26.2");
     fill(2, "", "46.3", "26.3");
     QTest::mouseClick(view(2)->radio, Qt::LeftButton);
-    EXPECT_EQ(app->selected_index->number(), 2);
+    EXPECT_EQ(app->session().selected_index(), 2);
     QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
     ASSERT_EQ(app->rows().size(), 2u);
     EXPECT_EQ(status(), "Rând șters.");
@@ -131,7 +131,7 @@ TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
     EXPECT_EQ(accessible_name(view(1)->e_name), "Cod/Nume 2");
     // A nameless row converts under its new number.
     ASSERT_TRUE(app->convert_all(true));
-    EXPECT_EQ(app->results()[1].name, "2");
+    EXPECT_EQ(app->session().results()[1].name, "2");
 }
 
 TEST_F(Table, ValuesAreTrimmed)
@@ -158,7 +158,7 @@ TEST_F(Table, ResultLineAndCopy)
     EXPECT_EQ(view(0)->lbl_result->text(), "text");
     EXPECT_FALSE(view(0)->btn_copy->isEnabled());
     app->status("before");
-    row(0)->copy_result();
+    app->copy_result(*row(0));
     EXPECT_EQ(status(), "before");
 
     row(0)->set_result("Stereo70 →  ...", "1 2 3 0.000", true);
@@ -213,7 +213,7 @@ TEST_F(Table, OnlyVisibleRowsHaveWidgets)
     EXPECT_LE(app->table->widget_count(), widgets + 2);
     PointRow *last = app->rows().back().get();
     ASSERT_NE(view(app->rows().size() - 1), nullptr);
-    EXPECT_EQ(last->view->e_name->text(), last->var_name.get());
+    EXPECT_EQ(app->table->widget_for(last)->e_name->text(), last->var_name.get());
     EXPECT_EQ(view(0), nullptr);
 }
 
@@ -240,7 +240,7 @@ TEST_F(Table, RecycledRowsShowTheirOwnDataMarkAndNames)
     EXPECT_EQ(view(3)->lbl_result->text(), "r3");
     EXPECT_TRUE(view(3)->btn_copy->isEnabled());
 
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     EXPECT_EQ(accessible_name(view(3)->e_a), "Est / X (Stereo70) 4");
     EXPECT_EQ(accessible_name(view(3)->e_b), "Nord / Y (Stereo70) 4");
 }
@@ -277,14 +277,14 @@ TEST_F(Table, TabWalksThroughFieldsAndRowsScrollingAsItGoes)
     settle();
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), above->view->e_desc);
+    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(above)->e_desc);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // Maps
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // ✕ (Copy is disabled)
-    EXPECT_EQ(QApplication::focusWidget(), above->view->btn_del);
+    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(above)->btn_del);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_NE(below->view, nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), below->view->e_name);
-    EXPECT_LE(below->view->geometry().bottom(), app->table->canvas->height());
+    ASSERT_NE(app->table->widget_for(below), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(below)->e_name);
+    EXPECT_LE(app->table->widget_for(below)->geometry().bottom(), app->table->canvas->height());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), above->view->btn_del);
+    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(above)->btn_del);
 }

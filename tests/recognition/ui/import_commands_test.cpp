@@ -38,14 +38,14 @@ protected:
 TEST_F(Import, PasteIntoARow)
 {
     clip("46.5575817, 26.9807908");
-    row(1)->paste_here();
+    app->paste_into(*row(1));
     EXPECT_EQ(values(1), QStringList({"2", "46.55758170", "26.98079080", "", ""}));
     EXPECT_EQ(status(), "Lipit din Google Maps: 46.557582, 26.980791");
 
     row(0)->var_name.set("P3");
     clip(
         "https://www.google.com/maps/place/x/@46.5600,26.9800,17z/data=!3d46.5575817!4d26.9807908");
-    row(0)->paste_here();
+    app->paste_into(*row(0));
     EXPECT_EQ(values(0), QStringList({"P3", "46.55758170", "26.98079080", "", ""}));
 }
 
@@ -53,7 +53,7 @@ TEST_F(Import, PasteWithoutCoordinatesWarnsAndChangesNothing)
 {
     for (const QString &text : {QString("46.5"), QString("abc"), QString("   "), QString()}) {
         clip(text);
-        row(0)->paste_here();
+        app->paste_into(*row(0));
         EXPECT_EQ(last_dialog().kind, "warning");
         EXPECT_EQ(last_dialog().title, "Google Maps");
         EXPECT_EQ(last_dialog().text, "Nu am găsit coordonate în clipboard.");
@@ -109,7 +109,7 @@ TEST_F(Import, BulkLinesBecomeRowsAfterTheBlankOnes)
 
 TEST_F(Import, StereoDirectionKeepsThreeDecimals)
 {
-    app->direction->set("st2wgs");
+    app->session().set_direction(Direction::st2wgs);
     bulk("101 564814.331 646876.315 142.3 descriere");
     EXPECT_EQ(values(1), QStringList({"101", "564814.331", "646876.315", "142.300", "descriere"}));
 }
@@ -272,7 +272,7 @@ TEST_F(Import, ClipboardAndBoxTextWithStraySurrogatesAndMarks)
     EXPECT_EQ(values(2), QStringList({"3", "46.55758170", "26.98079080", "", ""}));
 
     clip(u16(u"\uFEFF47°39'05,0\"N\xD800 26°15'18,8\"E"));
-    row(0)->paste_here();
+    app->paste_into(*row(0));
     EXPECT_EQ(values(0), QStringList({"1", "47.65138889", "26.25522222", "", ""}));
 
     bulk(u16(u"\uFEFF# ex WGS84: 101 46.5670 26.9147 142.3 descriere\n"

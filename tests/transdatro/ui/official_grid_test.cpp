@@ -54,8 +54,8 @@ protected:
     {
         fill(0, {}, "46.5575817", "26.9807908");
         EXPECT_TRUE(app->convert_all());
-        EXPECT_EQ(app->results().size(), 1u);
-        return {app->results().at(0).c1, app->results().at(0).c2};
+        EXPECT_EQ(app->session().results().size(), 1u);
+        return {app->session().results().at(0).c1, app->session().results().at(0).c2};
     }
 
     QString folder_, shipped_;
@@ -104,7 +104,7 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
     EXPECT_TRUE(entry->isChecked());
 
     QTest::mouseClick(app->chk_transdat, Qt::LeftButton);
-    EXPECT_FALSE(app->use_transdat->flag());
+    EXPECT_FALSE(app->session().use_transdat());
     EXPECT_FALSE(entry->isChecked());
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
     EXPECT_TRUE(app->lbl_prec->text().startsWith("Transformare standard (EPSG)"));

@@ -1,34 +1,28 @@
-#include "points/ui/point_row.h"
+#include "points/point_row.h"
 
-#include "app/ui/app.h"
-#include "base/theme.h"
-#include "points/ui/point_table.h"
-#include "points/ui/row_widget.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
+#include "points/session.h"
 
 namespace velamira {
 
 void TextVar::set(const QString &value)
 {
     value_ = value;
-    if (row_ && row_->view)
-        row_->view->refresh();
+    if (row_)
+        row_->changed();
 }
 
-PointRow::PointRow(App *app, int index) : app(app), index(index)
+PointRow::PointRow(Session *session, int index) : index(index), session_(session)
 {
     for (Field f : {Field::name, Field::a, Field::b, Field::z, Field::desc})
         var(f).row_ = this;
 }
 
-PointRow::~PointRow()
+TextVar &PointRow::var(Field field)
 {
-    destroy();
+    return const_cast<TextVar &>(std::as_const(*this).var(field));
 }
 
-TextVar &PointRow::var(Field field)
+const TextVar &PointRow::var(Field field) const
 {
     switch (field) {
     case Field::name: return var_name;
@@ -58,14 +52,26 @@ std::array<QString, 5> PointRow::get_values() const
             trim(var_desc.get())};
 }
 
+RowTexts PointRow::texts() const
+{
+    auto v = get_values();
+    return RowTexts{std::move(v[0]), std::move(v[1]), std::move(v[2]),
+                    std::move(v[3]), std::move(v[4]), index};
+}
+
+bool PointRow::blank() const
+{
+    return var_name.get().trimmed().isEmpty() && var_a.get().trimmed().isEmpty() &&
+           var_b.get().trimmed().isEmpty();
+}
+
 void PointRow::set_result(const QString &text, const QString &copy, bool ok)
 {
     converted_ = false;
     copy_ = copy;
     line_ = text;
     ok_ = ok;
-    if (view)
-        view->refresh_result();
+    changed();
 }
 
 void PointRow::show_conversion(const ResultRecord &record, Direction direction)
@@ -77,8 +83,7 @@ void PointRow::show_conversion(const ResultRecord &record, Direction direction)
     converted_record_.c1 = record.c1;
     converted_record_.c2 = record.c2;
     converted_record_.z = record.z;
-    if (view)
-        view->refresh_result();
+    changed();
 }
 
 QString PointRow::result_line() const
@@ -91,31 +96,10 @@ QString PointRow::result_text() const
     return converted_ ? copy_text(converted_record_, direction_) : copy_;
 }
 
-QString PointRow::bg() const
+void PointRow::changed()
 {
-    return index % 2 == 0 ? Theme::PANEL : Theme::PANEL_ALT;
-}
-
-void PointRow::copy_result()
-{
-    const QString text = result_text();
-    if (text.isEmpty())
-        return;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-    app->status(QStringLiteral("Copiat: ") + text);
-}
-
-void PointRow::del()
-{
-    app->delete_row(this);
-}
-
-void PointRow::destroy()
-{
-    if (view && app->table)
-        app->table->release(this);
+    if (session_)
+        session_->row_changed(index);
 }
 
 } // namespace velamira

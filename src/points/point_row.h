@@ -1,6 +1,7 @@
 #pragma once
-// One row of the point table. The row's data lives here; its widgets exist
-// only while the row is on screen (see PointTable), bound through `view`.
+// One row of the point table as data: five texts, its position and what its
+// result line shows. The table's widgets show the rows on screen and follow
+// the session's signals.
 #include "points/converter.h"
 
 #include <QString>
@@ -8,41 +9,44 @@
 
 namespace velamira {
 
-class App;
 class PointRow;
-class RowWidget;
+class Session;
 
 enum class Field { name, a, b, z, desc };
 
-// One of the five texts of a row. Setting it updates the row's widgets when
-// the row is on screen.
+// One of the five texts of a row. set() tells the session, so the widgets
+// showing the row follow; edit() is for those widgets themselves.
 class TextVar {
 public:
     const QString &get() const { return value_; }
     void set(const QString &value);
+    // Takes a text typed into the row's field, which shows it already.
+    void edit(const QString &value) { value_ = value; }
 
 private:
     friend class PointRow;
-    friend class RowWidget;
     QString value_;
     PointRow *row_ = nullptr;
 };
 
 class PointRow {
 public:
-    PointRow(App *app, int index);
-    ~PointRow();
+    PointRow(Session *session, int index);
     PointRow(const PointRow &) = delete;
     PointRow &operator=(const PointRow &) = delete;
 
-    App *app;
-    int index; // position in App::rows, kept current by App::_reindex
+    int index; // position in Session::rows, kept current by the session
     TextVar var_name, var_a, var_b, var_z, var_desc;
-    RowWidget *view = nullptr; // the widgets showing this row, while on screen
 
     TextVar &var(Field field);
+    const TextVar &var(Field field) const;
     // Name, A, B, Z and description, each trimmed.
     std::array<QString, 5> get_values() const;
+    // The same as the input of a conversion.
+    RowTexts texts() const;
+    // Whether the name and both coordinates are blank.
+    bool blank() const;
+
     // Shows a result (ok) or an error on the result line; Copy is enabled
     // exactly when `copy` is not empty.
     void set_result(const QString &text, const QString &copy = {}, bool ok = true);
@@ -53,16 +57,12 @@ public:
     QString result_text() const; // what Copy puts on the clipboard; empty when nothing
     bool result_ok() const { return ok_; }
     bool copy_enabled() const { return converted_ || !copy_.isEmpty(); }
-    // The stripe colour of the row's position.
-    QString bg() const;
-
-    void paste_here();
-    void copy_result();
-    void del();
-    // Releases the row's widgets; the caller removes the row from App::rows.
-    void destroy();
 
 private:
+    friend class TextVar;
+    void changed();
+
+    Session *session_;
     QString line_, copy_;
     bool ok_ = true;
     bool converted_ = false;
