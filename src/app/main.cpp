@@ -44,8 +44,10 @@ int main(int argc, char **argv)
 
     QWidget root;
     velamira::set_app_icon(&root);
-    velamira::style_scrollbars();
-    velamira::apply_dialog_palette();
+    // The session starts in the Dark theme.
+    const velamira::Palette &start_palette = velamira::Theme::palette(QStringLiteral("Dark"));
+    velamira::style_scrollbars(start_palette);
+    velamira::apply_dialog_palette(start_palette);
     velamira::App app(&root, components);
     // Files named on the command line ("Open with", the desktop entry's %F)
     // open as their import commands would, once the window is up.

@@ -9,7 +9,8 @@ namespace {
 
 // Role order: BG, PANEL, PANEL_ALT, BROWN, BROWN_SOFT, TEAL, TEAL_SOFT, TEXT,
 // TEXT_DIM, BORDER, FIELD_BG, DANGER.
-const std::array<std::pair<const char *, Palette>, 6> THEMES = {{
+using Colours = std::array<const char *, 12>;
+const std::array<std::pair<const char *, Colours>, 6> THEMES = {{
     {"Dark",
      {"#1d1a17", "#272320", "#322c27", "#a9733f", "#c89b6e", "#2f9e8f", "#46c2b0", "#ece4da",
       "#9a8f82", "#46403a", "#15120f", "#c25b4a"}},
@@ -30,16 +31,54 @@ const std::array<std::pair<const char *, Palette>, 6> THEMES = {{
       "#8f8f8f", "#3d3d3d", "#121212", "#c25b4a"}},
 }};
 
-const QStringList LIGHT_THEMES = {QStringLiteral("Light")};
+Palette make_palette(const char *name, const Colours &c)
+{
+    auto q = [](const char *s) { return QString::fromLatin1(s); };
+    return {QString::fromLatin1(qstrcmp(name, "Light") == 0 ? "light" : "dark"),
+            q(c[0]),
+            q(c[1]),
+            q(c[2]),
+            q(c[3]),
+            q(c[4]),
+            q(c[5]),
+            q(c[6]),
+            q(c[7]),
+            q(c[8]),
+            q(c[9]),
+            q(c[10]),
+            q(c[11])};
+}
+
+// Made once, read-only afterwards.
+const std::array<Palette, 6> &palettes()
+{
+    static const std::array<Palette, 6> all = [] {
+        std::array<Palette, 6> out;
+        for (std::size_t i = 0; i < THEMES.size(); ++i)
+            out[i] = make_palette(THEMES[i].first, THEMES[i].second);
+        return out;
+    }();
+    return all;
+}
 
 } // namespace
 
-const Palette *find_palette(const QString &name)
+QString Theme::canonical_name(const QString &requested)
 {
-    for (const auto &[theme, palette] : THEMES)
-        if (name == QLatin1String(theme))
-            return &palette;
-    return nullptr;
+    if (requested == QLatin1String("dark"))
+        return QStringLiteral("Dark");
+    if (requested == QLatin1String("light"))
+        return QStringLiteral("Light");
+    return requested;
+}
+
+const Palette &Theme::palette(const QString &name)
+{
+    const QString canonical = canonical_name(name);
+    for (std::size_t i = 0; i < THEMES.size(); ++i)
+        if (canonical == QLatin1String(THEMES[i].first))
+            return palettes()[i];
+    return palettes()[0];
 }
 
 QStringList Theme::names()
@@ -48,32 +87,6 @@ QStringList Theme::names()
     for (const auto &entry : THEMES)
         out << QString::fromLatin1(entry.first);
     return out;
-}
-
-void Theme::apply(const QString &requested)
-{
-    QString name = requested;
-    if (name == QLatin1String("dark"))
-        name = QStringLiteral("Dark");
-    else if (name == QLatin1String("light"))
-        name = QStringLiteral("Light");
-    const Palette *p = find_palette(name);
-    if (!p)
-        p = find_palette(QStringLiteral("Dark"));
-    NAME = name;
-    MODE = LIGHT_THEMES.contains(name) ? QStringLiteral("light") : QStringLiteral("dark");
-    BG = p->BG;
-    PANEL = p->PANEL;
-    PANEL_ALT = p->PANEL_ALT;
-    BROWN = p->BROWN;
-    BROWN_SOFT = p->BROWN_SOFT;
-    TEAL = p->TEAL;
-    TEAL_SOFT = p->TEAL_SOFT;
-    TEXT = p->TEXT;
-    TEXT_DIM = p->TEXT_DIM;
-    BORDER = p->BORDER;
-    FIELD_BG = p->FIELD_BG;
-    DANGER = p->DANGER;
 }
 
 } // namespace velamira

@@ -22,16 +22,15 @@ TEST(Theme, ApplyNamesModesAndColours)
         {"LIGHT", "LIGHT", "dark", "#1d1a17", "#c25b4a"},
     };
     for (const auto &c : cases) {
-        Theme::apply(QString::fromLatin1(c.requested));
-        EXPECT_EQ(Theme::NAME, QLatin1String(c.name)) << c.requested;
-        EXPECT_EQ(Theme::MODE, QLatin1String(c.mode)) << c.requested;
-        EXPECT_EQ(Theme::BG, QLatin1String(c.bg)) << c.requested;
-        EXPECT_EQ(Theme::DANGER, QLatin1String(c.danger)) << c.requested;
+        const QString name = Theme::canonical_name(QString::fromLatin1(c.requested));
+        EXPECT_EQ(name, QLatin1String(c.name)) << c.requested;
+        const Palette &palette = Theme::palette(name);
+        EXPECT_EQ(palette.MODE, QLatin1String(c.mode)) << c.requested;
+        EXPECT_EQ(palette.BG, QLatin1String(c.bg)) << c.requested;
+        EXPECT_EQ(palette.DANGER, QLatin1String(c.danger)) << c.requested;
     }
-    Theme::apply("Sunset");
-    EXPECT_EQ(Theme::TEAL_SOFT, "#f08fab");
-    EXPECT_EQ(Theme::FIELD_BG, "#1c0f13");
-    Theme::apply("Dark");
+    EXPECT_EQ(Theme::palette("Sunset").TEAL_SOFT, "#f08fab");
+    EXPECT_EQ(Theme::palette("Sunset").FIELD_BG, "#1c0f13");
     EXPECT_EQ(Theme::names(), QStringList({"Dark", "Light", "Ocean", "Forest", "Sunset", "Mono"}));
 }
 

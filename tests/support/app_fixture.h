@@ -28,7 +28,6 @@ protected:
     {
         app = nullptr;
         root.reset();
-        Theme::apply(QStringLiteral("Dark")); // the palette is process-wide
     }
 
     void make(Components components)

@@ -51,7 +51,9 @@ QString missing_components_hint(const Components &c)
 App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl,
          const QString &profiles_file_path)
     : QObject(root_window), root(root_window), components(available),
-      dialogs(dialog_impl ? std::move(dialog_impl) : std::make_unique<QtDialogs>(root_window)),
+      dialogs(dialog_impl ? std::move(dialog_impl)
+                          : std::make_unique<QtDialogs>(
+                                root_window, [this]() -> const Palette & { return palette(); })),
       profiles_file(profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path),
       session_(new Session(this))
 {
@@ -113,7 +115,7 @@ App::~App()
 
 void App::_style_root()
 {
-    root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(Theme::BG));
+    root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(palette().BG));
     // A window not yet shown keeps the colours of its first style sheet
     // unless it is polished again.
     root->style()->unpolish(root);
@@ -148,8 +150,9 @@ namespace {
 // The product name split after its fourth letter, each half clickable.
 void add_wordmark(App *app, QHBoxLayout *layout, const QString &font, QWidget *parent)
 {
-    for (const auto &[text, color] : {std::pair{QStringLiteral("Vela"), Theme::BROWN_SOFT},
-                                      std::pair{QStringLiteral("Mira"), Theme::TEAL_SOFT}}) {
+    for (const auto &[text, color] :
+         {std::pair{QStringLiteral("Vela"), app->palette().BROWN_SOFT},
+          std::pair{QStringLiteral("Mira"), app->palette().TEAL_SOFT}}) {
         QLabel *half = styled_label(text, color, font, parent);
         half->setCursor(Qt::PointingHandCursor);
         half->setProperty("wordmark", true);
@@ -169,9 +172,9 @@ void App::_build_header()
     auto *line = new QHBoxLayout;
     line->setSpacing(0);
     add_wordmark(this, line, css_font(20, true), header);
-    line->addWidget(styled_label(QStringLiteral("  Orvanta"), Theme::TEXT,
+    line->addWidget(styled_label(QStringLiteral("  Orvanta"), palette().TEXT,
                                  css_font(17, false, QStringLiteral("Segoe UI Semibold")), header));
-    line->addWidget(styled_label(QStringLiteral("  ·  Convertor de coordonate"), Theme::TEXT_DIM,
+    line->addWidget(styled_label(QStringLiteral("  ·  Convertor de coordonate"), palette().TEXT_DIM,
                                  css_font(12), header));
     line->addStretch(1);
     v->addLayout(line);
@@ -179,15 +182,15 @@ void App::_build_header()
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(2, 0, 2, 0);
     lines->addWidget(
-        styled_label(QString::fromUtf8(SUBTITLE), Theme::TEXT_DIM, css_font(9), header));
-    lbl_prec = styled_label(QString(), Theme::BROWN_SOFT, css_font(8), header);
+        styled_label(QString::fromUtf8(SUBTITLE), palette().TEXT_DIM, css_font(9), header));
+    lbl_prec = styled_label(QString(), palette().BROWN_SOFT, css_font(8), header);
     _update_precision_label();
     lines->addWidget(lbl_prec);
     lbl_warning = nullptr;
     const QString hint = missing_components_hint(components);
     if (!hint.isEmpty()) {
         lbl_warning =
-            styled_label(QStringLiteral("⚠ ") + hint, Theme::DANGER, css_font(9, true), header);
+            styled_label(QStringLiteral("⚠ ") + hint, palette().DANGER, css_font(9, true), header);
         lines->addWidget(lbl_warning);
     }
     v->addLayout(lines);
@@ -198,10 +201,10 @@ void App::_update_precision_label()
 {
     if (!lbl_prec)
         return;
-    QString text, color = Theme::BROWN_SOFT;
+    QString text, color = palette().BROWN_SOFT;
     if (_transdat_active()) {
         text = QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski 1942)");
-        color = Theme::TEAL_SOFT;
+        color = palette().TEAL_SOFT;
     } else if (grid_name()) {
         text = QStringLiteral("Transformare standard (EPSG), cu abateri până la 1,5 m. Bifează "
                               "„Folosește TransDatRO (ANCPI)” pentru precizie ANCPI.");
@@ -236,7 +239,7 @@ void App::_build_toolbar()
     auto mkbtn = [&](QHBoxLayout *row, const QString &text, std::function<void()> command,
                      const QString &color,
                      const QString &text_color = QString::fromLatin1(Theme::ON_TEAL)) {
-        const QString hover = color == Theme::BROWN ? Theme::BROWN_SOFT : Theme::TEAL_SOFT;
+        const QString hover = color == palette().BROWN ? palette().BROWN_SOFT : palette().TEAL_SOFT;
         QPushButton *b = flat_button(text,
                                      {.background = color,
                                       .text = text_color,
@@ -256,29 +259,30 @@ void App::_build_toolbar()
     };
 
     const QString on_brown = QString::fromLatin1(Theme::ON_BROWN);
-    QHBoxLayout *row1 = mkrow(QStringLiteral("Adăugare / Import:"), Theme::BROWN_SOFT);
+    QHBoxLayout *row1 = mkrow(QStringLiteral("Adăugare / Import:"), palette().BROWN_SOFT);
     mkbtn(
-        row1, QStringLiteral("➕  Adaugă rând"), [this] { add_row(true); }, Theme::BROWN, on_brown);
-    mkbtn(
-        row1, QStringLiteral("📂  Importă fișier"), [this] { import_file(); }, Theme::BROWN,
+        row1, QStringLiteral("➕  Adaugă rând"), [this] { add_row(true); }, palette().BROWN,
         on_brown);
     mkbtn(
-        row1, QStringLiteral("🌐  Adaugă din KML/KMZ"), [this] { import_kml(); }, Theme::BROWN,
+        row1, QStringLiteral("📂  Importă fișier"), [this] { import_file(); }, palette().BROWN,
         on_brown);
     mkbtn(
-        row1, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); }, Theme::TEAL);
-    mkbtn(
-        row1, QStringLiteral("🔄  Convertește"), [this] { convert_all(false); }, Theme::BROWN,
+        row1, QStringLiteral("🌐  Adaugă din KML/KMZ"), [this] { import_kml(); }, palette().BROWN,
         on_brown);
-    QHBoxLayout *row2 = mkrow(QStringLiteral("Export:"), Theme::TEAL_SOFT);
     mkbtn(
-        row2, QStringLiteral("📄  Export TXT"), [this] { export_txt(); }, Theme::TEAL);
+        row1, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); }, palette().TEAL);
     mkbtn(
-        row2, QStringLiteral("💾  Export DXF (TopoLT)"), [this] { export_dxf(); }, Theme::TEAL);
+        row1, QStringLiteral("🔄  Convertește"), [this] { convert_all(false); }, palette().BROWN,
+        on_brown);
+    QHBoxLayout *row2 = mkrow(QStringLiteral("Export:"), palette().TEAL_SOFT);
     mkbtn(
-        row2, QStringLiteral("🌍  Export KML / KMZ"), [this] { export_kml(); }, Theme::TEAL);
+        row2, QStringLiteral("📄  Export TXT"), [this] { export_txt(); }, palette().TEAL);
     mkbtn(
-        row2, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); }, Theme::BROWN,
+        row2, QStringLiteral("💾  Export DXF (TopoLT)"), [this] { export_dxf(); }, palette().TEAL);
+    mkbtn(
+        row2, QStringLiteral("🌍  Export KML / KMZ"), [this] { export_kml(); }, palette().TEAL);
+    mkbtn(
+        row2, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); }, palette().BROWN,
         on_brown);
     main_layout->addWidget(bar);
 }
@@ -288,19 +292,20 @@ void App::_build_footer()
     auto *footer = new QWidget(root);
     footer->setObjectName(QStringLiteral("footer"));
     footer->setAttribute(Qt::WA_StyledBackground);
-    footer->setStyleSheet(QStringLiteral("QWidget#footer { background: %1; }").arg(Theme::PANEL));
+    footer->setStyleSheet(
+        QStringLiteral("QWidget#footer { background: %1; }").arg(palette().PANEL));
     footer->setFixedHeight(34);
     auto *h = new QHBoxLayout(footer);
     h->setContentsMargins(14, 0, 14, 0);
     h->setSpacing(0);
     const QString font = css_font(9);
-    status_lbl = styled_label(QStringLiteral("Gata."), Theme::TEXT_DIM, font, footer);
+    status_lbl = styled_label(QStringLiteral("Gata."), palette().TEXT_DIM, font, footer);
     status_lbl->setAccessibleName(status_lbl->text());
     status_lbl->setAccessibleDescription(QStringLiteral("status"));
     h->addWidget(status_lbl, 1);
-    h->addWidget(styled_label(QStringLiteral("© 2026 "), Theme::TEXT_DIM, font, footer));
+    h->addWidget(styled_label(QStringLiteral("© 2026 "), palette().TEXT_DIM, font, footer));
     add_wordmark(this, h, css_font(9, true), footer);
-    h->addWidget(styled_label(QStringLiteral(" · Toate drepturile rezervate."), Theme::TEXT_DIM,
+    h->addWidget(styled_label(QStringLiteral(" · Toate drepturile rezervate."), palette().TEXT_DIM,
                               font, footer));
     main_layout->addWidget(footer);
 }

@@ -3,6 +3,7 @@
 // every command. Commands report their outcome in the status line and their
 // problems through `dialogs`.
 #include "app/core/profiles.h"
+#include "base/theme.h"
 #include "base/ui/dialogs.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
@@ -57,6 +58,8 @@ public:
     QWidget *root;
     // What the user works on: rows, choices, results, the last saved file.
     Session &session() { return *session_; }
+    // The colours of the session's theme.
+    const Palette &palette() const { return Theme::palette(session_->theme_name()); }
     const Session &session() const { return *session_; }
     const Session::Rows &rows() const { return session_->rows(); }
     // The PROJ transformations and the provider of the official one.

@@ -13,7 +13,7 @@ namespace {
 
 // The bar in BG, bold; its drop-down menus in PANEL; the active entry of
 // either in TEAL with the dark text that every TEAL surface carries.
-QString menubar_sheet()
+QString menubar_sheet(const Palette &pal)
 {
     return QStringLiteral(
                "QMenuBar { background: %1; color: %2; font: %3; border: 0; }"
@@ -26,8 +26,8 @@ QString menubar_sheet()
                "QMenu::indicator { width: 12px; height: 12px; margin-left: 6px;"
                " background: %9; border: 1px solid %8; }"
                "QMenu::indicator:checked { background: %10; }")
-        .arg(Theme::BG, Theme::TEXT, css_font(9, true), Theme::TEAL, QLatin1String(Theme::ON_TEAL),
-             Theme::PANEL, css_font(9), Theme::BORDER, Theme::FIELD_BG, Theme::TEAL_SOFT);
+        .arg(pal.BG, pal.TEXT, css_font(9, true), pal.TEAL, QLatin1String(Theme::ON_TEAL),
+             pal.PANEL, css_font(9), pal.BORDER, pal.FIELD_BG, pal.TEAL_SOFT);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void App::_build_menubar()
 {
     delete menubar; // a rebuild replaces the earlier bar
     menubar = new QMenuBar(root);
-    menubar->setStyleSheet(menubar_sheet());
+    menubar->setStyleSheet(menubar_sheet(palette()));
     menubar->setAccessibleName(QStringLiteral("Meniu"));
 
     auto add_menu = [this](const QString &title) {

@@ -18,8 +18,8 @@ namespace velamira {
 
 void App::toggle_theme()
 {
-    _rebuild_with_theme(Theme::NAME == QLatin1String("Light") ? QStringLiteral("Dark")
-                                                              : QStringLiteral("Light"));
+    _rebuild_with_theme(session_->theme_name() == QLatin1String("Light") ? QStringLiteral("Dark")
+                                                                         : QStringLiteral("Light"));
 }
 
 void App::_aplica_tema_meniu(const QString &nume)
@@ -80,8 +80,7 @@ void App::_rebuild_with_theme(const QString &nume)
     // as the fields show them, and the results go.
     const QString bulk = bulk_text ? bulk_text->toPlainText() : QString();
     _destroy_interface();
-    Theme::apply(nume);
-    session_->set_theme_name(Theme::NAME);
+    session_->set_theme_name(Theme::canonical_name(nume));
     _style_root();
     {
         const QSignalBlocker quiet(session_); // no widgets to follow yet
@@ -93,11 +92,11 @@ void App::_rebuild_with_theme(const QString &nume)
         }
     }
     session_->set_results({});
-    style_scrollbars();
-    apply_dialog_palette();
+    style_scrollbars(palette());
+    apply_dialog_palette(palette());
     _build_interface();
     bulk_text->setPlainText(bulk);
-    status(QStringLiteral("Temă: ") + Theme::NAME);
+    status(QStringLiteral("Temă: ") + session_->theme_name());
 }
 
 } // namespace velamira

@@ -46,10 +46,10 @@ void install_translations(QCoreApplication *application)
         delete qt;
 }
 
-void apply_dialog_palette()
+void apply_dialog_palette(const Palette &pal)
 {
-    const QColor bg(Theme::BG), panel(Theme::PANEL), text(Theme::TEXT), dim(Theme::TEXT_DIM),
-        field(Theme::FIELD_BG), accent(Theme::TEAL), border(Theme::BORDER);
+    const QColor bg(pal.BG), panel(pal.PANEL), text(pal.TEXT), dim(pal.TEXT_DIM),
+        field(pal.FIELD_BG), accent(pal.TEAL), border(pal.BORDER);
     QPalette p;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(group, QPalette::Window, bg);
@@ -60,12 +60,12 @@ void apply_dialog_palette()
         p.setColor(group, QPalette::PlaceholderText, dim);
         p.setColor(group, QPalette::Button, panel);
         p.setColor(group, QPalette::ButtonText, text);
-        p.setColor(group, QPalette::BrightText, QColor(Theme::DANGER));
+        p.setColor(group, QPalette::BrightText, QColor(pal.DANGER));
         p.setColor(group, QPalette::Highlight, accent);
         p.setColor(group, QPalette::HighlightedText, QColor(Theme::ON_TEAL));
         p.setColor(group, QPalette::ToolTipBase, panel);
         p.setColor(group, QPalette::ToolTipText, text);
-        p.setColor(group, QPalette::Link, QColor(Theme::TEAL_SOFT));
+        p.setColor(group, QPalette::Link, QColor(pal.TEAL_SOFT));
         p.setColor(group, QPalette::Light, panel.lighter(130));
         p.setColor(group, QPalette::Midlight, panel.lighter(115));
         p.setColor(group, QPalette::Mid, border);

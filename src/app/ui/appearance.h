@@ -6,6 +6,8 @@ class QCoreApplication;
 
 namespace velamira {
 
+struct Palette;
+
 // Maps "Segoe UI", "Segoe UI Semibold" and "Consolas" to close fonts that a
 // Debian system has, with the colour emoji font ahead of any black-and-white
 // symbol font.
@@ -15,6 +17,6 @@ void install_font_substitutions();
 void install_translations(QCoreApplication *application);
 // The application palette from the active Theme: message boxes, file dialogs
 // and prompts follow the theme of the window.
-void apply_dialog_palette();
+void apply_dialog_palette(const Palette &palette);
 
 } // namespace velamira

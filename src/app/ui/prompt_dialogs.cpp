@@ -24,16 +24,17 @@ namespace {
 // A modal prompt holding one result slot, empty until `accept_value` fills it.
 class PromptDialog : public QDialog {
 public:
-    PromptDialog(QWidget *parent, const QString &title, const QString &prompt) : QDialog(parent)
+    PromptDialog(QWidget *parent, const Palette &pal, const QString &title, const QString &prompt)
+        : QDialog(parent), pal_(pal)
     {
         setWindowTitle(title);
         setObjectName(QStringLiteral("prompt"));
-        setStyleSheet(QStringLiteral("QDialog#prompt { background: %1; }").arg(Theme::BG));
+        setStyleSheet(QStringLiteral("QDialog#prompt { background: %1; }").arg(pal.BG));
         layout_ = new QVBoxLayout(this);
         layout_->setContentsMargins(20, 18, 20, 8);
         layout_->setSpacing(0);
         layout_->setSizeConstraint(QLayout::SetFixedSize);
-        QLabel *label = styled_label(prompt, Theme::TEXT, css_font(10), this);
+        QLabel *label = styled_label(prompt, pal.TEXT, css_font(10), this);
         layout_->addWidget(label);
         layout_->addSpacing(12); // 6 below the label, 6 above the field
     }
@@ -41,21 +42,22 @@ public:
     // Adds the field or list, then the row of "OK" and "Anulează".
     void finish(QWidget *input, std::function<void()> ok)
     {
+        const Palette &pal = pal_;
         layout_->addWidget(input);
         layout_->addSpacing(6 + 14);
         auto *row = new QHBoxLayout;
         row->setSpacing(12); // 6 on either side of each button
         row->addStretch(1);
         QPushButton *ok_button = flat_button(QStringLiteral("OK"),
-                                             {.background = Theme::TEAL,
+                                             {.background = pal.TEAL,
                                               .text = QLatin1String(Theme::ON_TEAL),
                                               .font = css_font(10, true),
                                               .pad_x = 18,
                                               .pad_y = 5},
                                              this);
         QPushButton *cancel = flat_button(QStringLiteral("Anulează"),
-                                          {.background = Theme::PANEL,
-                                           .text = Theme::TEXT,
+                                          {.background = pal.PANEL,
+                                           .text = pal.TEXT,
                                            .font = css_font(10),
                                            .pad_x = 14,
                                            .pad_y = 5},
@@ -93,6 +95,7 @@ protected:
     }
 
 private:
+    const Palette &pal_;
     QVBoxLayout *layout_;
 };
 
@@ -134,13 +137,13 @@ int chars_wide(const QWidget *w, int count)
 
 std::optional<QString> QtDialogs::ask_text(const QString &title, const QString &prompt)
 {
-    PromptDialog dialog(parent_, title, prompt);
+    const Palette &pal = palette_();
+    PromptDialog dialog(parent_, pal, title, prompt);
     auto *field = new QLineEdit(&dialog);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid"
                                         " %3; font: %4; selection-background-color: %5; }")
-                             .arg(Theme::FIELD_BG, Theme::TEXT, Theme::BORDER,
-                                  css_font(11, false, QStringLiteral("Consolas")),
-                                  Theme::TEAL_SOFT));
+                             .arg(pal.FIELD_BG, pal.TEXT, pal.BORDER,
+                                  css_font(11, false, QStringLiteral("Consolas")), pal.TEAL_SOFT));
     field->setAccessibleName(prompt);
     field->setFixedWidth(chars_wide(field, 30) + 8);
     auto ok = [&dialog, field] { dialog.accept_value(strip_blank(field->text()).toString()); };
@@ -154,13 +157,14 @@ std::optional<QString> QtDialogs::ask_text(const QString &title, const QString &
 std::optional<QString> QtDialogs::choose_from_list(const QString &title, const QString &prompt,
                                                    const QStringList &options)
 {
-    PromptDialog dialog(parent_, title, prompt);
+    const Palette &pal = palette_();
+    PromptDialog dialog(parent_, pal, title, prompt);
     auto *list = new QListWidget(&dialog);
     list->setStyleSheet(
         QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid %3;"
                        " font: %4; outline: 0; }"
                        "QListWidget::item:selected { background: %5; color: %6; }")
-            .arg(Theme::FIELD_BG, Theme::TEXT, Theme::BORDER, css_font(10), Theme::TEAL,
+            .arg(pal.FIELD_BG, pal.TEXT, pal.BORDER, css_font(10), pal.TEAL,
                  QLatin1String(Theme::ON_TEAL)));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

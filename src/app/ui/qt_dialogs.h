@@ -1,7 +1,10 @@
 #pragma once
 // The dialogs of the running program: Qt's message boxes and file dialogs
 // and the program's own prompts.
+#include "base/theme.h"
 #include "base/ui/dialogs.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -10,7 +13,11 @@ namespace velamira {
 // The real dialogs, modal over `parent`.
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(QWidget *parent) : parent_(parent) {}
+    // `palette` gives the colours of the theme in use when a prompt opens.
+    QtDialogs(QWidget *parent, std::function<const Palette &()> palette)
+        : parent_(parent), palette_(std::move(palette))
+    {
+    }
     void info(const QString &title, const QString &text) override;
     void warning(const QString &title, const QString &text) override;
     void error(const QString &title, const QString &text) override;
@@ -25,6 +32,7 @@ public:
 
 private:
     QWidget *parent_;
+    std::function<const Palette &()> palette_;
 };
 
 } // namespace velamira

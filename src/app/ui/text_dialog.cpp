@@ -40,7 +40,8 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(titlu);
     dialog->setObjectName(QStringLiteral("text_dialog"));
-    dialog->setStyleSheet(QStringLiteral("QDialog#text_dialog { background: %1; }").arg(Theme::BG));
+    dialog->setStyleSheet(
+        QStringLiteral("QDialog#text_dialog { background: %1; }").arg(palette().BG));
 
     if (root->layout())
         root->layout()->activate(); // the main window's geometry is current
@@ -50,11 +51,11 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(12);
     auto *text = new QPlainTextEdit(dialog);
-    text->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; color: %2; font: %3;"
-                       " border: 1px solid %4; padding: 12px 14px;"
-                       " selection-background-color: %5; }")
-            .arg(Theme::FIELD_BG, Theme::TEXT, css_font(10), Theme::BORDER, Theme::TEAL_SOFT));
+    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; font: %3;"
+                                       " border: 1px solid %4; padding: 12px 14px;"
+                                       " selection-background-color: %5; }")
+                            .arg(palette().FIELD_BG, palette().TEXT, css_font(10), palette().BORDER,
+                                 palette().TEAL_SOFT));
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setWordWrapMode(QTextOption::WordWrap);
     text->setPlainText(continut);
@@ -63,12 +64,12 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     v->addWidget(text, 1);
 
     QPushButton *close = flat_button(QStringLiteral("Închide"),
-                                     {.background = Theme::BROWN,
+                                     {.background = palette().BROWN,
                                       .text = QLatin1String(Theme::ON_BROWN),
                                       .font = css_font(10, true),
                                       .pad_x = 16,
                                       .pad_y = 6,
-                                      .pressed_background = Theme::BROWN_SOFT},
+                                      .pressed_background = palette().BROWN_SOFT},
                                      dialog);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, dialog, &QDialog::close);

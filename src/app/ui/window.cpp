@@ -122,7 +122,7 @@ QString arrow_image(bool up, const QString &color)
 
 } // namespace
 
-void style_scrollbars()
+void style_scrollbars(const Palette &pal)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
@@ -139,8 +139,7 @@ void style_scrollbars()
             "QScrollBar::down-arrow:vertical { image: url(%4); width: 9px; height: 6px; }"
             "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {"
             " background: none; }")
-            .arg(Theme::PANEL, Theme::BROWN, arrow_image(true, Theme::TEXT),
-                 arrow_image(false, Theme::TEXT)));
+            .arg(pal.PANEL, pal.BROWN, arrow_image(true, pal.TEXT), arrow_image(false, pal.TEXT)));
 }
 
 } // namespace velamira

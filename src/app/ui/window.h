@@ -4,6 +4,8 @@ class QWidget;
 
 namespace velamira {
 
+struct Palette;
+
 // Gives the window the program's icon: on Windows from "velamira.ico" when it
 // loads, otherwise from the "icon_{size}.png" images, which then also become
 // every later window's icon. A missing or unreadable file is skipped silently.
@@ -16,7 +18,7 @@ struct WindowGeometry {
 };
 WindowGeometry centred_geometry(int sw, int sh, int w, int h);
 // The flat widget style with the palette's scrollbar colours.
-void style_scrollbars();
+void style_scrollbars(const Palette &palette);
 // Makes assistive tools (screen readers, the desktop's accessibility bus) see
 // `root`, a plain widget, as the program's window (a frame) rather than as
 // an anonymous filler.

@@ -63,7 +63,7 @@ void App::_build_direction()
     h->setContentsMargins(18, 8, 18, 2);
     h->setSpacing(0);
     h->addWidget(
-        styled_label(QStringLiteral("Direcție:"), Theme::BROWN_SOFT, css_font(10, true), bar));
+        styled_label(QStringLiteral("Direcție:"), palette().BROWN_SOFT, css_font(10, true), bar));
     h->addSpacing(10);
 
     const QString check_style =
@@ -74,9 +74,10 @@ void App::_build_direction()
                        "%1::indicator:checked { background: %5; }");
     auto mkradio = [&](const QString &text, Direction value) {
         auto *r = new QRadioButton(text, bar);
-        r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), Theme::BG, Theme::TEXT,
-                                         css_font(10), Theme::TEAL_SOFT, Theme::FIELD_BG,
-                                         Theme::BORDER, QStringLiteral("border-radius: 6px;")));
+        r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), palette().BG,
+                                         palette().TEXT, css_font(10), palette().TEAL_SOFT,
+                                         palette().FIELD_BG, palette().BORDER,
+                                         QStringLiteral("border-radius: 6px;")));
         r->setCursor(Qt::PointingHandCursor);
         r->setAccessibleName(text);
         r->setChecked(session_->direction() == value);
@@ -96,10 +97,11 @@ void App::_build_direction()
     if (!usable && session_->use_transdat())
         session_->set_use_transdat(false); // a choice that cannot take effect
     chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
-    chk_transdat->setStyleSheet(check_style.arg(
-        QStringLiteral("QCheckBox"), Theme::BG, usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM,
-        css_font(9, true), usable ? Theme::TEAL_SOFT : Theme::TEXT_DIM, Theme::FIELD_BG,
-        Theme::BORDER, QString()));
+    chk_transdat->setStyleSheet(check_style.arg(QStringLiteral("QCheckBox"), palette().BG,
+                                                usable ? palette().TEAL_SOFT : palette().TEXT_DIM,
+                                                css_font(9, true),
+                                                usable ? palette().TEAL_SOFT : palette().TEXT_DIM,
+                                                palette().FIELD_BG, palette().BORDER, QString()));
     chk_transdat->setCursor(Qt::PointingHandCursor);
     chk_transdat->setAccessibleName(chk_transdat->text());
     chk_transdat->setChecked(session_->use_transdat());
@@ -113,15 +115,15 @@ void App::_build_direction()
     h->addSpacing(6);
     h->addStretch(1);
 
-    btn_theme = flat_button(Theme::MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
-                                                                 : QStringLiteral("🌙  Dark"),
-                            {.background = Theme::PANEL,
-                             .text = Theme::TEXT,
+    btn_theme = flat_button(palette().MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
+                                                                    : QStringLiteral("🌙  Dark"),
+                            {.background = palette().PANEL,
+                             .text = palette().TEXT,
                              .font = css_font(9, true),
                              .pad_x = 12,
                              .pad_y = 4,
-                             .hover_background = Theme::PANEL_ALT,
-                             .hover_text = Theme::TEAL_SOFT},
+                             .hover_background = palette().PANEL_ALT,
+                             .hover_text = palette().TEAL_SOFT},
                             bar);
     connect(btn_theme, &QPushButton::clicked, this, [this] { toggle_theme(); });
     h->addWidget(btn_theme);

@@ -66,12 +66,13 @@ PointTable::PointTable(Session &session, RowCommands commands, QWidget *parent)
     : QFrame(parent), session_(session), commands_(std::move(commands))
 {
     setObjectName(QStringLiteral("table"));
+    const Palette &pal = Theme::palette(session_.theme_name());
     setStyleSheet(QStringLiteral("QFrame#table { background: %1; }"
                                  "QWidget#hdr { background: %2; }"
                                  "QWidget#hdr QLabel { color: %3; font: bold 9pt 'Segoe UI';"
                                  "  background: %2; }"
                                  "QWidget#canvas, QWidget#area { background: %4; }")
-                      .arg(Theme::BORDER, Theme::BG, Theme::BROWN_SOFT, Theme::PANEL));
+                      .arg(pal.BORDER, pal.BG, pal.BROWN_SOFT, pal.PANEL));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);

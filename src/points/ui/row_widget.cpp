@@ -17,7 +17,7 @@ namespace {
 
 // One style sheet per stripe colour, shared by every row of that parity: the
 // colours of the fields, buttons and result line follow the active palette.
-QString row_style(const QString &stripe)
+QString row_style(const Palette &pal, const QString &stripe)
 {
     return QStringLiteral(
                "QFrame#row { background: %1; border: none; }"
@@ -41,10 +41,9 @@ QString row_style(const QString &stripe)
                "QPushButton#del:hover { color: %14; }"
                "QLabel#result { background: %1; font: 8pt 'Consolas'; color: %3; }"
                "QLabel#result[ok=\"false\"] { color: %11; }")
-        .arg(stripe, Theme::FIELD_BG, Theme::TEAL_SOFT, Theme::TEXT, Theme::BROWN, Theme::BORDER,
-             Theme::TEAL, Theme::BROWN_SOFT, Theme::PANEL_ALT, Theme::TEXT_DIM, Theme::DANGER,
-             QLatin1String(Theme::ON_TEAL), QLatin1String(Theme::ON_BROWN),
-             QLatin1String(Theme::DELETE_HOVER));
+        .arg(stripe, pal.FIELD_BG, pal.TEAL_SOFT, pal.TEXT, pal.BROWN, pal.BORDER, pal.TEAL,
+             pal.BROWN_SOFT, pal.PANEL_ALT, pal.TEXT_DIM, pal.DANGER, QLatin1String(Theme::ON_TEAL),
+             QLatin1String(Theme::ON_BROWN), QLatin1String(Theme::DELETE_HOVER));
 }
 
 QPushButton *make_button(const QString &text, const char *name, QWidget *parent)
@@ -148,7 +147,8 @@ void RowWidget::set_parity(int parity)
     if (parity == parity_)
         return;
     parity_ = parity;
-    setStyleSheet(row_style(parity == 0 ? Theme::PANEL : Theme::PANEL_ALT));
+    const Palette &pal = Theme::palette(table_->session().theme_name());
+    setStyleSheet(row_style(pal, parity == 0 ? pal.PANEL : pal.PANEL_ALT));
 }
 
 void RowWidget::bind(PointRow *row)

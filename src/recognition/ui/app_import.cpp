@@ -79,15 +79,15 @@ void App::_build_bulk()
     auto *top = new QHBoxLayout;
     QLabel *title = styled_label(
         QStringLiteral("Lipește mai multe coordonate aici (o linie = un punct, în orice format):"),
-        Theme::BROWN_SOFT, css_font(9, true), frame);
+        palette().BROWN_SOFT, css_font(9, true), frame);
     top->addWidget(title, 1);
     QPushButton *button = flat_button(QStringLiteral("⮟ Descoperă și adaugă pe rânduri"),
-                                      {.background = Theme::TEAL,
+                                      {.background = palette().TEAL,
                                        .text = QLatin1String(Theme::ON_TEAL),
                                        .font = css_font(9, true),
                                        .pad_x = 10,
                                        .pad_y = 4,
-                                       .hover_background = Theme::TEAL_SOFT},
+                                       .hover_background = palette().TEAL_SOFT},
                                       frame);
     connect(button, &QPushButton::clicked, this, [this] { import_bulk(); });
     top->addWidget(button);
@@ -102,12 +102,12 @@ void App::_build_bulk()
     bulk_text = box;
     bulk_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     bulk_text->setAccessibleName(title->text());
-    bulk_text->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
-                       " border: 1px solid %3; font: 10pt 'Consolas';"
-                       " selection-background-color: %4; }"
-                       "QPlainTextEdit:focus { border: 1px solid %5; }")
-            .arg(Theme::FIELD_BG, Theme::TEXT, Theme::BORDER, Theme::TEAL_SOFT, Theme::BROWN));
+    bulk_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
+                                            " border: 1px solid %3; font: 10pt 'Consolas';"
+                                            " selection-background-color: %4; }"
+                                            "QPlainTextEdit:focus { border: 1px solid %5; }")
+                                 .arg(palette().FIELD_BG, palette().TEXT, palette().BORDER,
+                                      palette().TEAL_SOFT, palette().BROWN));
     const int line = bulk_text->fontMetrics().lineSpacing();
     bulk_text->setFixedHeight(4 * line + 2 * int(bulk_text->document()->documentMargin()) + 4);
     bulk_text->setPlainText(

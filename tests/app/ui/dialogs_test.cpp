@@ -149,7 +149,7 @@ TEST(AskText, ReturnsTheTrimmedTextOrNothing)
 {
     QWidget parent;
     parent.show();
-    QtDialogs dialogs(&parent);
+    QtDialogs dialogs(&parent, []() -> const Palette & { return Theme::palette("Dark"); });
     const struct {
         const char *what;
         const char *typed;
@@ -194,7 +194,7 @@ TEST(AskText, EscapeDoesNothing)
 {
     QWidget parent;
     parent.show();
-    QtDialogs dialogs(&parent);
+    QtDialogs dialogs(&parent, []() -> const Palette & { return Theme::palette("Dark"); });
     bool open_after_escape = false;
     const auto result =
         with_prompt([&] { return dialogs.ask_text("Profil", "Nume:"); },
@@ -212,7 +212,7 @@ TEST(ChooseFromList, ReturnsTheChosenLineOrNothing)
 {
     QWidget parent;
     parent.show();
-    QtDialogs dialogs(&parent);
+    QtDialogs dialogs(&parent, []() -> const Palette & { return Theme::palette("Dark"); });
     const QStringList profiles = {"Birou", "Teren Suceava", "Implicit"};
     auto line_centre = [](QListWidget *list, int row) {
         return list->visualItemRect(list->item(row)).center();
@@ -272,7 +272,7 @@ TEST(ChooseFromList, EnterEscapeAndARightDoubleClickDoNothing)
 {
     QWidget parent;
     parent.show();
-    QtDialogs dialogs(&parent);
+    QtDialogs dialogs(&parent, []() -> const Palette & { return Theme::palette("Dark"); });
     bool left_open = false;
     const auto result = with_prompt(
         [&] {

@@ -125,7 +125,7 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
         dialogs->list_answers.push_back(QString::fromUtf8(c.name));
         app->_profil_incarca_dialog();
         EXPECT_EQ(app->table != table, c.rebuilt) << c.name;
-        EXPECT_EQ(Theme::NAME, QLatin1String(c.theme)) << c.name;
+        EXPECT_EQ(app->session().theme_name(), QLatin1String(c.theme)) << c.name;
         EXPECT_EQ(app->session().direction() == Direction::wgs2st ? "wgs2st" : "st2wgs",
                   std::string(c.direction))
             << c.name;
@@ -170,7 +170,6 @@ TEST_F(ProfileCommands, DefaultOceanIsAppliedBeforeTheWindowIsShown)
     ScriptedDialogs *shown = scripted.get();
     App started(&window, Components{}, std::move(scripted), profiles_file());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(Theme::NAME, "Ocean");
     EXPECT_EQ(started.session().theme_name(), "Ocean");
     EXPECT_EQ(started.session().direction(), Direction::st2wgs);
     EXPECT_EQ(started.rows().size(), 2u);
@@ -195,7 +194,7 @@ TEST_F(ProfileCommands, StartUpIgnoresAMissingDefaultAndBadFiles)
     for (const QByteArray &bytes : files) {
         write_bytes(profiles_file(), bytes);
         make(Components{});
-        EXPECT_EQ(Theme::NAME, "Dark") << bytes.toStdString();
+        EXPECT_EQ(app->session().theme_name(), "Dark") << bytes.toStdString();
         EXPECT_EQ(app->rows().size(), 2u);
         EXPECT_TRUE(dialogs->shown.empty());
     }
@@ -278,12 +277,12 @@ TEST_F(ProfileCommands, ANameStartingWithAMarkWorksEverywhere)
     const QString name = QString(QChar(0xfeff)) + "A";
     write_bytes(profiles_file(), bytes);
     make(Components{});
-    EXPECT_EQ(Theme::NAME, "Light") << "the default is applied at start-up";
+    EXPECT_EQ(app->session().theme_name(), "Light") << "the default is applied at start-up";
 
     app->_rebuild_with_theme("Dark");
     dialogs->list_answers.push_back(name);
     app->_profil_incarca_dialog();
-    EXPECT_EQ(Theme::NAME, "Light");
+    EXPECT_EQ(app->session().theme_name(), "Light");
     EXPECT_EQ(last_dialog().text, QStringLiteral("Profilul „%1” a fost încărcat.").arg(name));
 
     dialogs->list_answers.push_back(name);

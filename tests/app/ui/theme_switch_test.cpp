@@ -50,7 +50,7 @@ TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
         settle();
         QTest::mouseClick(app->btn_theme, Qt::LeftButton);
         settle();
-        EXPECT_EQ(Theme::NAME, QLatin1String(c.to)) << c.from;
+        EXPECT_EQ(app->session().theme_name(), QLatin1String(c.to)) << c.from;
         EXPECT_EQ(app->session().theme_name(), QLatin1String(c.to)) << c.from;
         EXPECT_EQ(app->btn_theme->text(), QString::fromUtf8(c.button_after)) << c.from;
         EXPECT_EQ(status(), QStringLiteral("Temă: ") + c.to) << c.from;
@@ -129,8 +129,8 @@ TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
 TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
 {
     // As at start-up: application style sheet and palette already set.
-    style_scrollbars();
-    apply_dialog_palette();
+    style_scrollbars(Theme::palette("Dark"));
+    apply_dialog_palette(Theme::palette("Dark"));
     make(Components{});
     app->_afis_help();
     QWidget *guide = root->findChild<QDialog *>();
@@ -201,7 +201,7 @@ TEST_F(ThemeSwitch, NoButtonTextIsClippedInAnyTheme)
 TEST_F(ThemeSwitch, QtDialogsFollowThePaletteAndSpeakRomanian)
 {
     install_translations(qApp);
-    apply_dialog_palette();
+    apply_dialog_palette(app->palette());
     app->_rebuild_with_theme("Sunset");
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#241419"));
     EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor("#f4e6e2"));

@@ -99,7 +99,8 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     RowWidget *bad = app->table->widget_for(row(1));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->lbl_result->text(), "✕ Invalid coordinate");
-    EXPECT_EQ(bad->lbl_result->palette().color(QPalette::WindowText), QColor(Theme::DANGER));
+    EXPECT_EQ(bad->lbl_result->palette().color(QPalette::WindowText),
+              QColor(app->palette().DANGER));
     EXPECT_FALSE(bad->btn_copy->isEnabled());
     // cs2cs gives E 646876.3147, N 564814.3308.
     EXPECT_EQ(row(2)->result_line(), "Stereo70 →  Est(X)=646876.315  Nord(Y)=564814.331  Z=3.000");

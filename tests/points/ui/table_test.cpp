@@ -36,9 +36,9 @@ QColor painted_stripe(QWidget *row_widget)
     return image.pixelColor(2, image.height() / 2);
 }
 
-QColor stripe_of(int index)
+QColor stripe_of(const Palette &palette, int index)
 {
-    return QColor(index % 2 == 0 ? Theme::PANEL : Theme::PANEL_ALT);
+    return QColor(index % 2 == 0 ? palette.PANEL : palette.PANEL_ALT);
 }
 
 } // namespace
@@ -58,9 +58,9 @@ protected:
 TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
 {
     ASSERT_EQ(app->rows().size(), 2u);
-    ASSERT_NE(QColor(Theme::PANEL), QColor(Theme::PANEL_ALT));
-    EXPECT_EQ(painted_stripe(view(0)), QColor(Theme::PANEL));
-    EXPECT_EQ(painted_stripe(view(1)), QColor(Theme::PANEL_ALT));
+    ASSERT_NE(QColor(app->palette().PANEL), QColor(app->palette().PANEL_ALT));
+    EXPECT_EQ(painted_stripe(view(0)), QColor(app->palette().PANEL));
+    EXPECT_EQ(painted_stripe(view(1)), QColor(app->palette().PANEL_ALT));
     EXPECT_TRUE(view(0)->radio->isChecked());
     EXPECT_FALSE(view(1)->radio->isChecked());
     for (size_t i : {0u, 1u}) {
@@ -124,8 +124,8 @@ TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
     EXPECT_EQ(status(), "Rând șters.");
     EXPECT_EQ(row(0)->var_name.get(), "B");
     EXPECT_EQ(row(0)->index, 0);
-    EXPECT_EQ(painted_stripe(view(0)), QColor(Theme::PANEL));
-    EXPECT_EQ(painted_stripe(view(1)), QColor(Theme::PANEL_ALT));
+    EXPECT_EQ(painted_stripe(view(0)), QColor(app->palette().PANEL));
+    EXPECT_EQ(painted_stripe(view(1)), QColor(app->palette().PANEL_ALT));
     EXPECT_FALSE(view(0)->radio->isChecked());
     EXPECT_FALSE(view(1)->radio->isChecked());
     EXPECT_EQ(accessible_name(view(1)->e_name), "Cod/Nume 2");
@@ -230,7 +230,7 @@ TEST_F(Table, RecycledRowsShowTheirOwnDataMarkAndNames)
         EXPECT_EQ(w->e_name->text(), r->var_name.get());
         EXPECT_FALSE(w->radio->isChecked());
         EXPECT_TRUE(w->lbl_result->text().isEmpty());
-        EXPECT_EQ(painted_stripe(w), stripe_of(r->index));
+        EXPECT_EQ(painted_stripe(w), stripe_of(app->palette(), r->index));
         EXPECT_EQ(accessible_name(w->e_name), QStringLiteral("Cod/Nume %1").arg(r->index + 1));
         EXPECT_EQ(accessible_name(w->e_a),
                   QStringLiteral("Latitudine (WGS84) %1").arg(r->index + 1));
