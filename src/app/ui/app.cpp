@@ -26,28 +26,6 @@
 
 namespace velamira {
 
-Components detect_components()
-{
-    return {proj_available(), true};
-}
-
-QString missing_components_hint(const Components &c)
-{
-    QStringList missing, packages;
-    if (!c.proj) {
-        missing << QStringLiteral("PROJ (biblioteca de coordonate)");
-        packages << QStringLiteral("libproj25 proj-data");
-    }
-    if (!c.dxf) {
-        missing << QStringLiteral("scriitorul DXF");
-        packages << QStringLiteral("velamira");
-    }
-    if (missing.isEmpty())
-        return {};
-    return QStringLiteral("Lipsește %1. Instalează: sudo apt install %2")
-        .arg(missing.join(QStringLiteral(" și ")), packages.join(u' '));
-}
-
 App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl,
          const QString &profiles_file_path)
     : QObject(root_window), root(root_window), components(available),
@@ -55,7 +33,13 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                           : std::make_unique<QtDialogs>(
                                 root_window, [this]() -> const Palette & { return palette(); })),
       profiles_file(profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path),
-      session_(new Session(this))
+      session_(new Session(this)), context_{root_window,
+                                            *session_,
+                                            *dialogs,
+                                            converter_,
+                                            converter_pool_,
+                                            available,
+                                            [this](const QString &text) { status(text); }}
 {
     // The follow-ups of the two choices, whoever changes them: the direction
     // bar, the menu or a loaded profile. Connected once here, as the session

@@ -3,12 +3,14 @@
 // every command. Commands report their outcome in the status line and their
 // problems through `dialogs`.
 #include "app/core/profiles.h"
+#include "base/components.h"
 #include "base/theme.h"
 #include "base/ui/dialogs.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "points/result_record.h"
 #include "points/session.h"
+#include "points/ui/window_context.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,15 +39,6 @@ inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Ste
 inline constexpr const char *SUBTITLE =
     "Software topografic · Selvaro, România · Stereo70 · EPSG:3844";
 
-// Whether the optional components can be used; fixed for the whole run.
-struct Components {
-    bool proj = true;
-    bool dxf = true;
-};
-Components detect_components();
-// The one-line installation hint for the missing components, empty when none is missing.
-QString missing_components_hint(const Components &components);
-
 class App : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +54,7 @@ public:
     // The colours of the session's theme.
     const Palette &palette() const { return Theme::palette(session_->theme_name()); }
     const Session &session() const { return *session_; }
+    WindowContext &context() { return context_; }
     const Session::Rows &rows() const { return session_->rows(); }
     // The PROJ transformations and the provider of the official one.
     const Converter &converter() const { return converter_; }
@@ -192,8 +186,10 @@ private:
 
     Session *session_;
     Converter converter_;
-    // Worker threads' own PROJ operations for convert_all, made on first use.
-    std::unique_ptr<ParallelConverter> converter_pool_;
+    // Worker threads, each with its own PROJ operations made on first use.
+    ParallelConverter converter_pool_;
+    // What the features' controllers work with.
+    WindowContext context_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -177,9 +177,7 @@ bool App::convert_all(bool silent)
                                       "libproj25 proj-data"));
         return false;
     }
-    if (!converter_pool_)
-        converter_pool_ = std::make_unique<ParallelConverter>();
-    const ConvertSummary done = convert_session(*session_, converter_, *converter_pool_);
+    const ConvertSummary done = convert_session(*session_, converter_, converter_pool_);
     if (!silent) {
         if (done.converted == 0) {
             status(QStringLiteral("Niciun punct valid de convertit."));
