@@ -41,11 +41,9 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                                             available,
                                             [this](const QString &text) { status(text); }}
 {
-    // The follow-ups of the two choices, whoever changes them: the direction
-    // bar, the menu or a loaded profile. Connected once here, as the session
-    // outlives every rebuild of the widgets.
-    connect(session_, &Session::direction_changed, this, [this] { on_direction_change(); });
-    connect(session_, &Session::use_transdat_changed, this, [this] { on_transdat_toggle(); });
+    conversion_ = std::make_unique<ConversionController>(context_);
+    // The header's line follows the transformation in use.
+    connect(session_, &Session::use_transdat_changed, this, [this] { _update_precision_label(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
         if (QProcess::startDetached(program, args))
             return {};

@@ -10,6 +10,7 @@
 #include "points/parallel_convert.h"
 #include "points/result_record.h"
 #include "points/session.h"
+#include "points/ui/conversion_controller.h"
 #include "points/ui/window_context.h"
 
 #include <QObject>
@@ -59,7 +60,7 @@ public:
     // The PROJ transformations and the provider of the official one.
     const Converter &converter() const { return converter_; }
     // The file name of the official grid in use, if one could be read.
-    std::optional<QString> grid_name() const;
+    std::optional<QString> grid_name() const { return conversion_->grid_name(); }
     Components components;
     std::unique_ptr<Dialogs> dialogs;
     QString profiles_file; // the profiles file, fixed at start-up
@@ -76,7 +77,6 @@ public:
     QLabel *lbl_prec = nullptr;
     QLabel *lbl_warning = nullptr;
     QLabel *status_lbl = nullptr;
-    QCheckBox *chk_transdat = nullptr;
     QPushButton *btn_theme = nullptr;
     QPlainTextEdit *bulk_text = nullptr;
     QList<QPushButton *> toolbar_buttons;
@@ -111,16 +111,21 @@ public:
     // Puts the row's result on the clipboard.
     void copy_result(const PointRow &row);
 
-    // --- conversion ---
+    // --- conversion (ConversionController) ---
+    ConversionController &conversion() { return *conversion_; }
     void _build_transformers();
     void _build_direction();
-    bool is_wgs_mode() const;
-    bool _transdat_active() const;
-    void on_direction_change();
-    void on_transdat_toggle();
-    bool convert_all(bool silent = false);
-    std::optional<ProjPoint> _wgs_to_stereo(double lon, double lat);
-    std::optional<ProjPoint> _stereo_to_wgs(double east, double north);
+    bool is_wgs_mode() const { return conversion_->is_wgs_mode(); }
+    bool _transdat_active() const { return conversion_->_transdat_active(); }
+    bool convert_all(bool silent = false) { return conversion_->convert_all(silent); }
+    std::optional<ProjPoint> _wgs_to_stereo(double lon, double lat)
+    {
+        return conversion_->_wgs_to_stereo(lon, lat);
+    }
+    std::optional<ProjPoint> _stereo_to_wgs(double east, double north)
+    {
+        return conversion_->_stereo_to_wgs(east, north);
+    }
 
     // --- recognition and import ---
     void paste_new();
@@ -190,6 +195,7 @@ private:
     ParallelConverter converter_pool_;
     // What the features' controllers work with.
     WindowContext context_;
+    std::unique_ptr<ConversionController> conversion_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -58,7 +58,6 @@ void App::_destroy_interface()
     bulk_text = nullptr;
     menubar = nullptr; // deleted later with the rest, not by _build_menubar
     lbl_prec = lbl_warning = status_lbl = nullptr;
-    chk_transdat = nullptr;
     btn_theme = nullptr;
     toolbar_buttons.clear();
 }

@@ -146,13 +146,13 @@ TEST_F(Menu, DirectionCommandRunsItsFollowUpEvenWhenRepeated)
 TEST_F(Menu, TransDatROEntrySharesTheCheckBoxValueAndStaysEnabledWithoutAGrid)
 {
     QAction *check = entry("Opțiuni", "Folosește TransDatRO (ANCPI)");
-    ASSERT_FALSE(app->chk_transdat->isEnabled()); // no grid beside the tests
+    ASSERT_FALSE(app->conversion().chk_transdat->isEnabled()); // no grid beside the tests
     EXPECT_TRUE(check->isEnabled());
     EXPECT_FALSE(check->isChecked());
 
     check->trigger();
     EXPECT_TRUE(app->session().use_transdat());
-    EXPECT_TRUE(app->chk_transdat->isChecked());
+    EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_FALSE(app->_transdat_active());
 

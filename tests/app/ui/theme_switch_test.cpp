@@ -83,7 +83,6 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
     fill(1, "102", "564900", "646900");
     fill(2, "", "", "", "", "");
     app->session().set_direction(Direction::st2wgs);
-    app->on_direction_change();
     ASSERT_TRUE(app->convert_all(true));
     ASSERT_FALSE(row(0)->result_line().isEmpty());
     app->session().set_selected_index(1);
@@ -123,7 +122,7 @@ TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
     app->session().set_use_transdat(true); // as the menu's check entry would
     app->_rebuild_with_theme("Ocean");
     EXPECT_FALSE(app->session().use_transdat());
-    EXPECT_FALSE(app->chk_transdat->isChecked());
+    EXPECT_FALSE(app->conversion().chk_transdat->isChecked());
 }
 
 TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)

@@ -135,7 +135,7 @@ TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
     EXPECT_EQ(status(), before);
     EXPECT_FALSE(app->convert_all(true)); // silent calls report it too
     EXPECT_EQ(dialogs->shown.size(), 2u);
-    EXPECT_FALSE(app->chk_transdat->isEnabled());
+    EXPECT_FALSE(app->conversion().chk_transdat->isEnabled());
 }
 
 TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)

@@ -87,7 +87,6 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
 
     // Stereo70 -> WGS84: the results are written as they are.
     app->session().set_direction(Direction::st2wgs);
-    app->on_direction_change();
     fill(0, "S", "651967.563", "563892.256", "142.3");
     fill(1, "", "", "");
     const QString kml = dir.filePath("PUNCTE.KML");
@@ -133,7 +132,6 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
 {
     const QString path = file("puncte.kml", POINTS_KML);
     app->session().set_direction(Direction::st2wgs);
-    app->on_direction_change();
     dialogs->file_answers.push_back(path);
     dialogs->yes_no_answers = {false};
     app->import_kml();
@@ -174,7 +172,6 @@ TEST_F(KmlCommands, ImportWithoutPointsStillTidiesTheTable)
     fill(0, "", "", "", "5");
     fill(1, "X", "46.1", "26.1");
     app->session().set_direction(Direction::st2wgs);
-    app->on_direction_change();
     dialogs->file_answers.push_back(path);
     dialogs->yes_no_answers = {false};
     app->import_kml();

@@ -141,8 +141,8 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
 
 TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
 {
-    EXPECT_FALSE(app->chk_transdat->isEnabled());
-    EXPECT_FALSE(app->chk_transdat->isChecked());
+    EXPECT_FALSE(app->conversion().chk_transdat->isEnabled());
+    EXPECT_FALSE(app->conversion().chk_transdat->isChecked());
     EXPECT_FALSE(app->session().use_transdat());
     fill(0, "", "46.5575817", "26.9807908");
     ASSERT_TRUE(app->convert_all());
@@ -150,7 +150,7 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
 
     app->session().set_use_transdat(true); // as the Options menu or a profile would
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
-    EXPECT_TRUE(app->chk_transdat->isChecked());
+    EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_FALSE(app->_transdat_active());
     ASSERT_TRUE(app->convert_all());
@@ -210,5 +210,5 @@ TEST_F(ConvertAll, ChoicesSetFromElsewhereRunTheirFollowUps)
     app->session().set_use_transdat(true);
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_TRUE(row(0)->result_line().isEmpty());
-    EXPECT_TRUE(app->chk_transdat->isChecked());
+    EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
 }

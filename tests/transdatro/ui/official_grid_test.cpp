@@ -72,8 +72,8 @@ TEST_P(WithGrid, TheOfficialTransformationIsUsedAndAnnounced)
                                     ? QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD")
                                     : QString::fromLatin1(SHIPPED_GRID_NAME));
     EXPECT_EQ(app->lbl_prec->text(), OFFICIAL_LABEL);
-    EXPECT_TRUE(app->chk_transdat->isEnabled());
-    EXPECT_TRUE(app->chk_transdat->isChecked());
+    EXPECT_TRUE(app->conversion().chk_transdat->isEnabled());
+    EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_TRUE(app->_transdat_active());
     settle(300);
     EXPECT_EQ(status(), "Transformare ANCPI activă (TransDatRO). Gata.");
@@ -103,7 +103,7 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isChecked());
 
-    QTest::mouseClick(app->chk_transdat, Qt::LeftButton);
+    QTest::mouseClick(app->conversion().chk_transdat, Qt::LeftButton);
     EXPECT_FALSE(app->session().use_transdat());
     EXPECT_FALSE(entry->isChecked());
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
@@ -113,7 +113,7 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
     EXPECT_NEAR(n, 563892.260, 0.001);
 
     entry->trigger();
-    EXPECT_TRUE(app->chk_transdat->isChecked());
+    EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_TRUE(app->_transdat_active());
     EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
     EXPECT_EQ(app->lbl_prec->text(), OFFICIAL_LABEL);

@@ -1,0 +1,56 @@
+// The conversion engine and the direction bar, as the window's composition
+// root puts them together.
+#include "app/ui/app.h"
+#include "base/resources.h"
+#include "base/ui/style.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <cstdio>
+
+namespace velamira {
+
+void App::_build_transformers()
+{
+    converter_ = Converter{};
+    if (!components.proj)
+        return;
+    // The official grid is looked for beside the executable, then among the
+    // packaged resources when those live elsewhere; the national grid shipped
+    // with the program serves when TransDatRO's own is not there. It is read
+    // while PROJ makes its operations.
+    std::future<OfficialSearch> search = start_official_search({_resource_dir(), _bundle_dir()});
+    QString error;
+    if (!create_transforms(converter_, &error)) {
+        std::fprintf(stderr, "PROJ: crearea transformărilor a eșuat: %s\n",
+                     error.toUtf8().constData());
+        return;
+    }
+    OfficialSearch found = search.get();
+    for (const QString &note : found.notes)
+        std::fprintf(stderr, "%s\n", note.toUtf8().constData());
+    converter_.transdat = std::move(found.provider);
+    if (converter_.transdat)
+        converter_.transdat->base_fwd = converter_.fwd.get();
+}
+
+void App::_build_direction()
+{
+    conversion_->build_direction(main_layout, [this](QHBoxLayout *h) {
+        QWidget *bar = h->parentWidget();
+        btn_theme = flat_button(palette().MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
+                                                                        : QStringLiteral("🌙  Dark"),
+                                {.background = palette().PANEL,
+                                 .text = palette().TEXT,
+                                 .font = css_font(9, true),
+                                 .pad_x = 12,
+                                 .pad_y = 4,
+                                 .hover_background = palette().PANEL_ALT,
+                                 .hover_text = palette().TEAL_SOFT},
+                                bar);
+        connect(btn_theme, &QPushButton::clicked, this, [this] { toggle_theme(); });
+        h->addWidget(btn_theme);
+    });
+}
+
+} // namespace velamira

@@ -1,0 +1,167 @@
+#include "points/ui/conversion_controller.h"
+
+#include "base/ui/style.h"
+#include "points/convert_session.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace velamira {
+
+ConversionController::ConversionController(WindowContext &context) : context_(context)
+{
+    // The follow-ups of the two choices, whoever makes them: the direction
+    // bar, the menu, a loaded profile or a KML import. Connected once, as
+    // the session outlives every rebuild of the widgets.
+    connect(&context_.session, &Session::direction_changed, this,
+            [this] { on_direction_change(); });
+    connect(&context_.session, &Session::use_transdat_changed, this,
+            [this] { on_transdat_toggle(); });
+}
+
+bool ConversionController::_transdat_active() const
+{
+    return context_.converter.transdat_active(context_.session.use_transdat());
+}
+
+std::optional<QString> ConversionController::grid_name() const
+{
+    if (!context_.converter.provider_ok())
+        return std::nullopt;
+    return context_.converter.transdat->grid_name;
+}
+
+void ConversionController::build_direction(QVBoxLayout *layout,
+                                           const std::function<void(QHBoxLayout *)> &add_right)
+{
+    const Palette &pal = context_.palette();
+    Session &session = context_.session;
+    auto *bar = new QWidget(context_.window);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(18, 8, 18, 2);
+    h->setSpacing(0);
+    h->addWidget(
+        styled_label(QStringLiteral("Direcție:"), pal.BROWN_SOFT, css_font(10, true), bar));
+    h->addSpacing(10);
+
+    const QString check_style =
+        QStringLiteral("%1 { background: %2; color: %3; font: %4; spacing: 6px; }"
+                       "%1:hover { color: %5; }"
+                       "%1::indicator { width: 12px; height: 12px; background: %6;"
+                       " border: 1px solid %7; %8 }"
+                       "%1::indicator:checked { background: %5; }");
+    auto mkradio = [&](const QString &text, Direction value) {
+        auto *r = new QRadioButton(text, bar);
+        r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), pal.BG, pal.TEXT,
+                                         css_font(10), pal.TEAL_SOFT, pal.FIELD_BG, pal.BORDER,
+                                         QStringLiteral("border-radius: 6px;")));
+        r->setCursor(Qt::PointingHandCursor);
+        r->setAccessibleName(text);
+        r->setChecked(session.direction() == value);
+        // A click on the direction already chosen still runs the follow-up.
+        connect(r, &QRadioButton::clicked, this,
+                [&session, value] { session.set_direction(value); });
+        connect(&session, &Session::direction_changed, r,
+                [r, value](Direction d) { r->setChecked(d == value); });
+        h->addSpacing(6);
+        h->addWidget(r);
+        h->addSpacing(6);
+        return r;
+    };
+    mkradio(QStringLiteral("WGS84  →  Stereo70"), Direction::wgs2st);
+    mkradio(QStringLiteral("Stereo70  →  WGS84"), Direction::st2wgs);
+
+    const bool usable = context_.converter.provider_ok();
+    if (!usable && session.use_transdat())
+        session.set_use_transdat(false); // a choice that cannot take effect
+    chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
+    chk_transdat->setStyleSheet(
+        check_style.arg(QStringLiteral("QCheckBox"), pal.BG, usable ? pal.TEAL_SOFT : pal.TEXT_DIM,
+                        css_font(9, true), usable ? pal.TEAL_SOFT : pal.TEXT_DIM, pal.FIELD_BG,
+                        pal.BORDER, QString()));
+    chk_transdat->setCursor(Qt::PointingHandCursor);
+    chk_transdat->setAccessibleName(chk_transdat->text());
+    chk_transdat->setChecked(session.use_transdat());
+    chk_transdat->setEnabled(usable);
+    connect(chk_transdat, &QCheckBox::clicked, this,
+            [&session](bool on) { session.set_use_transdat(on); });
+    connect(&session, &Session::use_transdat_changed, chk_transdat,
+            [this](bool on) { chk_transdat->setChecked(on); });
+    h->addSpacing(20);
+    h->addWidget(chk_transdat);
+    h->addSpacing(6);
+    h->addStretch(1);
+
+    add_right(h);
+    layout->addWidget(bar);
+}
+
+void ConversionController::on_direction_change()
+{
+    context_.session.clear_row_results();
+    context_.status(QStringLiteral("Direcție: ") + (is_wgs_mode()
+                                                        ? QStringLiteral("WGS84 → Stereo70")
+                                                        : QStringLiteral("Stereo70 → WGS84")));
+}
+
+void ConversionController::on_transdat_toggle()
+{
+    if (!context_.session.use_transdat())
+        context_.status(QStringLiteral("TransDatRO dezactivat — transformare standard."));
+    else if (_transdat_active())
+        context_.status(QStringLiteral("TransDatRO activat — transformare ANCPI."));
+    else
+        context_.status(
+            QStringLiteral("TransDatRO activat, dar nicio grilă oficială nu e disponibilă — "
+                           "transformare standard."));
+    context_.session.clear_row_results();
+}
+
+std::optional<ProjPoint> ConversionController::_wgs_to_stereo(double lon, double lat) const
+{
+    ProjPoint out;
+    if (!context_.converter.fwd || !context_.converter.wgs_to_stereo(
+                                       {lon, lat}, out, context_.session.use_transdat(), nullptr))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<ProjPoint> ConversionController::_stereo_to_wgs(double east, double north) const
+{
+    ProjPoint out;
+    if (!context_.converter.rev ||
+        !context_.converter.stereo_to_wgs({east, north}, out, context_.session.use_transdat(),
+                                          nullptr))
+        return std::nullopt;
+    return out;
+}
+
+bool ConversionController::convert_all(bool silent)
+{
+    if (!context_.converter.ready()) {
+        context_.dialogs.error(
+            QStringLiteral("PROJ lipsește"),
+            QStringLiteral("Biblioteca de coordonate PROJ nu este instalată sau nu "
+                           "își găsește baza de date.\n\nInstalează: sudo apt install "
+                           "libproj25 proj-data"));
+        return false;
+    }
+    const ConvertSummary done =
+        convert_session(context_.session, context_.converter, context_.pool);
+    if (!silent) {
+        if (done.converted == 0) {
+            context_.status(QStringLiteral("Niciun punct valid de convertit."));
+        } else {
+            QString text = QStringLiteral("Convertite %1 puncte").arg(done.converted);
+            if (done.errors > 0)
+                text += QStringLiteral(" · %1 erori").arg(done.errors);
+            context_.status(text + QStringLiteral(". Apasă „Copy” pe orice rând pentru a copia."));
+        }
+    }
+    return done.converted > 0;
+}
+
+} // namespace velamira

@@ -1,0 +1,46 @@
+#pragma once
+// Convert and its choices in the window: the direction bar with the two
+// directions and the TransDatRO box, the follow-ups of a changed choice, and
+// Convert itself on the session's rows.
+#include "points/ui/window_context.h"
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace velamira {
+
+class ConversionController : public QObject {
+    Q_OBJECT
+public:
+    explicit ConversionController(WindowContext &context);
+
+    // The direction bar, added to `layout`; `add_right` fills its right end.
+    void build_direction(QVBoxLayout *layout, const std::function<void(QHBoxLayout *)> &add_right);
+
+    bool is_wgs_mode() const { return context_.session.is_wgs_mode(); }
+    // Whether Convert uses the official transformation: a grid is usable and chosen.
+    bool _transdat_active() const;
+    // The file name of the official grid in use, if one could be read.
+    std::optional<QString> grid_name() const;
+
+    // Converts every row; false when nothing converted. Silent: no status
+    // message (the exports run it first).
+    bool convert_all(bool silent = false);
+    std::optional<ProjPoint> _wgs_to_stereo(double lon, double lat) const;
+    std::optional<ProjPoint> _stereo_to_wgs(double east, double north) const;
+
+    QCheckBox *chk_transdat = nullptr;
+
+private:
+    void on_direction_change();
+    void on_transdat_toggle();
+
+    WindowContext &context_;
+};
+
+} // namespace velamira
