@@ -66,10 +66,10 @@ void BM_AddRowsAndShowFirstScreen(benchmark::State &state)
     for (auto _ : state) {
         Window w;
         fill(w.app);
-        w.app->table->scroll_to_top();
+        w.app->point_table().table->scroll_to_top();
         w.root.repaint();
         QApplication::processEvents();
-        state.counters["widget_sets"] = w.app->table->widget_count();
+        state.counters["widget_sets"] = w.app->point_table().table->widget_count();
         state.counters["rss_MiB"] = rss_kib("VmRSS:") / 1024.0;
     }
 }
@@ -122,8 +122,8 @@ void BM_ScrollThroughAllRows(benchmark::State &state)
     Window w;
     fill(w.app);
     w.app->convert_all(true);
-    w.app->table->sync();
-    QScrollBar *bar = w.app->table->scrollbar;
+    w.app->point_table().table->sync();
+    QScrollBar *bar = w.app->point_table().table->scrollbar;
     // 500 screens spread evenly from the first row to the last, each
     // rebound and painted.
     constexpr int screens = 500;
@@ -135,7 +135,7 @@ void BM_ScrollThroughAllRows(benchmark::State &state)
     }
     state.counters["s_per_screen"] = benchmark::Counter(
         screens + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["widget_sets"] = w.app->table->widget_count();
+    state.counters["widget_sets"] = w.app->point_table().table->widget_count();
 }
 BENCHMARK(BM_ScrollThroughAllRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -151,7 +151,7 @@ void BM_ImportBulk(benchmark::State &state)
         w.app->bulk_text->setPlainText(text);
         state.ResumeTiming();
         w.app->import_bulk();
-        w.app->table->sync();
+        w.app->point_table().table->sync();
         w.root.repaint();
         state.counters["rows"] = double(w.app->rows().size());
     }

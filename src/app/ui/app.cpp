@@ -42,6 +42,8 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                                             [this](const QString &text) { status(text); }}
 {
     conversion_ = std::make_unique<ConversionController>(context_);
+    table_ =
+        std::make_unique<TableController>(context_, [this](PointRow &row) { paste_into(row); });
     // The header's line follows the transformation in use.
     connect(session_, &Session::use_transdat_changed, this, [this] { _update_precision_label(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
@@ -92,7 +94,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 App::~App()
 {
     qApp->removeEventFilter(this);
-    table = nullptr; // the widgets go with the window; rows need not release them
+    table_->table = nullptr; // the widgets go with the window
 }
 
 void App::_style_root()
@@ -307,6 +309,7 @@ bool App::eventFilter(QObject *watched, QEvent *event)
     }
     // The wheel scrolls the table wherever the pointer is in the main window,
     // except over the bulk box, which scrolls its own text.
+    PointTable *table = table_ ? table_->table : nullptr;
     if (event->type() == QEvent::Wheel && table) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == root && !(bulk_text && bulk_text->isAncestorOf(w)) &&

@@ -11,6 +11,7 @@
 #include "points/result_record.h"
 #include "points/session.h"
 #include "points/ui/conversion_controller.h"
+#include "points/ui/table_controller.h"
 #include "points/ui/window_context.h"
 
 #include <QObject>
@@ -80,7 +81,6 @@ public:
     QPushButton *btn_theme = nullptr;
     QPlainTextEdit *bulk_text = nullptr;
     QList<QPushButton *> toolbar_buttons;
-    PointTable *table = nullptr;
 
     // --- shell ---
     void status(const QString &text);
@@ -104,12 +104,12 @@ public:
     std::optional<QString> _alege_din_lista(const QString &titlu, const QString &prompt,
                                             const QStringList &optiuni);
 
-    // --- point table ---
-    void _build_table();
-    PointRow *add_row(bool scroll = true);
-    void delete_row(PointRow *row);
-    // Puts the row's result on the clipboard.
-    void copy_result(const PointRow &row);
+    // --- point table (TableController) ---
+    TableController &point_table() { return *table_; }
+    void _build_table() { table_->build_table(main_layout); }
+    PointRow *add_row(bool scroll = true) { return table_->add_row(scroll); }
+    void delete_row(PointRow *row) { table_->delete_row(row); }
+    void copy_result(const PointRow &row) { table_->copy_result(row); }
 
     // --- conversion (ConversionController) ---
     ConversionController &conversion() { return *conversion_; }
@@ -196,6 +196,7 @@ private:
     // What the features' controllers work with.
     WindowContext context_;
     std::unique_ptr<ConversionController> conversion_;
+    std::unique_ptr<TableController> table_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -33,8 +33,8 @@ void App::_destroy_interface()
 {
     // The table goes at once: no command that rebuilds runs inside it, and
     // its pending work (the deferred scroll) must not reach the new rows.
-    delete table;
-    table = nullptr;
+    delete table_->table;
+    table_->table = nullptr;
     // Every child widget goes: bars, table, menu bar and open child windows.
     // They are taken off the window now and deleted once control is back in
     // the event loop, because the rebuild may run inside a handler of one of

@@ -142,7 +142,7 @@ void App::import_bulk()
     }
     _autoname();
     status(QStringLiteral("Importat %1 puncte din text.").arg(items.size()));
-    QTimer::singleShot(60, table, [this] { table->scroll_to_top(); });
+    QTimer::singleShot(60, table_->table, [t = table_->table] { t->scroll_to_top(); });
 }
 
 void App::_autoname()

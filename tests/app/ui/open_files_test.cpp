@@ -120,7 +120,7 @@ protected:
 
 TEST_F(OpenFiles, DroppedTextFileImportsLikeImportFile)
 {
-    ASSERT_TRUE(drag_and_drop(app->table, urls_of({txt}).get()));
+    ASSERT_TRUE(drag_and_drop(app->point_table().table, urls_of({txt}).get()));
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_EQ(app->bulk_text->toPlainText(), QString::fromUtf8(POINTS_TXT));
     EXPECT_EQ(names(), QStringList({"", "101", "102"}));

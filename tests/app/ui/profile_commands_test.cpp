@@ -121,10 +121,10 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
         fill(0, "1", "46.5575817", "26.9807908");
         app->session().set_direction(Direction::wgs2st);
         app->convert_all(true);
-        PointTable *table = app->table;
+        PointTable *table = app->point_table().table;
         dialogs->list_answers.push_back(QString::fromUtf8(c.name));
         app->_profil_incarca_dialog();
-        EXPECT_EQ(app->table != table, c.rebuilt) << c.name;
+        EXPECT_EQ(app->point_table().table != table, c.rebuilt) << c.name;
         EXPECT_EQ(app->session().theme_name(), QLatin1String(c.theme)) << c.name;
         EXPECT_EQ(app->session().direction() == Direction::wgs2st ? "wgs2st" : "st2wgs",
                   std::string(c.direction))
@@ -173,7 +173,7 @@ TEST_F(ProfileCommands, DefaultOceanIsAppliedBeforeTheWindowIsShown)
     EXPECT_EQ(started.session().theme_name(), "Ocean");
     EXPECT_EQ(started.session().direction(), Direction::st2wgs);
     EXPECT_EQ(started.rows().size(), 2u);
-    EXPECT_EQ(started.table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+    EXPECT_EQ(started.point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(started.status_lbl->text(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(shown->shown.empty());
     window.resize(1040, 860);

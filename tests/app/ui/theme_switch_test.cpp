@@ -62,15 +62,15 @@ TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
     fill(0, "1", "46.5575817", "26.9807908");
     ASSERT_TRUE(app->convert_all(true));
     app->status("Rând șters.");
-    PointTable *table = app->table;
+    PointTable *table = app->point_table().table;
     app->_aplica_tema_meniu("Dark");
-    EXPECT_EQ(app->table, table);
+    EXPECT_EQ(app->point_table().table, table);
     EXPECT_FALSE(row(0)->result_line().isEmpty());
     EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_EQ(status(), "Rând șters.");
 
     app->_aplica_tema_meniu("Ocean");
-    EXPECT_NE(app->table, table);
+    EXPECT_NE(app->point_table().table, table);
     EXPECT_EQ(status(), "Temă: Ocean");
     EXPECT_EQ(app->session().theme_name(), "Ocean");
 }
@@ -101,12 +101,12 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
     EXPECT_TRUE(app->session().results().empty());
     EXPECT_EQ(app->bulk_text->toPlainText(), bulk);
     EXPECT_EQ(app->session().direction(), Direction::st2wgs);
-    EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+    EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(app->session().selected_index(), 1);
-    RowWidget *second = app->table->show_row(row(1));
+    RowWidget *second = app->point_table().table->show_row(row(1));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->radio->isChecked());
-    EXPECT_FALSE(app->table->show_row(row(0))->radio->isChecked());
+    EXPECT_FALSE(app->point_table().table->show_row(row(0))->radio->isChecked());
     EXPECT_EQ(status(), "Temă: Forest");
 }
 
@@ -136,7 +136,7 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     ASSERT_NE(guide, nullptr);
     ASSERT_TRUE(guide->isVisible());
     QPointer<QWidget> guide_alive = guide;
-    QPointer<PointTable> old_table = app->table;
+    QPointer<PointTable> old_table = app->point_table().table;
     QPointer<QMenuBar> old_menubar = app->menubar.data();
     const QString title = root->windowTitle();
 

@@ -142,7 +142,7 @@ TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
 {
     root->activateWindow();
     app->bulk_text ? app->bulk_text->setFocus()
-                   : app->table->widget_for(row(0))->e_desc->setFocus();
+                   : app->point_table().table->widget_for(row(0))->e_desc->setFocus();
     settle();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);

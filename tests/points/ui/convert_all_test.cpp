@@ -96,7 +96,7 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     EXPECT_EQ(row(1)->result_line(), "✕ Invalid coordinate");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
-    RowWidget *bad = app->table->widget_for(row(1));
+    RowWidget *bad = app->point_table().table->widget_for(row(1));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->lbl_result->text(), "✕ Invalid coordinate");
     EXPECT_EQ(bad->lbl_result->palette().color(QPalette::WindowText),
@@ -132,8 +132,8 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_EQ(row(0)->var_a.get(), "46.5");
-    EXPECT_EQ(app->table->hdr_labels[2]->text(), "Est / X (Stereo70)");
-    EXPECT_EQ(app->table->hdr_labels[3]->text(), "Nord / Y (Stereo70)");
+    EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+    EXPECT_EQ(app->point_table().table->hdr_labels[3]->text(), "Nord / Y (Stereo70)");
     EXPECT_EQ(app->session().results().size(), 1u); // until the next conversion
     app->session().set_direction(Direction::wgs2st);
     EXPECT_EQ(status(), "Direcție: WGS84 → Stereo70");
@@ -185,7 +185,7 @@ TEST_F(ConvertAll, EveryDirectionClickRunsItsFollowUpOnce)
         EXPECT_EQ(announced.count(), ++count) << c.status; // one follow-up per click
         EXPECT_EQ(status(), QString::fromUtf8(c.status));
         EXPECT_TRUE(row(0)->result_line().isEmpty()) << c.status;
-        EXPECT_EQ(app->table->hdr_labels[2]->text(), QString::fromUtf8(c.heading));
+        EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), QString::fromUtf8(c.heading));
         EXPECT_TRUE(c.radio->isChecked());
         EXPECT_EQ(app->is_wgs_mode(), c.radio == to_stereo);
     }

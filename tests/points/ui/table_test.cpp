@@ -49,10 +49,10 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             app->add_row(false)->var_name.set(QStringLiteral("P%1").arg(app->rows().size()));
-        app->table->sync();
+        app->point_table().table->sync();
     }
-    int scroll() const { return app->table->scrollbar->value(); }
-    RowWidget *view(size_t i) { return app->table->widget_for(row(i)); }
+    int scroll() const { return app->point_table().table->scrollbar->value(); }
+    RowWidget *view(size_t i) { return app->point_table().table->widget_for(row(i)); }
 };
 
 TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
@@ -68,7 +68,7 @@ TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
         EXPECT_FALSE(view(i)->btn_copy->isEnabled());
     }
     QStringList headings;
-    for (QLabel *l : app->table->hdr_labels)
+    for (QLabel *l : app->point_table().table->hdr_labels)
         headings << l->text();
     EXPECT_EQ(headings, QStringList({"", "Cod/Nume", "Latitudine (WGS84)", "Longitudine (WGS84)",
                                      "Z / Cotă", "Descriere", "Maps", "Copiază", ""}));
@@ -77,7 +77,7 @@ TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
 TEST_F(Table, EveryVisibleMarkFollowsTheClickedOne)
 {
     app->add_row(false);
-    app->table->sync();
+    app->point_table().table->sync();
     const auto marks = [this] {
         QString m;
         for (size_t i = 0; i < app->rows().size(); ++i)
@@ -176,44 +176,45 @@ TEST_F(Table, ResultLineAndCopy)
 TEST_F(Table, WheelScrollsWholeUnitsTowardZero)
 {
     add_rows(60);
-    app->table->scroll_to_top();
-    const int unit = app->table->scrollbar->singleStep();
-    ASSERT_EQ(unit, app->table->canvas->height() / 10);
+    app->point_table().table->scroll_to_top();
+    const int unit = app->point_table().table->scrollbar->singleStep();
+    ASSERT_EQ(unit, app->point_table().table->canvas->height() / 10);
     wheel(view(0)->e_a, -120);
     EXPECT_EQ(scroll(), unit);
     wheel(app->toolbar_buttons[0], -360); // anywhere in the window
     EXPECT_EQ(scroll(), 4 * unit);
     wheel(view(5)->e_a, 240);
     EXPECT_EQ(scroll(), 2 * unit);
-    wheel(app->table->canvas, 60);
+    wheel(app->point_table().table->canvas, 60);
     EXPECT_EQ(scroll(), 2 * unit);
 }
 
 TEST_F(Table, AddingWithScrollShowsTheNewRowAtTheBottom)
 {
     add_rows(40);
-    app->table->scroll_to_top();
+    app->point_table().table->scroll_to_top();
     PointRow *added = app->add_row(true);
     settle(120);
-    RowWidget *w = app->table->widget_for(added);
+    RowWidget *w = app->point_table().table->widget_for(added);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_LE(w->geometry().bottom(), app->table->canvas->height());
-    EXPECT_EQ(scroll(), app->table->scrollbar->maximum());
+    EXPECT_LE(w->geometry().bottom(), app->point_table().table->canvas->height());
+    EXPECT_EQ(scroll(), app->point_table().table->scrollbar->maximum());
 }
 
 TEST_F(Table, OnlyVisibleRowsHaveWidgets)
 {
     add_rows(5000);
-    const int widgets = app->table->widget_count();
+    const int widgets = app->point_table().table->widget_count();
     EXPECT_LT(widgets, 60);
-    app->table->scroll_to_bottom();
-    app->table->scrollbar->setValue(app->table->scrollbar->maximum() / 2);
-    app->table->scroll_to_bottom();
-    EXPECT_LE(app->table->widget_count(), widgets + 2);
+    app->point_table().table->scroll_to_bottom();
+    app->point_table().table->scrollbar->setValue(app->point_table().table->scrollbar->maximum() /
+                                                  2);
+    app->point_table().table->scroll_to_bottom();
+    EXPECT_LE(app->point_table().table->widget_count(), widgets + 2);
     PointRow *last = app->rows().back().get();
     ASSERT_NE(view(app->rows().size() - 1), nullptr);
-    EXPECT_EQ(app->table->widget_for(last)->e_name->text(), last->var_name.get());
+    EXPECT_EQ(app->point_table().table->widget_for(last)->e_name->text(), last->var_name.get());
     EXPECT_EQ(view(0), nullptr);
 }
 
@@ -222,10 +223,10 @@ TEST_F(Table, RecycledRowsShowTheirOwnDataMarkAndNames)
     add_rows(300);
     QTest::mouseClick(view(3)->radio, Qt::LeftButton);
     row(3)->set_result("r3", "c3", true);
-    app->table->scrollbar->setValue(100 * app->table->row_height());
-    app->table->sync();
+    app->point_table().table->scrollbar->setValue(100 * app->point_table().table->row_height());
+    app->point_table().table->sync();
     for (PointRow *r : {row(100), row(101), row(102)}) {
-        RowWidget *w = app->table->widget_for(r);
+        RowWidget *w = app->point_table().table->widget_for(r);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->e_name->text(), r->var_name.get());
         EXPECT_FALSE(w->radio->isChecked());
@@ -235,7 +236,7 @@ TEST_F(Table, RecycledRowsShowTheirOwnDataMarkAndNames)
         EXPECT_EQ(accessible_name(w->e_a),
                   QStringLiteral("Latitudine (WGS84) %1").arg(r->index + 1));
     }
-    app->table->scroll_to_top();
+    app->point_table().table->scroll_to_top();
     EXPECT_TRUE(view(3)->radio->isChecked());
     EXPECT_EQ(view(3)->lbl_result->text(), "r3");
     EXPECT_TRUE(view(3)->btn_copy->isEnabled());
@@ -252,8 +253,8 @@ TEST_F(Table, FocusedRowKeepsItsWidgetsWhileScrolledAway)
     view(1)->e_desc->setFocus();
     settle();
     ASSERT_TRUE(view(1)->e_desc->hasFocus());
-    app->table->scroll_to_bottom();
-    RowWidget *kept = app->table->widget_for(row(1));
+    app->point_table().table->scroll_to_bottom();
+    RowWidget *kept = app->point_table().table->widget_for(row(1));
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(kept->e_desc->hasFocus());
     QTest::keyClicks(kept->e_desc, "gard");
@@ -268,23 +269,25 @@ TEST_F(Table, TabWalksThroughFieldsAndRowsScrollingAsItGoes)
 {
     add_rows(100);
     root->activateWindow();
-    app->table->scroll_to_top();
-    const int visible_rows = app->table->canvas->height() / app->table->row_height();
+    app->point_table().table->scroll_to_top();
+    const int visible_rows =
+        app->point_table().table->canvas->height() / app->point_table().table->row_height();
     PointRow *below = row(size_t(visible_rows + 1));
     PointRow *above = row(size_t(visible_rows));
-    RowWidget *w = app->table->show_row(above);
+    RowWidget *w = app->point_table().table->show_row(above);
     w->e_name->setFocus();
     settle();
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(above)->e_desc);
+    EXPECT_EQ(QApplication::focusWidget(), app->point_table().table->widget_for(above)->e_desc);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // Maps
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // ✕ (Copy is disabled)
-    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(above)->btn_del);
+    EXPECT_EQ(QApplication::focusWidget(), app->point_table().table->widget_for(above)->btn_del);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_NE(app->table->widget_for(below), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(below)->e_name);
-    EXPECT_LE(app->table->widget_for(below)->geometry().bottom(), app->table->canvas->height());
+    ASSERT_NE(app->point_table().table->widget_for(below), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), app->point_table().table->widget_for(below)->e_name);
+    EXPECT_LE(app->point_table().table->widget_for(below)->geometry().bottom(),
+              app->point_table().table->canvas->height());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), app->table->widget_for(above)->btn_del);
+    EXPECT_EQ(QApplication::focusWidget(), app->point_table().table->widget_for(above)->btn_del);
 }

@@ -130,10 +130,10 @@ TEST_F(Import, ImportedRowsScrollToTheTopAfterwards)
     QString text;
     for (int i = 0; i < 500; ++i)
         text += QStringLiteral("P%1 46.%2 26.5\n").arg(i).arg(i);
-    app->table->scroll_to_bottom();
+    app->point_table().table->scroll_to_bottom();
     bulk(text);
     settle(150);
-    EXPECT_EQ(app->table->scrollbar->value(), 0);
+    EXPECT_EQ(app->point_table().table->scrollbar->value(), 0);
     EXPECT_EQ(app->rows().size(), 501u);
 }
 

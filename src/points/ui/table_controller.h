@@ -1,0 +1,39 @@
+#pragma once
+// The point table in the window: building it over the session's rows and
+// its row commands (add, delete, copy a result). Pasting into a row belongs
+// to the import and comes in from outside.
+#include "points/ui/window_context.h"
+
+#include <QObject>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace velamira {
+
+class PointRow;
+class PointTable;
+
+class TableController : public QObject {
+    Q_OBJECT
+public:
+    // `paste` is the row's "⮟ Maps" command.
+    TableController(WindowContext &context, std::function<void(PointRow &)> paste);
+
+    // The table, added to `layout`; again after every theme change.
+    void build_table(QVBoxLayout *layout);
+    // Adds an empty row; with `scroll` the table then shows the end.
+    PointRow *add_row(bool scroll = true);
+    // Deletes the row unless it is the only one left.
+    void delete_row(PointRow *row);
+    // Puts the row's result on the clipboard.
+    void copy_result(const PointRow &row);
+
+    PointTable *table = nullptr; // null while the window is rebuilt
+
+private:
+    WindowContext &context_;
+    std::function<void(PointRow &)> paste_;
+};
+
+} // namespace velamira
