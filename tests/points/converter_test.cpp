@@ -80,8 +80,11 @@ TEST(Converter, AxisOrderIsLongitudeFirstAndEastingFirst)
     EXPECT_GT(en.x, en.y); // in Moldavia the easting exceeds the northing
     ProjPoint swapped;
     QString error;
-    const bool ok = converter().wgs_to_stereo({46.5575817, 26.9807908}, swapped, false, &error);
-    EXPECT_TRUE(!ok || std::abs(swapped.x - en.x) > 1000);
+    ASSERT_TRUE(converter().fwd->apply({46.5575817, 26.9807908}, swapped, &error));
+    EXPECT_GT(std::hypot(swapped.x - en.x, swapped.y - en.y), 1000);
+    // The swapped point lies in Africa: the conversion refuses it.
+    EXPECT_FALSE(converter().wgs_to_stereo({46.5575817, 26.9807908}, swapped, false, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("în afara zonei"))) << error.toStdString();
 }
 
 TEST(Converter, ReferenceRowTexts)
