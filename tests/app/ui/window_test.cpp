@@ -79,7 +79,7 @@ TEST_F(Window, IsAWindowToAssistiveTools)
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(app->toolbar_buttons[0]);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->role(), QAccessible::Button);
-    app->_rebuild_with_theme("Ocean");
+    app->themes()._rebuild_with_theme("Ocean");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(root.get())->role(), QAccessible::Window);
     // Another plain widget stays what it is.
     QWidget other;
