@@ -169,8 +169,8 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     root->activateWindow();
     app->bulk_text->setFocus();
     settle();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : root.get(),
-                    Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), app->bulk_text);
+    QTest::keyClick(app->bulk_text, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(app->rows().size(), before + 1);
 }
 

@@ -141,12 +141,17 @@ TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
 TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
 {
     root->activateWindow();
-    app->bulk_text ? app->bulk_text->setFocus()
-                   : app->table->widget_for(row(0))->e_desc->setFocus();
-    settle();
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
-    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(app->rows().size(), 3u);
+    // The key must reach the window from inside fields that take text.
+    QWidget *fields[] = {app->bulk_text, app->table->widget_for(row(0))->e_desc};
+    size_t rows = app->rows().size();
+    for (QWidget *field : fields) {
+        field->setFocus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(app->rows().size(), ++rows);
+    }
+    EXPECT_EQ(rows, 4u);
 }
 
 TEST_F(Window, WordmarkOpensTheSite)
