@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <unistd.h>
 
 using namespace velamira;
@@ -122,10 +123,10 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
         fill(0, "1", "46.5575817", "26.9807908");
         app->session().set_direction(Direction::wgs2st);
         app->convert_all(true);
-        PointTable *table = app->table;
+        const QPointer<PointTable> table = app->table; // deleted at once by a rebuild
         dialogs->list_answers.push_back(QString::fromUtf8(c.name));
         app->profiles()._profil_incarca_dialog();
-        EXPECT_EQ(app->table != table, c.rebuilt) << c.name;
+        EXPECT_EQ(table.isNull(), c.rebuilt) << c.name;
         EXPECT_EQ(app->session().theme_name(), QLatin1String(c.theme)) << c.name;
         EXPECT_EQ(app->session().direction() == Direction::wgs2st ? "wgs2st" : "st2wgs",
                   std::string(c.direction))

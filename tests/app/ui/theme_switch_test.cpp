@@ -62,15 +62,16 @@ TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
     fill(0, "1", "46.5575817", "26.9807908");
     ASSERT_TRUE(app->convert_all(true));
     app->status("Rând șters.");
-    PointTable *table = app->table;
+    // A rebuild deletes the table at once; a new one may take its address.
+    QPointer<PointTable> table = app->table;
     app->themes()._aplica_tema_meniu("Dark");
-    EXPECT_EQ(app->table, table);
+    EXPECT_EQ(app->table, table.data());
     EXPECT_FALSE(row(0)->result_line().isEmpty());
     EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_EQ(status(), "Rând șters.");
 
     app->themes()._aplica_tema_meniu("Ocean");
-    EXPECT_NE(app->table, table);
+    EXPECT_TRUE(table.isNull());
     EXPECT_EQ(status(), "Temă: Ocean");
     EXPECT_EQ(app->session().theme_name(), "Ocean");
 }
