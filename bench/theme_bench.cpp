@@ -34,7 +34,8 @@ void BM_RebuildWith100kRows(benchmark::State &state)
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
-        app->_rebuild_with_theme(n++ % 2 ? QStringLiteral("Dark") : QStringLiteral("Ocean"));
+        app->themes()._rebuild_with_theme(n++ % 2 ? QStringLiteral("Dark")
+                                                  : QStringLiteral("Ocean"));
         root.repaint();
         state.PauseTiming();
         QApplication::processEvents();

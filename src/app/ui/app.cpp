@@ -32,7 +32,6 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
       dialogs(dialog_impl ? std::move(dialog_impl)
                           : std::make_unique<QtDialogs>(
                                 root_window, [this]() -> const Palette & { return palette(); })),
-      profiles_file(profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path),
       session_(new Session(this)), context_{root_window,
                                             *session_,
                                             *dialogs,
@@ -67,6 +66,9 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
 
+    themes_ = std::make_unique<ThemeController>(context_, [this] { _rebuild_interface(); });
+    profiles_ = std::make_unique<ProfilesController>(
+        context_, *themes_, profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path);
     _build_transformers();
     _build_interface();
     add_row();
@@ -75,7 +77,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] { add_row(true); });
     qApp->installEventFilter(this);
-    _incarca_profil_implicit();
+    profiles_->_incarca_profil_implicit();
 
     QTimer::singleShot(200, this, [this] {
         // The message tells which transformation Convert will use.

@@ -2,7 +2,8 @@
 // The one application object: the program state, the main window's bars and
 // every command. Commands report their outcome in the status line and their
 // problems through `dialogs`.
-#include "app/core/profiles.h"
+#include "app/ui/profiles_controller.h"
+#include "app/ui/theme_controller.h"
 #include "base/components.h"
 #include "base/theme.h"
 #include "base/ui/dialogs.h"
@@ -64,7 +65,6 @@ public:
     std::optional<QString> grid_name() const { return conversion_->grid_name(); }
     Components components;
     std::unique_ptr<Dialogs> dialogs;
-    QString profiles_file; // the profiles file, fixed at start-up
     // Starts an external program with an argument list (never a shell);
     // returns the failure's message, or an empty text when it started.
     std::function<QString(const QString &program, const QStringList &args)> start_program;
@@ -99,10 +99,6 @@ public:
     void _afis_help();
     void _afis_copyright();
     void _afis_about();
-    // Modal prompts through `dialogs`; see Dialogs::ask_text and choose_from_list.
-    std::optional<QString> _cere_text(const QString &titlu, const QString &prompt);
-    std::optional<QString> _alege_din_lista(const QString &titlu, const QString &prompt,
-                                            const QStringList &optiuni);
 
     // --- point table (TableController) ---
     TableController &point_table() { return *table_; }
@@ -163,31 +159,22 @@ public:
     // shown.
     QStringList files_at_start;
 
-    // --- themes ---
-    void toggle_theme();
-    void _aplica_tema_meniu(const QString &nume);
-    void _rebuild_with_theme(const QString &nume);
-
-    // --- settings profiles ---
-    QString _profil_config_path() const;
-    // The profiles and the default name, and whether the file could be read.
-    ProfilesFile _profile_toate() const;
-    // `other_members`: the file's top-level members that are not the
-    // program's, written after its own.
-    bool
-    _scrie_profile(const nlohmann::ordered_json &profiles, const QString &default_name,
-                   const nlohmann::ordered_json &other_members = nlohmann::ordered_json::object());
-    Profile _colecteaza_vars() const;
-    void _aplica_vars(const Profile &v);
-    void _profil_salveaza();
-    void _profil_incarca_dialog();
-    void _profil_seteaza_implicit();
-    void _incarca_profil_implicit();
+    // --- themes and settings profiles ---
+    ThemeController &themes() { return *themes_; }
+    ProfilesController &profiles() { return *profiles_; }
+    void toggle_theme() { themes_->toggle_theme(); }
+    void _aplica_tema_meniu(const QString &nume) { themes_->_aplica_tema_meniu(nume); }
+    void _rebuild_with_theme(const QString &nume) { themes_->_rebuild_with_theme(nume); }
+    void _profil_salveaza() { profiles_->_profil_salveaza(); }
+    void _profil_incarca_dialog() { profiles_->_profil_incarca_dialog(); }
+    void _profil_seteaza_implicit() { profiles_->_profil_seteaza_implicit(); }
 
 private:
     void _style_root();
     void _build_interface();
     void _destroy_interface();
+    // Every widget of the window built again in the session's theme.
+    void _rebuild_interface();
 
     Session *session_;
     Converter converter_;
@@ -197,6 +184,8 @@ private:
     WindowContext context_;
     std::unique_ptr<ConversionController> conversion_;
     std::unique_ptr<TableController> table_;
+    std::unique_ptr<ThemeController> themes_;
+    std::unique_ptr<ProfilesController> profiles_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

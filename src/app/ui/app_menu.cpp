@@ -1,4 +1,4 @@
-// The menu bar of the main window and App's modal prompts.
+// The menu bar of the main window.
 #include "app/ui/app.h"
 #include "base/theme.h"
 #include "base/ui/style.h"
@@ -95,17 +95,6 @@ void App::_build_menubar()
     add(help, QStringLiteral("Despre"), [this] { _afis_about(); });
 
     main_layout->setMenuBar(menubar);
-}
-
-std::optional<QString> App::_cere_text(const QString &titlu, const QString &prompt)
-{
-    return dialogs->ask_text(titlu, prompt);
-}
-
-std::optional<QString> App::_alege_din_lista(const QString &titlu, const QString &prompt,
-                                             const QStringList &optiuni)
-{
-    return dialogs->choose_from_list(titlu, prompt, optiuni);
 }
 
 } // namespace velamira

@@ -1,33 +1,17 @@
-// Theme switching on App: the whole interface is built again with the new
-// palette, carrying the rows' texts, the bulk text and the direction across.
+// The main window's part of a theme change: every widget goes and the
+// builders run again in the colours of the session's theme.
 #include "app/ui/app.h"
 
 #include "app/ui/appearance.h"
 #include "app/ui/window.h"
-#include "base/theme.h"
 #include "points/ui/point_table.h"
 
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QWidget>
-#include <array>
 
 namespace velamira {
-
-void App::toggle_theme()
-{
-    _rebuild_with_theme(session_->theme_name() == QLatin1String("Light") ? QStringLiteral("Dark")
-                                                                         : QStringLiteral("Light"));
-}
-
-void App::_aplica_tema_meniu(const QString &nume)
-{
-    if (nume == session_->theme_name())
-        return;
-    _rebuild_with_theme(nume);
-}
 
 void App::_destroy_interface()
 {
@@ -73,29 +57,16 @@ void App::_build_interface()
     _build_footer();
 }
 
-void App::_rebuild_with_theme(const QString &nume)
+void App::_rebuild_interface()
 {
-    // The rows stay in the session; their texts are carried across trimmed,
-    // as the fields show them, and the results go.
+    // The bulk box's text is held by its widget alone.
     const QString bulk = bulk_text ? bulk_text->toPlainText() : QString();
     _destroy_interface();
-    session_->set_theme_name(Theme::canonical_name(nume));
     _style_root();
-    {
-        const QSignalBlocker quiet(session_); // no widgets to follow yet
-        for (const auto &row : session_->rows()) {
-            const std::array<QString, 5> texts = row->get_values();
-            for (int f = 0; f < 5; ++f)
-                row->var(Field(f)).set(texts[std::size_t(f)]);
-            row->set_result({});
-        }
-    }
-    session_->set_results({});
     style_scrollbars(palette());
     apply_dialog_palette(palette());
     _build_interface();
     bulk_text->setPlainText(bulk);
-    status(QStringLiteral("Temă: ") + session_->theme_name());
 }
 
 } // namespace velamira

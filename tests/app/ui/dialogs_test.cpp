@@ -295,9 +295,10 @@ TEST_F(TextDialog, AppPromptsGoThroughItsDialogs)
 {
     dialogs->text_answers = {QStringLiteral("Birou")};
     dialogs->list_answers = {QStringLiteral("B")};
-    EXPECT_EQ(app->_cere_text("Profil", "Nume:"), QStringLiteral("Birou"));
-    EXPECT_EQ(app->_alege_din_lista("Profil", "Alege:", {"A", "B"}), QStringLiteral("B"));
-    EXPECT_EQ(app->_cere_text("Profil", "Nume:"), std::nullopt);
+    EXPECT_EQ(app->profiles()._cere_text("Profil", "Nume:"), QStringLiteral("Birou"));
+    EXPECT_EQ(app->profiles()._alege_din_lista("Profil", "Alege:", {"A", "B"}),
+              QStringLiteral("B"));
+    EXPECT_EQ(app->profiles()._cere_text("Profil", "Nume:"), std::nullopt);
     ASSERT_EQ(dialogs->shown.size(), 3u);
     EXPECT_EQ(dialogs->shown[1].kind, "choose");
     EXPECT_EQ(dialogs->shown[1].text, "Alege: | A;B");

@@ -1,9 +1,11 @@
 // The settings profile commands: saving, loading, choosing the default and
 // applying it at start-up, with the file in every state.
 #include "app_fixture.h"
+#include "theme_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <unistd.h>
 
 using namespace velamira;
@@ -33,7 +35,7 @@ protected:
     void save_as(const QString &typed)
     {
         dialogs->text_answers.push_back(typed);
-        app->_profil_salveaza();
+        app->profiles()._profil_salveaza();
     }
     ProfilesFile file() const { return read_profiles(profiles_file()); }
     std::vector<QString> kinds_and_titles() const
@@ -47,8 +49,8 @@ protected:
 
 TEST_F(ProfileCommands, WithoutAFileLoadAndDefaultSayThereAreNone)
 {
-    app->_profil_incarca_dialog();
-    app->_profil_seteaza_implicit();
+    app->profiles()._profil_incarca_dialog();
+    app->profiles()._profil_seteaza_implicit();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     for (const auto &d : dialogs->shown) {
         EXPECT_EQ(d.kind, "info");
@@ -70,7 +72,7 @@ TEST_F(ProfileCommands, SavingAddsReplacesAndKeepsTheFirstAsDefault)
     EXPECT_EQ(dialogs->shown.front().text, "Numele profilului:");
     EXPECT_TRUE(read_bytes(profiles_file()).contains("\"Șantier Iași\": {"));
 
-    app->_rebuild_with_theme("Ocean");
+    app->themes()._rebuild_with_theme("Ocean");
     save_as("Birou");
     app->session().set_direction(Direction::wgs2st);
     save_as("Șantier Iași"); // replaced in its place, no question
@@ -89,7 +91,7 @@ TEST_F(ProfileCommands, EmptyBlankOrCancelledNameSavesAndShowsNothing)
     for (const std::optional<QString> &typed :
          {std::optional<QString>(""), std::optional<QString>("   "), std::optional<QString>()}) {
         dialogs->text_answers.push_back(typed);
-        app->_profil_salveaza();
+        app->profiles()._profil_salveaza();
     }
     EXPECT_EQ(dialogs->shown.size(), 3u); // the three prompts only
     EXPECT_FALSE(QFile::exists(profiles_file()));
@@ -121,10 +123,10 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
         fill(0, "1", "46.5575817", "26.9807908");
         app->session().set_direction(Direction::wgs2st);
         app->convert_all(true);
-        PointTable *table = app->point_table().table;
+        const QPointer<PointTable> table = app->point_table().table; // deleted at once by a rebuild
         dialogs->list_answers.push_back(QString::fromUtf8(c.name));
-        app->_profil_incarca_dialog();
-        EXPECT_EQ(app->point_table().table != table, c.rebuilt) << c.name;
+        app->profiles()._profil_incarca_dialog();
+        EXPECT_EQ(table.isNull(), c.rebuilt) << c.name;
         EXPECT_EQ(app->session().theme_name(), QLatin1String(c.theme)) << c.name;
         EXPECT_EQ(app->session().direction() == Direction::wgs2st ? "wgs2st" : "st2wgs",
                   std::string(c.direction))
@@ -142,7 +144,7 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
 
     // Cancelled: nothing applied, nothing shown.
     const size_t shown = dialogs->shown.size();
-    app->_profil_incarca_dialog();
+    app->profiles()._profil_incarca_dialog();
     EXPECT_EQ(dialogs->shown.size(), shown + 1);
 }
 
@@ -151,7 +153,7 @@ TEST_F(ProfileCommands, ChoosingTheDefaultWritesItWithoutApplying)
     save_as("A");
     save_as("B");
     dialogs->list_answers.push_back(QString("B"));
-    app->_profil_seteaza_implicit();
+    app->profiles()._profil_seteaza_implicit();
     EXPECT_EQ(last_dialog().title, "Profil implicit");
     EXPECT_EQ(last_dialog().text, "„B” va fi încărcat la pornire.");
     const ShownDialog &list = dialogs->shown[dialogs->shown.size() - 2];
@@ -223,7 +225,7 @@ TEST_F(ProfileCommands, UnreadableFilesAreNeverOverwritten)
         EXPECT_TRUE(last_dialog().text.contains(profiles_file()));
         EXPECT_EQ(read_bytes(profiles_file()), bytes);
 
-        app->_profil_seteaza_implicit();
+        app->profiles()._profil_seteaza_implicit();
         EXPECT_EQ(last_dialog().text, NO_PROFILES);
         EXPECT_EQ(read_bytes(profiles_file()), bytes);
     }
@@ -259,7 +261,7 @@ TEST_F(ProfileCommands, AWriteThatFailsShowsOnlyTheErrorBox)
     QFile::setPermissions(profiles_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     dialogs->shown.clear();
     dialogs->list_answers.push_back(QString("A"));
-    app->_profil_seteaza_implicit();
+    app->profiles()._profil_seteaza_implicit();
     QFile::setPermissions(profiles_dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(kinds_and_titles(),
@@ -279,14 +281,14 @@ TEST_F(ProfileCommands, ANameStartingWithAMarkWorksEverywhere)
     make(Components{});
     EXPECT_EQ(app->session().theme_name(), "Light") << "the default is applied at start-up";
 
-    app->_rebuild_with_theme("Dark");
+    app->themes()._rebuild_with_theme("Dark");
     dialogs->list_answers.push_back(name);
-    app->_profil_incarca_dialog();
+    app->profiles()._profil_incarca_dialog();
     EXPECT_EQ(app->session().theme_name(), "Light");
     EXPECT_EQ(last_dialog().text, QStringLiteral("Profilul „%1” a fost încărcat.").arg(name));
 
     dialogs->list_answers.push_back(name);
-    app->_profil_seteaza_implicit();
+    app->profiles()._profil_seteaza_implicit();
     EXPECT_EQ(last_dialog().title, "Profil implicit");
     save_as("B");
     const QByteArray written = read_bytes(profiles_file());
@@ -314,7 +316,7 @@ TEST_F(ProfileCommands, OtherTopLevelMembersSurviveEveryWrite)
                 R"({"unrelated":{"keep":[1,"doi"]},"profiles":{"A":{}},"default":"A","z":true})");
     save_as("B");
     dialogs->list_answers.push_back(QString("B"));
-    app->_profil_seteaza_implicit();
+    app->profiles()._profil_seteaza_implicit();
     const ProfilesFile f = file();
     EXPECT_EQ(f.names(), QStringList({"A", "B"}));
     EXPECT_EQ(f.default_name, QString("B"));
@@ -331,4 +333,48 @@ TEST_F(ProfileCommands, ProfilesOfTheWrongKindStayInTheFile)
     EXPECT_EQ(f.profiles["A"], nlohmann::ordered_json::parse(R"({"tema":5})"));
     EXPECT_EQ(f.names(), QStringList({"A", "B"}));
     EXPECT_EQ(f.default_name, QString("A"));
+}
+
+// Applying a profile without a window: every choice goes through the
+// session, and a theme change asks for exactly one rebuild.
+class ApplyProfileAlone : public ThemeControllerAlone {
+protected:
+    QTemporaryDir dir;
+    ProfilesController profiles{ctx, themes, dir.filePath("velamira_profiles.json")};
+};
+
+TEST_F(ApplyProfileAlone, ChoicesGoThroughTheSessionAndAThemeRebuildsOnce)
+{
+    struct Case {
+        Profile profile;
+        size_t rebuilds;
+        const char *theme;
+    } cases[] = {
+        {{Direction::st2wgs, false, "Ocean"}, 1, "Ocean"},
+        {{Direction::wgs2st, true, "Ocean"}, 0, "Ocean"}, // already in use
+        {{Direction::st2wgs, true, "Blue"}, 0, "Ocean"},  // not one of the six
+        {{Direction::wgs2st, false, "Dark"}, 1, "Dark"},
+    };
+    std::vector<Direction> directions;
+    std::vector<bool> choices;
+    QObject::connect(&session, &Session::direction_changed,
+                     [&](Direction d) { directions.push_back(d); });
+    QObject::connect(&session, &Session::use_transdat_changed,
+                     [&](bool on) { choices.push_back(on); });
+    session.set_theme_name("Dark");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.profile.tema.toStdString());
+        rebuilds.clear();
+        directions.clear();
+        choices.clear();
+        profiles._aplica_vars(c.profile);
+        EXPECT_EQ(rebuilds.size(), c.rebuilds);
+        EXPECT_EQ(session.theme_name(), QLatin1String(c.theme));
+        EXPECT_EQ(directions, std::vector<Direction>({c.profile.direction}));
+        EXPECT_EQ(choices, std::vector<bool>({c.profile.use_transdat}));
+        const Profile collected = profiles._colecteaza_vars();
+        EXPECT_EQ(collected.direction, c.profile.direction);
+        EXPECT_EQ(collected.use_transdat, c.profile.use_transdat);
+        EXPECT_EQ(collected.tema, QLatin1String(c.theme));
+    }
 }

@@ -2,6 +2,7 @@
 // what the user entered.
 #include "app/ui/qt_dialogs.h"
 #include "app_fixture.h"
+#include "theme_fixture.h"
 
 #include "app/ui/appearance.h"
 #include "app/ui/window.h"
@@ -46,11 +47,10 @@ TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
     };
     settle(250); // past the start-up message
     for (const auto &c : cases) {
-        app->_rebuild_with_theme(c.from);
+        app->themes()._rebuild_with_theme(c.from);
         settle();
         QTest::mouseClick(app->btn_theme, Qt::LeftButton);
         settle();
-        EXPECT_EQ(app->session().theme_name(), QLatin1String(c.to)) << c.from;
         EXPECT_EQ(app->session().theme_name(), QLatin1String(c.to)) << c.from;
         EXPECT_EQ(app->btn_theme->text(), QString::fromUtf8(c.button_after)) << c.from;
         EXPECT_EQ(status(), QStringLiteral("Temă: ") + c.to) << c.from;
@@ -62,15 +62,16 @@ TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
     fill(0, "1", "46.5575817", "26.9807908");
     ASSERT_TRUE(app->convert_all(true));
     app->status("Rând șters.");
-    PointTable *table = app->point_table().table;
-    app->_aplica_tema_meniu("Dark");
-    EXPECT_EQ(app->point_table().table, table);
+    // A rebuild deletes the table at once; a new one may take its address.
+    QPointer<PointTable> table = app->point_table().table;
+    app->themes()._aplica_tema_meniu("Dark");
+    EXPECT_EQ(app->point_table().table, table.data());
     EXPECT_FALSE(row(0)->result_line().isEmpty());
     EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_EQ(status(), "Rând șters.");
 
-    app->_aplica_tema_meniu("Ocean");
-    EXPECT_NE(app->point_table().table, table);
+    app->themes()._aplica_tema_meniu("Ocean");
+    EXPECT_TRUE(table.isNull());
     EXPECT_EQ(status(), "Temă: Ocean");
     EXPECT_EQ(app->session().theme_name(), "Ocean");
 }
@@ -89,7 +90,7 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
     const QString bulk = "P1 46.5 26.9\n\nP2 46.6 27.0  \n";
     app->bulk_text->setPlainText(bulk);
 
-    app->_rebuild_with_theme("Forest");
+    app->themes()._rebuild_with_theme("Forest");
     settle();
 
     EXPECT_EQ(texts_of(app), QStringList({"101", "564814.331", "646876.315", "142.3", "gard", "102",
@@ -113,14 +114,14 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
 TEST_F(ThemeSwitch, EmptiedBulkBoxStaysEmpty)
 {
     app->bulk_text->clear();
-    app->_rebuild_with_theme("Light");
+    app->themes()._rebuild_with_theme("Light");
     EXPECT_EQ(app->bulk_text->toPlainText(), "");
 }
 
 TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
 {
     app->session().set_use_transdat(true); // as the menu's check entry would
-    app->_rebuild_with_theme("Ocean");
+    app->themes()._rebuild_with_theme("Ocean");
     EXPECT_FALSE(app->session().use_transdat());
     EXPECT_FALSE(app->conversion().chk_transdat->isChecked());
 }
@@ -140,7 +141,7 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     QPointer<QMenuBar> old_menubar = app->menubar.data();
     const QString title = root->windowTitle();
 
-    app->_rebuild_with_theme("Sunset");
+    app->themes()._rebuild_with_theme("Sunset");
     EXPECT_FALSE(guide->isVisible()); // gone from the screen at once
     // Deleted on the way back to the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -168,8 +169,8 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     root->activateWindow();
     app->bulk_text->setFocus();
     settle();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : root.get(),
-                    Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), app->bulk_text);
+    QTest::keyClick(app->bulk_text, Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(app->rows().size(), before + 1);
 }
 
@@ -179,20 +180,82 @@ TEST_F(ThemeSwitch, NoButtonTextIsClippedInAnyTheme)
     install_font_substitutions(); // as the program does at start
     make(Components{});
     for (const QString &name : Theme::names()) {
-        app->_rebuild_with_theme(name);
+        app->themes()._rebuild_with_theme(name);
         settle();
+        int buttons = 0, labels = 0;
         for (QPushButton *b : root->findChildren<QPushButton *>()) {
             if (!b->isVisible())
                 continue;
+            ++buttons;
             EXPECT_GE(b->width(), b->sizeHint().width())
                 << name.toStdString() << ": " << b->text().toStdString();
         }
         for (QLabel *l : root->findChildren<QLabel *>()) {
             if (!l->isVisible() || l->text().isEmpty() || l->wordWrap())
                 continue;
+            ++labels;
             EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text()))
                 << name.toStdString() << ": " << l->text().toStdString();
         }
+        // The toolbar's nine, the theme button, and each row's Copy and delete.
+        EXPECT_GE(buttons, 14) << name.toStdString();
+        EXPECT_GE(labels, 10) << name.toStdString();
+    }
+}
+
+// The controller alone: a theme change asks the window for one rebuild, with
+// the rows' texts already trimmed and the results gone, then names the theme.
+TEST_F(ThemeControllerAlone, EveryChangeOfTheSessionsThemeRebuildsOnce)
+{
+    PointRow *first = session.add_row();
+    first->var_name.set(" 101 ");
+    first->var_desc.set("  gard\t");
+    first->set_result("E 651967.563  N 563892.256", "651967.563\t563892.256");
+    session.add_row()->var_a.set("46.5 ");
+    session.set_results({ResultRecord{}});
+
+    session.set_theme_name("Mono"); // as anyone may, not only the commands
+    ASSERT_EQ(rebuilds.size(), 1u);
+    EXPECT_EQ(rebuilds[0].theme, "Mono");
+    const std::vector<std::array<QString, 5>> trimmed = {{"101", "", "", "", "gard"},
+                                                         {"", "46.5", "", "", ""}};
+    EXPECT_EQ(rebuilds[0].texts, trimmed);
+    EXPECT_EQ(rebuilds[0].result_lines, std::vector<QString>({"", ""}));
+    EXPECT_EQ(rebuilds[0].results, 0u);
+    EXPECT_FALSE(first->copy_enabled());
+    EXPECT_EQ(statuses, QStringList({"Temă: Mono"}));
+}
+
+TEST_F(ThemeControllerAlone, CommandsLeadToTheirThemes)
+{
+    struct Case {
+        const char *from;
+        std::function<void(ThemeController &)> command;
+        const char *to; // nullptr: no change and no rebuild
+    } cases[] = {
+        {"Sunset", [](ThemeController &t) { t.toggle_theme(); }, "Light"},
+        {"Light", [](ThemeController &t) { t.toggle_theme(); }, "Dark"},
+        {"Dark", [](ThemeController &t) { t.toggle_theme(); }, "Light"},
+        {"Dark", [](ThemeController &t) { t._aplica_tema_meniu("Dark"); }, nullptr},
+        {"Dark", [](ThemeController &t) { t._aplica_tema_meniu("Ocean"); }, "Ocean"},
+        {"Forest", [](ThemeController &t) { t._rebuild_with_theme("light"); }, "Light"},
+        {"Mono", [](ThemeController &t) { t._rebuild_with_theme("Mono"); }, "Mono"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + (c.to ? c.to : "none"));
+        session.set_theme_name(c.from);
+        rebuilds.clear();
+        statuses.clear();
+        c.command(themes);
+        if (!c.to) {
+            EXPECT_TRUE(rebuilds.empty());
+            EXPECT_TRUE(statuses.isEmpty());
+            EXPECT_EQ(session.theme_name(), QLatin1String(c.from));
+            continue;
+        }
+        ASSERT_EQ(rebuilds.size(), 1u);
+        EXPECT_EQ(rebuilds[0].theme, QLatin1String(c.to));
+        EXPECT_EQ(statuses, QStringList({QStringLiteral("Temă: ") + c.to}));
     }
 }
 
@@ -201,7 +264,7 @@ TEST_F(ThemeSwitch, QtDialogsFollowThePaletteAndSpeakRomanian)
 {
     install_translations(qApp);
     apply_dialog_palette(app->palette());
-    app->_rebuild_with_theme("Sunset");
+    app->themes()._rebuild_with_theme("Sunset");
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#241419"));
     EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor("#f4e6e2"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor("#1c0f13"));

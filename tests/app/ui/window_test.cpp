@@ -79,7 +79,7 @@ TEST_F(Window, IsAWindowToAssistiveTools)
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(app->toolbar_buttons[0]);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->role(), QAccessible::Button);
-    app->_rebuild_with_theme("Ocean");
+    app->themes()._rebuild_with_theme("Ocean");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(root.get())->role(), QAccessible::Window);
     // Another plain widget stays what it is.
     QWidget other;
@@ -141,12 +141,17 @@ TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
 TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
 {
     root->activateWindow();
-    app->bulk_text ? app->bulk_text->setFocus()
-                   : app->point_table().table->widget_for(row(0))->e_desc->setFocus();
-    settle();
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
-    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(app->rows().size(), 3u);
+    // The key must reach the window from inside fields that take text.
+    QWidget *fields[] = {app->bulk_text, app->point_table().table->widget_for(row(0))->e_desc};
+    size_t rows = app->rows().size();
+    for (QWidget *field : fields) {
+        field->setFocus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(app->rows().size(), ++rows);
+    }
+    EXPECT_EQ(rows, 4u);
 }
 
 TEST_F(Window, WordmarkOpensTheSite)
