@@ -39,7 +39,8 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                                             converter_,
                                             converter_pool_,
                                             available,
-                                            [this](const QString &text) { status(text); }}
+                                            [this](const QString &text) { status(text); }},
+      imports_(std::make_unique<ImportController>(context_, [this] { return table; }))
 {
     // The follow-ups of the two choices, whoever changes them: the direction
     // bar, the menu or a loaded profile. Connected once here, as the session
@@ -311,8 +312,8 @@ bool App::eventFilter(QObject *watched, QEvent *event)
     // except over the bulk box, which scrolls its own text.
     if (event->type() == QEvent::Wheel && table) {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == root && !(bulk_text && bulk_text->isAncestorOf(w)) &&
-            w != bulk_text) {
+        QWidget *box = imports_->bulk_text();
+        if (w && w->window() == root && !(box && box->isAncestorOf(w)) && w != box) {
             const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
             const int units = -delta / 120; // truncated toward zero
             if (units != 0)

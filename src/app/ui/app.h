@@ -11,6 +11,7 @@
 #include "points/result_record.h"
 #include "points/session.h"
 #include "points/ui/window_context.h"
+#include "recognition/ui/import_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -78,7 +79,6 @@ public:
     QLabel *status_lbl = nullptr;
     QCheckBox *chk_transdat = nullptr;
     QPushButton *btn_theme = nullptr;
-    QPlainTextEdit *bulk_text = nullptr;
     QList<QPushButton *> toolbar_buttons;
     PointTable *table = nullptr;
 
@@ -123,15 +123,14 @@ public:
     std::optional<ProjPoint> _stereo_to_wgs(double east, double north);
 
     // --- recognition and import ---
-    void paste_new();
+    ImportController &imports() { return *imports_; }
+    void paste_new() { imports_->paste_new(); }
     // The clipboard's point into an existing row.
-    void paste_into(PointRow &row);
-    void _build_bulk();
-    void import_bulk();
-    void _autoname();
-    void import_file();
+    void paste_into(PointRow &row) { imports_->paste_into(row); }
+    void import_bulk() { imports_->import_bulk(); }
+    void import_file() { imports_->import_file(); }
     // import_file from its second step on, for a file already chosen.
-    void _import_file_path(const QString &path);
+    void _import_file_path(const QString &path) { imports_->_import_file_path(path); }
 
     // --- export ---
     void export_txt();
@@ -190,6 +189,7 @@ private:
     ParallelConverter converter_pool_;
     // What the features' controllers work with.
     WindowContext context_;
+    std::unique_ptr<ImportController> imports_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -55,7 +55,6 @@ void App::_destroy_interface()
     main_layout = new QVBoxLayout(root);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
-    bulk_text = nullptr;
     menubar = nullptr; // deleted later with the rest, not by _build_menubar
     lbl_prec = lbl_warning = status_lbl = nullptr;
     chk_transdat = nullptr;
@@ -68,7 +67,7 @@ void App::_build_interface()
     _build_menubar();
     _build_header();
     _build_direction();
-    _build_bulk();
+    imports_->build_bulk(main_layout);
     _build_toolbar();
     _build_table();
     _build_footer();
@@ -78,7 +77,7 @@ void App::_rebuild_with_theme(const QString &nume)
 {
     // The rows stay in the session; their texts are carried across trimmed,
     // as the fields show them, and the results go.
-    const QString bulk = bulk_text ? bulk_text->toPlainText() : QString();
+    const QString bulk = imports_->box_text();
     _destroy_interface();
     session_->set_theme_name(Theme::canonical_name(nume));
     _style_root();
@@ -95,7 +94,7 @@ void App::_rebuild_with_theme(const QString &nume)
     style_scrollbars(palette());
     apply_dialog_palette(palette());
     _build_interface();
-    bulk_text->setPlainText(bulk);
+    imports_->set_box_text(bulk);
     status(QStringLiteral("Temă: ") + session_->theme_name());
 }
 

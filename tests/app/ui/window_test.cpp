@@ -141,8 +141,8 @@ TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
 TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
 {
     root->activateWindow();
-    app->bulk_text ? app->bulk_text->setFocus()
-                   : app->table->widget_for(row(0))->e_desc->setFocus();
+    app->imports().bulk_text() ? app->imports().bulk_text()->setFocus()
+                               : app->table->widget_for(row(0))->e_desc->setFocus();
     settle();
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : root.get();
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
