@@ -69,7 +69,7 @@ void BM_BoxShowsOneLongLine(benchmark::State &state)
     Window w;
     const QString text = point_text(state.range(0));
     for (auto _ : state) {
-        w.app->bulk_text->setPlainText(text);
+        w.app->imports().set_box_text(text);
         w.root.repaint();
         QApplication::processEvents();
     }
@@ -89,7 +89,7 @@ void BM_BoxShowsLinesAtTheLimit(benchmark::State &state)
     const QString line = point_text(BOX_LINE_LIMIT) + u'\n';
     const QString text = line.repeated(16 * 1024 * 1024 / line.size());
     for (auto _ : state) {
-        w.app->bulk_text->setPlainText(text);
+        w.app->imports().set_box_text(text);
         w.root.repaint();
         QApplication::processEvents();
     }
@@ -107,7 +107,7 @@ void BM_ImportRefusesA16MegabyteLine(benchmark::State &state)
         file.write(point_text(16 * 1024 * 1024).toUtf8());
     }
     for (auto _ : state) {
-        w.app->_import_file_path(path);
+        w.app->imports()._import_file_path(path);
         w.root.repaint();
         QApplication::processEvents();
     }

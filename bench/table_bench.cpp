@@ -148,9 +148,9 @@ void BM_ImportBulk(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         Window w;
-        w.app->bulk_text->setPlainText(text);
+        w.app->imports().set_box_text(text);
         state.ResumeTiming();
-        w.app->import_bulk();
+        w.app->imports().import_bulk();
         w.app->point_table().table->sync();
         w.root.repaint();
         state.counters["rows"] = double(w.app->rows().size());

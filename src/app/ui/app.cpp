@@ -43,6 +43,8 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     conversion_ = std::make_unique<ConversionController>(context_);
     table_ =
         std::make_unique<TableController>(context_, [this](PointRow &row) { paste_into(row); });
+    imports_ = std::make_unique<ImportController>(
+        context_, [this]() -> PointTable * { return table_->table; });
     // The header's line follows the transformation in use.
     connect(session_, &Session::use_transdat_changed, this, [this] { _update_precision_label(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
@@ -314,8 +316,8 @@ bool App::eventFilter(QObject *watched, QEvent *event)
     PointTable *table = table_ ? table_->table : nullptr;
     if (event->type() == QEvent::Wheel && table) {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == root && !(bulk_text && bulk_text->isAncestorOf(w)) &&
-            w != bulk_text) {
+        QWidget *box = imports_->bulk_text();
+        if (w && w->window() == root && !(box && box->isAncestorOf(w)) && w != box) {
             const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
             const int units = -delta / 120; // truncated toward zero
             if (units != 0)

@@ -14,6 +14,7 @@
 #include "points/ui/conversion_controller.h"
 #include "points/ui/table_controller.h"
 #include "points/ui/window_context.h"
+#include "recognition/ui/import_controller.h"
 
 #include <QObject>
 #include <QPointer>
@@ -79,7 +80,6 @@ public:
     QLabel *lbl_warning = nullptr;
     QLabel *status_lbl = nullptr;
     QPushButton *btn_theme = nullptr;
-    QPlainTextEdit *bulk_text = nullptr;
     QList<QPushButton *> toolbar_buttons;
 
     // --- shell ---
@@ -124,15 +124,14 @@ public:
     }
 
     // --- recognition and import ---
-    void paste_new();
+    ImportController &imports() { return *imports_; }
+    void paste_new() { imports_->paste_new(); }
     // The clipboard's point into an existing row.
-    void paste_into(PointRow &row);
-    void _build_bulk();
-    void import_bulk();
-    void _autoname();
-    void import_file();
+    void paste_into(PointRow &row) { imports_->paste_into(row); }
+    void import_bulk() { imports_->import_bulk(); }
+    void import_file() { imports_->import_file(); }
     // import_file from its second step on, for a file already chosen.
-    void _import_file_path(const QString &path);
+    void _import_file_path(const QString &path) { imports_->_import_file_path(path); }
 
     // --- export ---
     void export_txt();
@@ -186,6 +185,7 @@ private:
     std::unique_ptr<TableController> table_;
     std::unique_ptr<ThemeController> themes_;
     std::unique_ptr<ProfilesController> profiles_;
+    std::unique_ptr<ImportController> imports_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

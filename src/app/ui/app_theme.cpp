@@ -39,7 +39,6 @@ void App::_destroy_interface()
     main_layout = new QVBoxLayout(root);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
-    bulk_text = nullptr;
     menubar = nullptr; // deleted later with the rest, not by _build_menubar
     lbl_prec = lbl_warning = status_lbl = nullptr;
     btn_theme = nullptr;
@@ -51,7 +50,7 @@ void App::_build_interface()
     _build_menubar();
     _build_header();
     _build_direction();
-    _build_bulk();
+    imports_->build_bulk(main_layout);
     _build_toolbar();
     _build_table();
     _build_footer();
@@ -60,13 +59,13 @@ void App::_build_interface()
 void App::_rebuild_interface()
 {
     // The bulk box's text is held by its widget alone.
-    const QString bulk = bulk_text ? bulk_text->toPlainText() : QString();
+    const QString bulk = imports_->box_text();
     _destroy_interface();
     _style_root();
     style_scrollbars(palette());
     apply_dialog_palette(palette());
     _build_interface();
-    bulk_text->setPlainText(bulk);
+    imports_->set_box_text(bulk);
 }
 
 } // namespace velamira

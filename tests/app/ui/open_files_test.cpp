@@ -122,7 +122,7 @@ TEST_F(OpenFiles, DroppedTextFileImportsLikeImportFile)
 {
     ASSERT_TRUE(drag_and_drop(app->point_table().table, urls_of({txt}).get()));
     EXPECT_TRUE(dialogs->shown.empty());
-    EXPECT_EQ(app->bulk_text->toPlainText(), QString::fromUtf8(POINTS_TXT));
+    EXPECT_EQ(app->imports().box_text(), QString::fromUtf8(POINTS_TXT));
     EXPECT_EQ(names(), QStringList({"", "101", "102"}));
     EXPECT_EQ(row(1)->var_a.get(), "46.56700000");
     EXPECT_EQ(row(1)->var_z.get(), "142.300");
@@ -167,8 +167,8 @@ TEST_F(OpenFiles, UnreadableFilesShowTheirErrorBoxOnly)
 TEST_F(OpenFiles, MixedDropLoadsEveryReadableFileInOrder)
 {
     dialogs->yes_no_answers = {false};
-    ASSERT_TRUE(
-        drag_and_drop(app->bulk_text->viewport(), urls_of({txt, missing, broken_kmz, kmz}).get()));
+    ASSERT_TRUE(drag_and_drop(app->imports().bulk_text()->viewport(),
+                              urls_of({txt, missing, broken_kmz, kmz}).get()));
     EXPECT_EQ(dialog_kinds(), QStringList({"error: Eroare fișier", "error: Eroare KML/KMZ",
                                            "yes_no: Import KML/KMZ"}));
     EXPECT_EQ(names(), QStringList({"101", "102", "K1", "K2"}));
@@ -186,11 +186,11 @@ TEST_F(OpenFiles, KmzAnsweredYesGoesToTheDxfExport)
 
 TEST_F(OpenFiles, TextDropIntoTheBulkBoxStaysText)
 {
-    app->bulk_text->clear();
+    app->imports().bulk_text()->clear();
     QMimeData text;
     text.setText("101 46.5670 26.9147");
-    ASSERT_TRUE(drag_and_drop(app->bulk_text->viewport(), &text));
-    EXPECT_EQ(app->bulk_text->toPlainText(), "101 46.5670 26.9147");
+    ASSERT_TRUE(drag_and_drop(app->imports().bulk_text()->viewport(), &text));
+    EXPECT_EQ(app->imports().box_text(), "101 46.5670 26.9147");
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_EQ(names(), QStringList({"", ""}));
 }
@@ -204,7 +204,8 @@ TEST_F(OpenFiles, WindowRefusesDropsWithoutLocalFiles)
     web.setUrls({QUrl("https://velamira.ro/puncte.txt")});
     EXPECT_FALSE(drag_and_drop(app->status_lbl, &web));
     // A drag that could only move the file away is refused, even on the bulk box.
-    EXPECT_FALSE(drag_and_drop(app->bulk_text->viewport(), urls_of({txt}).get(), Qt::MoveAction));
+    EXPECT_FALSE(drag_and_drop(app->imports().bulk_text()->viewport(), urls_of({txt}).get(),
+                               Qt::MoveAction));
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_EQ(names(), QStringList({"", ""}));
 }

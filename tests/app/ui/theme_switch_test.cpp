@@ -88,7 +88,7 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
     ASSERT_FALSE(row(0)->result_line().isEmpty());
     app->session().set_selected_index(1);
     const QString bulk = "P1 46.5 26.9\n\nP2 46.6 27.0  \n";
-    app->bulk_text->setPlainText(bulk);
+    app->imports().set_box_text(bulk);
 
     app->themes()._rebuild_with_theme("Forest");
     settle();
@@ -100,7 +100,7 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
         EXPECT_FALSE(row(i)->copy_enabled()) << i;
     }
     EXPECT_TRUE(app->session().results().empty());
-    EXPECT_EQ(app->bulk_text->toPlainText(), bulk);
+    EXPECT_EQ(app->imports().box_text(), bulk);
     EXPECT_EQ(app->session().direction(), Direction::st2wgs);
     EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(app->session().selected_index(), 1);
@@ -113,9 +113,9 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
 
 TEST_F(ThemeSwitch, EmptiedBulkBoxStaysEmpty)
 {
-    app->bulk_text->clear();
+    app->imports().bulk_text()->clear();
     app->themes()._rebuild_with_theme("Light");
-    EXPECT_EQ(app->bulk_text->toPlainText(), "");
+    EXPECT_EQ(app->imports().box_text(), "");
 }
 
 TEST_F(ThemeSwitch, TransDatChoiceWithoutGridIsOffAfterwards)
@@ -167,10 +167,10 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     // Ctrl+N still adds a row.
     const size_t before = app->rows().size();
     root->activateWindow();
-    app->bulk_text->setFocus();
+    app->imports().bulk_text()->setFocus();
     settle();
-    ASSERT_EQ(QApplication::focusWidget(), app->bulk_text);
-    QTest::keyClick(app->bulk_text, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), app->imports().bulk_text());
+    QTest::keyClick(app->imports().bulk_text(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(app->rows().size(), before + 1);
 }
 

@@ -142,7 +142,8 @@ TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
 {
     root->activateWindow();
     // The key must reach the window from inside fields that take text.
-    QWidget *fields[] = {app->bulk_text, app->point_table().table->widget_for(row(0))->e_desc};
+    QWidget *fields[] = {app->imports().bulk_text(),
+                         app->point_table().table->widget_for(row(0))->e_desc};
     size_t rows = app->rows().size();
     for (QWidget *field : fields) {
         field->setFocus();

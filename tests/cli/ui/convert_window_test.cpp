@@ -67,8 +67,8 @@ TEST_F(WindowAndCommand, WriteTheSameFiles)
             app->session().set_direction(s.direction == std::string("wgs2st") ? Direction::wgs2st
                                                                               : Direction::st2wgs);
             fill(0, "", s.first_a, s.first_b);
-            app->bulk_text->setPlainText(QString::fromUtf8(s.rest));
-            app->import_bulk();
+            app->imports().set_box_text(QString::fromUtf8(s.rest));
+            app->imports().import_bulk();
             ASSERT_TRUE(app->convert_all());
 
             const QString input = dir.filePath(QStringLiteral("intrare.txt"));

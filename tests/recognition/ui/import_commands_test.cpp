@@ -16,8 +16,8 @@ protected:
     void clip(const QString &text) { QGuiApplication::clipboard()->setText(text); }
     void bulk(const QString &text)
     {
-        app->bulk_text->setPlainText(text);
-        app->import_bulk();
+        app->imports().set_box_text(text);
+        app->imports().import_bulk();
     }
     QStringList values(size_t i)
     {
@@ -38,14 +38,14 @@ protected:
 TEST_F(Import, PasteIntoARow)
 {
     clip("46.5575817, 26.9807908");
-    app->paste_into(*row(1));
+    app->imports().paste_into(*row(1));
     EXPECT_EQ(values(1), QStringList({"2", "46.55758170", "26.98079080", "", ""}));
     EXPECT_EQ(status(), "Lipit din Google Maps: 46.557582, 26.980791");
 
     row(0)->var_name.set("P3");
     clip(
         "https://www.google.com/maps/place/x/@46.5600,26.9800,17z/data=!3d46.5575817!4d26.9807908");
-    app->paste_into(*row(0));
+    app->imports().paste_into(*row(0));
     EXPECT_EQ(values(0), QStringList({"P3", "46.55758170", "26.98079080", "", ""}));
 }
 
@@ -53,11 +53,11 @@ TEST_F(Import, PasteWithoutCoordinatesWarnsAndChangesNothing)
 {
     for (const QString &text : {QString("46.5"), QString("abc"), QString("   "), QString()}) {
         clip(text);
-        app->paste_into(*row(0));
+        app->imports().paste_into(*row(0));
         EXPECT_EQ(last_dialog().kind, "warning");
         EXPECT_EQ(last_dialog().title, "Google Maps");
         EXPECT_EQ(last_dialog().text, "Nu am găsit coordonate în clipboard.");
-        app->paste_new();
+        app->imports().paste_new();
         EXPECT_EQ(last_dialog().text,
                   "Nu am găsit coordonate în clipboard.\n\nÎn Google Maps: clic-dreapta pe "
                   "locație → apasă pe coordonatele afișate (se copiază), apoi revino aici.");
@@ -65,17 +65,17 @@ TEST_F(Import, PasteWithoutCoordinatesWarnsAndChangesNothing)
     auto *image = new QMimeData;
     image->setImageData(QImage(4, 4, QImage::Format_RGB32));
     QGuiApplication::clipboard()->setMimeData(image);
-    app->paste_new();
+    app->imports().paste_new();
     EXPECT_EQ(last_dialog().title, "Google Maps");
-    EXPECT_EQ(app->rows().size(), 2u);
+    EXPECT_EQ(app->session().rows().size(), 2u);
     EXPECT_TRUE(values(0).join("").isEmpty());
 }
 
 TEST_F(Import, PasteAsNewRowNamesItByPosition)
 {
     clip("47°39'05,0\"N 26°15'18,8\"E");
-    app->paste_new();
-    ASSERT_EQ(app->rows().size(), 3u);
+    app->imports().paste_new();
+    ASSERT_EQ(app->session().rows().size(), 3u);
     EXPECT_EQ(values(2)[0], "3");
     EXPECT_EQ(values(2)[1], "47.65138889");
     EXPECT_EQ(values(2)[2], "26.25522222");
@@ -84,24 +84,24 @@ TEST_F(Import, PasteAsNewRowNamesItByPosition)
 
 TEST_F(Import, ExampleLinesFindNothing)
 {
-    app->import_bulk();
+    app->imports().import_bulk();
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Import");
     EXPECT_EQ(last_dialog().text, "Nu am găsit coordonate în text.");
-    EXPECT_EQ(app->rows().size(), 2u);
+    EXPECT_EQ(app->session().rows().size(), 2u);
 }
 
 TEST_F(Import, BulkLinesBecomeRowsAfterTheBlankOnes)
 {
     bulk("101 46.5670 26.9147 142.3 descriere");
-    ASSERT_EQ(app->rows().size(), 2u);
+    ASSERT_EQ(app->session().rows().size(), 2u);
     EXPECT_TRUE(values(0).join("").isEmpty());
     EXPECT_EQ(values(1),
               QStringList({"101", "46.56700000", "26.91470000", "142.300", "descriere"}));
     EXPECT_EQ(status(), "Importat 1 puncte din text.");
 
     bulk("46.5670 26.9147\nP12, 564814.331; 646876.315");
-    ASSERT_EQ(app->rows().size(), 3u); // the blank first row went this time
+    ASSERT_EQ(app->session().rows().size(), 3u); // the blank first row went this time
     EXPECT_EQ(values(0)[0], "101");
     EXPECT_EQ(values(1), QStringList({"2", "46.56700000", "26.91470000", "", ""}));
     EXPECT_EQ(values(2), QStringList({"P12", "564814.33100000", "646876.31500000", "", ""}));
@@ -120,7 +120,7 @@ TEST_F(Import, BlankRowsGoAndTypedRowsGetNames)
     fill(1, "", "", "", "12", "doar descriere");
     app->add_row(false);
     bulk("46.5670 26.9147 0");
-    ASSERT_EQ(app->rows().size(), 2u);
+    ASSERT_EQ(app->session().rows().size(), 2u);
     EXPECT_EQ(values(0)[0], "1"); // a typed row without a name gets its number
     EXPECT_EQ(values(1), QStringList({"2", "46.56700000", "26.91470000", "0.000", ""}));
 }
@@ -134,47 +134,47 @@ TEST_F(Import, ImportedRowsScrollToTheTopAfterwards)
     bulk(text);
     settle(150);
     EXPECT_EQ(app->point_table().table->scrollbar->value(), 0);
-    EXPECT_EQ(app->rows().size(), 501u);
+    EXPECT_EQ(app->session().rows().size(), 501u);
 }
 
 TEST_F(Import, FileImportThroughTheDialog)
 {
     dialogs->file_answers.push_back(
         write_file("P1 46,5 26,9\r\nP2 46.6 27.0\rP3 \xff 46.7 27.1\n"));
-    app->import_file();
+    app->imports().import_file();
     const ShownDialog &shown = dialogs->shown.front();
     EXPECT_EQ(shown.kind, "open_file");
     EXPECT_EQ(shown.title, "Importă fișier coordonate");
     EXPECT_EQ(shown.text, "Text/CSV (*.txt *.csv *.coo *.dat *.asc);;Toate (*.*)");
-    ASSERT_EQ(app->rows().size(), 4u);
+    ASSERT_EQ(app->session().rows().size(), 4u);
     EXPECT_EQ(values(1), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
     EXPECT_EQ(values(2), QStringList({"P2", "46.60000000", "27.00000000", "", ""}));
     // The undecodable byte is replaced; a lone replacement character is no description.
     EXPECT_EQ(values(3), QStringList({"P3", "46.70000000", "27.10000000", "", ""}));
     EXPECT_EQ(status(), "Importat din: puncte.txt");
-    EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 46.6 27.0\nP3 \uFFFD 46.7 27.1\n");
+    EXPECT_EQ(app->imports().box_text(), "P1 46,5 26,9\nP2 46.6 27.0\nP3 \uFFFD 46.7 27.1\n");
 }
 
 TEST_F(Import, FileWithoutPointsAndUnreadableFile)
 {
     dialogs->file_answers.push_back(write_file("\xef\xbb\xbf# nimic\n", "gol.csv"));
-    app->import_file();
+    app->imports().import_file();
     EXPECT_EQ(dialogs->shown.back().text, "Nu am găsit coordonate în text.");
     EXPECT_EQ(status(), "Importat din: gol.csv");
-    EXPECT_EQ(app->bulk_text->toPlainText(), "# nimic\n"); // without the byte-order mark
+    EXPECT_EQ(app->imports().box_text(), "# nimic\n"); // without the byte-order mark
 
-    const QString box = app->bulk_text->toPlainText();
+    const QString box = app->imports().box_text();
     dialogs->file_answers.push_back(dir.filePath("lipsa/nu-exista.txt"));
-    app->import_file();
+    app->imports().import_file();
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().title, "Eroare fișier");
     EXPECT_FALSE(last_dialog().text.isEmpty());
-    EXPECT_EQ(app->bulk_text->toPlainText(), box);
+    EXPECT_EQ(app->imports().box_text(), box);
 
     dialogs->shown.clear();
-    app->import_file(); // cancelled
+    app->imports().import_file(); // cancelled
     EXPECT_EQ(dialogs->shown.size(), 1u);
-    EXPECT_EQ(app->rows().size(), 2u);
+    EXPECT_EQ(app->session().rows().size(), 2u);
 }
 
 TEST_F(Import, BinaryFileNeitherCrashesNorLosesRows)
@@ -184,7 +184,7 @@ TEST_F(Import, BinaryFileNeitherCrashesNorLosesRows)
     for (int i = 0; i < 200000; ++i)
         junk.append(char((i * 7919) % 256));
     dialogs->file_answers.push_back(write_file(junk, "date.bin"));
-    app->import_file();
+    app->imports().import_file();
     EXPECT_EQ(values(0)[0], "P0");
     EXPECT_EQ(status(), "Importat din: date.bin");
 }
@@ -197,12 +197,12 @@ TEST_F(Import, FiftyMegabyteSingleLineNeitherCrashesNorLosesRows)
     QByteArray line = "P1 46.5 26.9\n# x\r\nP2 46.6 26.8 ";
     line += QByteArray(50 * 1024 * 1024, 'x');
     const QString path = write_file(line, "mare.txt");
-    const QString box = app->bulk_text->toPlainText();
+    const QString box = app->imports().box_text();
     const QString before = status();
     dialogs->file_answers.push_back(path);
-    app->import_file();
+    app->imports().import_file();
     EXPECT_EQ(values(0)[0], "P0");
-    EXPECT_EQ(app->rows().size(), 2u);
+    EXPECT_EQ(app->session().rows().size(), 2u);
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().title, "Eroare fișier");
     EXPECT_EQ(
@@ -211,7 +211,7 @@ TEST_F(Import, FiftyMegabyteSingleLineNeitherCrashesNorLosesRows)
                        "primește rânduri de cel mult 10000 de caractere (o linie = un punct).")
             .arg(path)
             .arg(50 * 1024 * 1024 + 13));
-    EXPECT_EQ(app->bulk_text->toPlainText(), box);
+    EXPECT_EQ(app->imports().box_text(), box);
     EXPECT_EQ(status(), before);
 }
 
@@ -220,32 +220,32 @@ TEST_F(Import, LinesUpToTheBoxLimitAreTaken)
     QByteArray text = "P1 46.5 26.9 " + QByteArray(BOX_LINE_LIMIT - 13, 'x') + "\r\n";
     text += "P2 46.6 26.8\n";
     dialogs->file_answers.push_back(write_file(text));
-    app->import_file();
+    app->imports().import_file();
     EXPECT_EQ(status(), "Importat din: puncte.txt");
-    ASSERT_EQ(app->rows().size(), 3u);
+    ASSERT_EQ(app->session().rows().size(), 3u);
     EXPECT_EQ(values(1)[0], "P1");
     EXPECT_EQ(values(2)[0], "P2");
 }
 
 TEST_F(Import, PastingALineTooLongForTheBoxIsRefused)
 {
-    app->bulk_text->setPlainText("P1 46.5 26.9");
-    app->bulk_text->moveCursor(QTextCursor::End);
+    app->imports().bulk_text()->setPlainText("P1 46.5 26.9");
+    app->imports().bulk_text()->moveCursor(QTextCursor::End);
     clip("\nP2 46.6 26.8\n" + QString(BOX_LINE_LIMIT + 1, u'7'));
-    app->bulk_text->paste();
+    app->imports().bulk_text()->paste();
     EXPECT_EQ(last_dialog().kind, "warning");
     EXPECT_EQ(last_dialog().title, "Import");
     EXPECT_EQ(last_dialog().text,
               "Rândul 3 din textul lipit are 10001 caractere; caseta de import primește "
               "rânduri de cel mult 10000 de caractere (o linie = un punct). Nu l-am pus în "
               "casetă.");
-    EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46.5 26.9");
+    EXPECT_EQ(app->imports().box_text(), "P1 46.5 26.9");
 
     dialogs->shown.clear();
     clip("\nP2 46.6 26.8");
-    app->bulk_text->paste();
+    app->imports().bulk_text()->paste();
     EXPECT_TRUE(dialogs->shown.empty());
-    EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46.5 26.9\nP2 46.6 26.8");
+    EXPECT_EQ(app->imports().box_text(), "P1 46.5 26.9\nP2 46.6 26.8");
 }
 
 // Not QString::fromUtf16, which drops a leading byte-order mark.
@@ -267,18 +267,18 @@ static QByteArray utf16(std::u16string_view s, bool big_endian)
 TEST_F(Import, ClipboardAndBoxTextWithStraySurrogatesAndMarks)
 {
     clip(u16(u"\xDC00 46.5575817, 26.9807908"));
-    app->paste_new();
-    ASSERT_EQ(app->rows().size(), 3u);
+    app->imports().paste_new();
+    ASSERT_EQ(app->session().rows().size(), 3u);
     EXPECT_EQ(values(2), QStringList({"3", "46.55758170", "26.98079080", "", ""}));
 
     clip(u16(u"\uFEFF47°39'05,0\"N\xD800 26°15'18,8\"E"));
-    app->paste_into(*row(0));
+    app->imports().paste_into(*row(0));
     EXPECT_EQ(values(0), QStringList({"1", "47.65138889", "26.25522222", "", ""}));
 
     bulk(u16(u"\uFEFF# ex WGS84: 101 46.5670 26.9147 142.3 descriere\n"
              u"\uFEFFP1 46.5 26.9\n"
              u"\xDC00 46°33′27.3″N 26°58′50.8″E"));
-    ASSERT_EQ(app->rows().size(), 4u); // the blank second row went
+    ASSERT_EQ(app->session().rows().size(), 4u); // the blank second row went
     EXPECT_EQ(values(2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
     EXPECT_EQ(values(3), QStringList({"4", "46.55758333", "26.98077778", "", ""}));
 }
@@ -290,10 +290,10 @@ TEST_F(Import, Utf16FilesWithAndWithoutMark)
                                 utf16(text, false), utf16(text, true)};
     for (const QByteArray &bytes : files) {
         dialogs->file_answers.push_back(write_file(bytes));
-        app->import_file();
-        EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 47 27 casă\n");
-        ASSERT_GE(app->rows().size(), 2u);
-        const size_t n = app->rows().size();
+        app->imports().import_file();
+        EXPECT_EQ(app->imports().box_text(), "P1 46,5 26,9\nP2 47 27 casă\n");
+        ASSERT_GE(app->session().rows().size(), 2u);
+        const size_t n = app->session().rows().size();
         EXPECT_EQ(values(n - 2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
         EXPECT_EQ(values(n - 1), QStringList({"P2", "47.00000000", "27.00000000", "", "casă"}));
     }
@@ -310,9 +310,9 @@ TEST_F(Import, Utf32FilesWithTheirMark)
                 bytes += char(c >> (big_endian ? 24 - 8 * k : 8 * k));
         }
         dialogs->file_answers.push_back(write_file(bytes));
-        app->import_file();
-        EXPECT_EQ(app->bulk_text->toPlainText(), "P1 46,5 26,9\nP2 47 27 casă \U0001F600\n");
-        const size_t n = app->rows().size();
+        app->imports().import_file();
+        EXPECT_EQ(app->imports().box_text(), "P1 46,5 26,9\nP2 47 27 casă \U0001F600\n");
+        const size_t n = app->session().rows().size();
         ASSERT_GE(n, 2u);
         EXPECT_EQ(values(n - 2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
         EXPECT_EQ(values(n - 1),
@@ -324,14 +324,14 @@ TEST_F(Import, FileTooLargeForTheBoxIsRefused)
 {
     const QString path = write_file("P1 46.5 26.9\n", "mare.txt");
     ASSERT_TRUE(QFile::resize(path, IMPORT_FILE_LIMIT + 1));
-    const QString box = app->bulk_text->toPlainText();
+    const QString box = app->imports().box_text();
     dialogs->file_answers.push_back(path);
-    app->import_file();
+    app->imports().import_file();
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().title, "Eroare fișier");
     EXPECT_EQ(last_dialog().text,
               QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).")
                   .arg(path));
-    EXPECT_EQ(app->bulk_text->toPlainText(), box);
-    EXPECT_EQ(app->rows().size(), 2u);
+    EXPECT_EQ(app->imports().box_text(), box);
+    EXPECT_EQ(app->session().rows().size(), 2u);
 }

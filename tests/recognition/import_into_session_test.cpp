@@ -1,0 +1,134 @@
+// Discovered points into a session's rows: blank rows before them go, the
+// texts follow the direction and rows without a name get their number.
+#include "recognition/import_into_session.h"
+#include "recognition/import_text.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace velamira {
+namespace {
+
+// A row as name|A|B|Z|description; the session's rows in order.
+QStringList rows_of(const Session &session)
+{
+    QStringList out;
+    for (const auto &row : session.rows()) {
+        const auto v = row->get_values();
+        out << QStringList{v[0], v[1], v[2], v[3], v[4]}.join(u'|');
+    }
+    return out;
+}
+
+void add_rows(Session &session, const QStringList &rows)
+{
+    for (const QString &text : rows) {
+        const QStringList v = text.split(u'|');
+        PointRow *row = session.add_row();
+        for (int f = 0; f < 5; ++f)
+            row->var(Field(f)).set(v.value(f));
+    }
+}
+
+struct ImportCase {
+    const char *what;
+    QStringList before;
+    Direction direction;
+    QString text;
+    std::size_t added;
+    QStringList after;
+};
+
+TEST(ImportTextIntoSession, BlankRowsGoFirstAndUnnamedRowsGetTheirNumber)
+{
+    const ImportCase cases[] = {
+        {"every row blank: the last one stays on top",
+         {"||||", "||||"},
+         Direction::wgs2st,
+         "101 46.5670 26.9147 142.3 descriere",
+         1,
+         {"||||", "101|46.56700000|26.91470000|142.300|descriere"}},
+        {"a height or a description alone is blank",
+         {"|46.1|26.1||", "|||12|doar descriere", "||||"},
+         Direction::wgs2st,
+         "46.5670 26.9147 0",
+         1,
+         {"1|46.1|26.1||", "2|46.56700000|26.91470000|0.000|"}},
+        {"a filled row keeps its place and its name",
+         {"P0|46.1|26.1||", "||||"},
+         Direction::wgs2st,
+         "46.5670 26.9147\nP12, 564814.331; 646876.315",
+         2,
+         {"P0|46.1|26.1||", "2|46.56700000|26.91470000||",
+          "P12|564814.33100000|646876.31500000||"}},
+        {"Stereo70 texts keep three decimals",
+         {"||||"},
+         Direction::st2wgs,
+         "101 564814.331 646876.315 142.3 descriere",
+         1,
+         {"||||", "101|564814.331|646876.315|142.300|descriere"}},
+        {"nothing found: no row goes, none is named",
+         {"|46.1|26.1||", "||||"},
+         Direction::wgs2st,
+         "# ex WGS84:  101 46.5670 26.9147 142.3 descriere\n46.5",
+         0,
+         {"|46.1|26.1||", "||||"}},
+        {"a byte-order mark entered with the text is dropped",
+         {"||||"},
+         Direction::wgs2st,
+         QString(QChar(0xFEFF)) + "P1 46.5 26.9",
+         1,
+         {"||||", "P1|46.50000000|26.90000000||"}},
+    };
+    for (const ImportCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session;
+        add_rows(session, c.before);
+        session.set_direction(c.direction);
+        EXPECT_EQ(import_text_into_session(session, c.text), c.added);
+        EXPECT_EQ(rows_of(session), c.after);
+        for (std::size_t i = 0; i < session.rows().size(); ++i)
+            EXPECT_EQ(session.rows()[i]->index, int(i));
+    }
+}
+
+TEST(ImportTextIntoSession, EachImportAppendsAgain)
+{
+    Session session;
+    add_rows(session, {"||||"});
+    const QString text = "P1 46.5 26.9";
+    EXPECT_EQ(import_text_into_session(session, text), 1u);
+    EXPECT_EQ(import_text_into_session(session, text), 1u);
+    EXPECT_EQ(rows_of(session),
+              QStringList({"P1|46.50000000|26.90000000||", "P1|46.50000000|26.90000000||"}));
+}
+
+TEST(ReadBoxFile, RefusesWhatTheBoxCannotTake)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("puncte.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("P1 46.5 26.9\r\n" + QByteArray(BOX_LINE_LIMIT, 'x') + "\n");
+    f.close();
+    QString error;
+    EXPECT_EQ(read_box_file(path, &error), "P1 46.5 26.9\n" + QString(BOX_LINE_LIMIT, u'x') + "\n");
+
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(BOX_LINE_LIMIT + 1, 'y'));
+    f.close();
+    EXPECT_FALSE(read_box_file(path, &error));
+    EXPECT_EQ(error, QStringLiteral("Rândul 3 din fișierul „%1” are 10001 caractere; caseta de "
+                                    "import primește rânduri de cel mult 10000 de caractere (o "
+                                    "linie = un punct).")
+                         .arg(path));
+
+    error.clear();
+    EXPECT_FALSE(read_box_file(dir.filePath("lipsa.txt"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+} // namespace velamira
