@@ -365,32 +365,31 @@ bool write_text(const Conversion &conversion, const Session &session, TextForm f
 ExportOutcome write_results(const Conversion &conversion, const Session &session,
                             const Converter &converter, const QString &output)
 {
+    if (!output.isEmpty() && !conversion.streamed)
+        return export_results(session, export_kind_for_path(output), output, converter,
+                              kml_icon_host());
     ExportOutcome out;
-    const auto written = [&](bool ok) {
-        if (ok)
-            out = {ExportOutcome::Written, conversion.converted, {}};
-        return out;
-    };
+    bool ok = false;
     if (output.isEmpty()) {
         QFile stdout_file;
-        if (!stdout_file.open(stdout, QIODevice::WriteOnly)) {
+        ok = stdout_file.open(stdout, QIODevice::WriteOnly);
+        if (ok)
+            ok = write_text(conversion, session, TextForm::Txt, &stdout_file, &out.error);
+        else
             out.error = QStringLiteral("Nu pot scrie ieșirea: %1")
                             .arg(device_error_reason(stdout_file, FileAccess::write));
-            return out;
-        }
-        return written(write_text(conversion, session, TextForm::Txt, &stdout_file, &out.error));
-    }
-    if (conversion.streamed) {
+    } else {
         const TextForm form = text_form_for_path(output);
-        return written(write_to_path(
+        ok = write_to_path(
             output,
             [&](QIODevice *device, QString *inner) {
                 return write_text(conversion, session, form, device, inner);
             },
-            &out.error));
+            &out.error);
     }
-    return export_results(session, export_kind_for_path(output), output, converter,
-                          kml_icon_host());
+    if (ok)
+        out = {ExportOutcome::Written, conversion.converted, {}};
+    return out;
 }
 
 // Converts the points of a text. Results bound for a TXT or CSV output are
