@@ -7,14 +7,14 @@
 #include "base/file_error.h"
 #include "base/resources.h"
 #include "formats/device_write.h"
-#include "formats/dxf_points.h"
-#include "formats/kml_dxf.h"
+#include "formats/export_results.h"
 #include "formats/kml_reader.h"
-#include "formats/kml_rows.h"
-#include "formats/kml_writer.h"
+#include "formats/kml_session.h"
 #include "formats/text_export.h"
+#include "points/convert_session.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
+#include "points/session.h"
 #include "recognition/convert_text.h"
 #include "recognition/import_text.h"
 
@@ -91,8 +91,6 @@ const char CONVERT_HELP[] =
 // already take several times that in memory.
 constexpr qint64 MAX_INPUT_BYTES = qint64(256) << 20;
 
-enum class OutForm { Txt, Csv, Dxf, Kml };
-
 struct Options {
     std::optional<Direction> direction;
     bool standard = false; // PROJ's EPSG transformation instead of the official one
@@ -122,14 +120,10 @@ std::optional<Direction> direction_from_name(const QString &name)
     return std::nullopt;
 }
 
-OutForm form_for_path(const QString &path)
+// The export OUT asks for; standard output takes TXT.
+ExportKind output_kind(const Options &options)
 {
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".dxf")))
-        return OutForm::Dxf;
-    if (lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz")))
-        return OutForm::Kml;
-    return text_form_for_path(path) == TextForm::Csv ? OutForm::Csv : OutForm::Txt;
+    return options.output.isEmpty() ? ExportKind::Text : export_kind_for_path(options.output);
 }
 
 bool is_kml_input(const QString &input)
@@ -341,23 +335,23 @@ private:
     QElapsedTimer timer_;
 };
 
-// The points found and how their conversion went.
+// How the conversion of the points went. The results are the session's,
+// unless they went straight into TXT or CSV lines.
 struct Conversion {
-    ResultList results;
-    std::vector<QByteArray> text; // the results already written as TXT or CSV lines
+    bool streamed = false;        // the results are in `text`, not in the session
+    std::vector<QByteArray> text; // streamed: the TXT or CSV lines, in point order
     std::size_t converted = 0;
-    QStringList failures; // "linia N: reason" lines
+    QStringList failures; // "linia N: reason" or "punctul N: reason" lines
     std::size_t points = 0;
 };
 
 // Writes the TXT or CSV lines of the results, after the form's header.
-bool write_text(const Conversion &conversion, TextForm form, bool wgs_mode, QIODevice *device,
-                QString *error)
+bool write_text(const Conversion &conversion, const Session &session, TextForm form,
+                QIODevice *device, QString *error)
 {
-    // The points of a KML input come as records.
-    if (conversion.text.empty())
-        return write_results_text(conversion.results, wgs_mode, form, device, error);
-    if (!write_all(device, text_header(form, wgs_mode), error))
+    if (!conversion.streamed)
+        return write_results_text(session.results(), session.is_wgs_mode(), form, device, error);
+    if (!write_all(device, text_header(form, session.is_wgs_mode()), error))
         return false;
     for (const QByteArray &chunk : conversion.text) {
         if (!write_all(device, chunk, error))
@@ -366,62 +360,68 @@ bool write_text(const Conversion &conversion, TextForm form, bool wgs_mode, QIOD
     return finish_device(device, error);
 }
 
-// kml_points: the placemarks of the results, for a KML/KMZ output.
-bool write_results(const Conversion &conversion, const std::vector<KmlExportPoint> &kml_points,
-                   Direction direction, const QString &output, QString *error)
+// Writes the results: TXT to standard output, lines already made as they
+// are, and everything else through the export the window's commands use.
+ExportOutcome write_results(const Conversion &conversion, const Session &session,
+                            const Converter &converter, const QString &output)
 {
-    const bool wgs_mode = direction == Direction::wgs2st;
+    if (!output.isEmpty() && !conversion.streamed)
+        return export_results(session, export_kind_for_path(output), output, converter,
+                              kml_icon_host());
+    ExportOutcome out;
+    bool ok = false;
     if (output.isEmpty()) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly))
-            return fail(error, QStringLiteral("Nu pot scrie ieșirea: %1")
-                                   .arg(device_error_reason(out, FileAccess::write)));
-        return write_text(conversion, TextForm::Txt, wgs_mode, &out, error);
-    }
-    switch (form_for_path(output)) {
-    case OutForm::Dxf: return write_points_dxf(conversion.results, output, error);
-    case OutForm::Kml: return write_kml(_build_kml(kml_points, kml_icon_host()), output, error);
-    default: {
+        QFile stdout_file;
+        ok = stdout_file.open(stdout, QIODevice::WriteOnly);
+        if (ok)
+            ok = write_text(conversion, session, TextForm::Txt, &stdout_file, &out.error);
+        else
+            out.error = QStringLiteral("Nu pot scrie ieșirea: %1")
+                            .arg(device_error_reason(stdout_file, FileAccess::write));
+    } else {
         const TextForm form = text_form_for_path(output);
-        return write_to_path(
+        ok = write_to_path(
             output,
             [&](QIODevice *device, QString *inner) {
-                return write_text(conversion, form, wgs_mode, device, inner);
+                return write_text(conversion, session, form, device, inner);
             },
-            error);
+            &out.error);
     }
-    }
+    if (ok)
+        out = {ExportOutcome::Written, conversion.converted, {}};
+    return out;
 }
 
 // Converts the points of a text. Results bound for a TXT or CSV output are
-// written as they are converted, on every thread; the others are kept as
-// records for the DXF and KML writers.
+// written as they are converted, on every thread; the others become the
+// session's results, for the DXF and KML exports.
 std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Options &options,
-                                             const Converter &converter, bool official,
+                                             const Converter &converter, Session &session,
                                              ParallelConverter &pool, Progress &progress)
 {
-    const Direction direction = *options.direction;
-    const bool wgs_mode = direction == Direction::wgs2st;
-    const OutForm out_form =
-        options.output.isEmpty() ? OutForm::Txt : form_for_path(options.output);
+    const Direction direction = session.direction();
+    const bool wgs_mode = session.is_wgs_mode();
+    Conversion out;
     PointWriter writer;
-    if (out_form == OutForm::Txt || out_form == OutForm::Csv) {
-        const TextForm form = out_form == OutForm::Csv ? TextForm::Csv : TextForm::Txt;
+    if (output_kind(options) == ExportKind::Text) {
+        const TextForm form =
+            options.output.isEmpty() ? TextForm::Txt : text_form_for_path(options.output);
         writer = [form, wgs_mode](QByteArray &out, QStringView name, double c1, double c2, double z,
                                   QStringView desc) {
             append_result_text(out, form, wgs_mode, name, c1, c2, z, desc);
         };
+        out.streamed = true;
     }
     TextConversion done =
-        convert_text(bytes, direction, official, converter, pool, writer,
+        convert_text(bytes, direction, session.use_transdat(), converter, pool, writer,
                      [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
     if (done.has_nul) {
         progress.clear();
         input_error(QStringLiteral("input '%1' is not a text file").arg(options.input));
         return std::nullopt;
     }
-    Conversion out;
-    out.results = std::move(done.results);
+    if (!out.streamed)
+        session.set_results(std::move(done.results));
     out.text = std::move(done.text);
     out.converted = done.converted;
     out.points = done.points;
@@ -430,26 +430,22 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
     return out;
 }
 
-// The points of a KML file, loaded as the KML import loads them into the
-// table, then converted as Convert converts the table.
+// The points of a KML file, loaded into the session as the KML import loads
+// them into the table, then converted as Convert converts the table.
 Conversion convert_kml_points(const KmlFeatures &features, const Converter &converter,
-                              bool official, ParallelConverter &pool)
+                              Session &session, ParallelConverter &pool)
 {
-    std::vector<RowTexts> rows;
-    rows.reserve(features.points.size());
-    for (std::size_t i = 0; i < features.points.size(); ++i)
-        rows.push_back(kml_point_texts(features.points[i], int(i)));
-    std::vector<RowOutcome> outcomes =
-        convert_rows(pool, converter, rows, Direction::wgs2st, official);
     Conversion out;
-    out.points = rows.size();
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        if (outcomes[i].kind == RowOutcome::Converted)
-            out.results.push_back(std::move(outcomes[i].record));
-        else if (outcomes[i].kind == RowOutcome::Failed)
-            out.failures << QStringLiteral("punctul %1: %2")
-                                .arg(i + 1)
-                                .arg(outcomes[i].error.mid(outcomes[i].error.indexOf(u' ') + 1));
+    out.points = load_kml_points(session, features);
+    out.converted = convert_session(session, converter, pool).converted;
+    for (const auto &row : session.rows()) {
+        if (row->result_ok())
+            continue;
+        // The row's line without its mark.
+        const QString line = row->result_line();
+        out.failures << QStringLiteral("punctul %1: %2")
+                            .arg(row->index + 1)
+                            .arg(line.mid(line.indexOf(u' ') + 1));
     }
     return out;
 }
@@ -468,11 +464,11 @@ QString count_line(std::size_t converted, std::size_t errors)
 }
 
 // A KML/KMZ project drawn whole into a Stereo70 DXF drawing.
-int draw_kml(const KmlFeatures &features, const Converter &converter, bool official,
+int draw_kml(const KmlFeatures &features, const Session &session, const Converter &converter,
              const QString &output)
 {
     QString error;
-    if (!write_kml_dxf(features, wgs_to_stereo_with(converter, official), output, &error)) {
+    if (!export_kml_drawing(features, session, converter, output, &error)) {
         print_report({error, count_line(0, 1)});
         return Failed;
     }
@@ -531,6 +527,11 @@ int run_convert(const QStringList &args)
 
     Progress progress;
     ParallelConverter pool;
+    // What the window would work on: the points' direction, TransDatRO as
+    // chosen, and after the conversion its results.
+    Session session;
+    session.set_direction(*options.direction);
+    session.set_use_transdat(official);
     Conversion conversion;
     if (kml) {
         std::optional<KmlFeatures> features = _parse_kml_file(options.input, &error);
@@ -541,10 +542,9 @@ int run_convert(const QStringList &args)
                           count_line(0, 0)});
             return Failed;
         }
-        if (form_for_path(options.output) == OutForm::Dxf)
-            return draw_kml(*features, converter, official, options.output);
-        conversion = convert_kml_points(*features, converter, official, pool);
-        conversion.converted = conversion.results.size();
+        if (output_kind(options) == ExportKind::Dxf)
+            return draw_kml(*features, session, converter, options.output);
+        conversion = convert_kml_points(*features, converter, session, pool);
     } else {
         progress.show("citire...");
         const std::optional<QByteArray> bytes =
@@ -552,7 +552,7 @@ int run_convert(const QStringList &args)
         if (!bytes)
             return BadUsage;
         std::optional<Conversion> done =
-            convert_text_input(*bytes, options, converter, official, pool, progress);
+            convert_text_input(*bytes, options, converter, session, pool, progress);
         if (!done)
             return BadUsage;
         conversion = std::move(*done);
@@ -563,34 +563,19 @@ int run_convert(const QStringList &args)
         report << QStringLiteral("Nu am găsit coordonate în text.");
     bool written = false;
     if (conversion.converted > 0) {
-        const OutForm form = form_for_path(options.output);
-        std::vector<KmlExportPoint> kml_points;
-        if (form == OutForm::Kml && !options.output.isEmpty()) {
-            // As the KML export: Stereo70 results go back to WGS84, and one
-            // that cannot is left out.
-            kml_points = kml_export_points(
-                conversion.results, *options.direction == Direction::wgs2st,
-                [&converter, official](double east, double north) -> std::optional<ProjPoint> {
-                    ProjPoint p;
-                    if (!converter.stereo_to_wgs({east, north}, p, official, nullptr))
-                        return std::nullopt;
-                    return p;
-                });
-        }
-        if (form == OutForm::Dxf && *options.direction == Direction::st2wgs)
+        if (output_kind(options) == ExportKind::Dxf && !session.is_wgs_mode())
             report_error(QStringLiteral("convert: the DXF drawing holds degrees (WGS84), "
                                         "which CAD seldom needs"));
-        if (form == OutForm::Kml && !options.output.isEmpty() && kml_points.empty()) {
-            report << QStringLiteral("Niciun punct valid.");
-        } else {
-            progress.show("scriere...");
-            if (!write_results(conversion, kml_points, *options.direction, options.output,
-                               &error)) {
-                progress.clear();
-                return input_error(error);
-            }
-            written = true;
+        progress.show("scriere...");
+        const ExportOutcome out = write_results(conversion, session, converter, options.output);
+        if (out.status == ExportOutcome::Failed) {
+            progress.clear();
+            return input_error(out.error);
         }
+        // A KML output whose points cannot be turned back to WGS84.
+        if (out.status == ExportOutcome::NothingToWrite)
+            report << out.error;
+        written = out.written();
     }
     progress.clear();
     report << count_line(conversion.converted, conversion.failures.size());

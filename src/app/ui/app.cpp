@@ -57,6 +57,14 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
             return {};
         return QStringLiteral("niciun browser nu a răspuns");
     };
+    // Exports run Convert silently first; "Deschide folder" starts the file
+    // manager through start_program, which tests replace.
+    const auto convert_first = [this](bool silent) { return convert_all(silent); };
+    exports_ = std::make_unique<ExportController>(
+        context_, convert_first, [this](const QString &program, const QStringList &args) {
+            return start_program(program, args);
+        });
+    kml_ = std::make_unique<KmlController>(context_, convert_first);
 
     root->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     root->setObjectName(QStringLiteral("root"));

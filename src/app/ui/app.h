@@ -7,6 +7,8 @@
 #include "base/components.h"
 #include "base/theme.h"
 #include "base/ui/dialogs.h"
+#include "formats/ui/export_controller.h"
+#include "formats/ui/kml_controller.h"
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "points/result_record.h"
@@ -36,7 +38,6 @@ class QVBoxLayout;
 namespace velamira {
 
 class PointTable;
-struct KmlFeatures;
 
 inline constexpr const char *APP_VERSION = "1.0";
 inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Stereo70";
@@ -134,17 +135,18 @@ public:
     void _import_file_path(const QString &path) { imports_->_import_file_path(path); }
 
     // --- export ---
-    void export_txt();
-    void export_dxf();
-    void open_save_folder();
+    ExportController &exports() { return *exports_; }
+    void export_txt() { exports_->export_txt(); }
+    void export_dxf() { exports_->export_dxf(); }
+    void open_save_folder() { exports_->open_save_folder(); }
 
     // --- KML/KMZ ---
-    void export_kml();
-    void import_kml();
-    // import_kml from its second step on, for a file already chosen.
-    void _import_kml_path(const QString &path);
-    void _load_kml_points(const KmlFeatures &feats);
-    void _export_kml_to_dxf(const KmlFeatures &feats);
+    KmlController &kml() { return *kml_; }
+    void export_kml() { kml_->export_kml(); }
+    void import_kml() { kml_->import_kml(); }
+    void _import_kml_path(const QString &path) { kml_->_import_kml_path(path); }
+    void _load_kml_points(const KmlFeatures &feats) { kml_->_load_kml_points(feats); }
+    void _export_kml_to_dxf(const KmlFeatures &feats) { kml_->_export_kml_to_dxf(feats); }
 
     void not_yet_available(const QString &what);
 
@@ -186,6 +188,8 @@ private:
     std::unique_ptr<ThemeController> themes_;
     std::unique_ptr<ProfilesController> profiles_;
     std::unique_ptr<ImportController> imports_;
+    std::unique_ptr<ExportController> exports_;
+    std::unique_ptr<KmlController> kml_;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

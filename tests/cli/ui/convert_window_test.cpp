@@ -83,9 +83,9 @@ TEST_F(WindowAndCommand, WriteTheSameFiles)
                 const QString command_file = dir.filePath(QStringLiteral("comanda") + ending);
                 dialogs->file_answers.push_back(window_file);
                 if (QByteArray(ending) == ".dxf")
-                    app->export_dxf();
+                    app->exports().export_dxf();
                 else
-                    app->export_txt();
+                    app->exports().export_txt();
                 ASSERT_EQ(app->session().last_saved(), window_file);
 
                 const QStringList choice = official ? QStringList() : QStringList{"--standard"};

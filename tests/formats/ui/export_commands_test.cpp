@@ -33,7 +33,7 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
 {
     const QString txt = dir.filePath("puncte.txt");
     dialogs->file_answers.push_back(txt);
-    app->export_txt();
+    app->exports().export_txt();
     ASSERT_GE(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, "save_file");
     EXPECT_EQ(dialogs->shown[0].title, "Salvează TXT");
@@ -49,7 +49,7 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
 
     const QString csv = dir.filePath("PUNCTE.CSV");
     dialogs->file_answers.push_back(csv);
-    app->export_txt();
+    app->exports().export_txt();
     EXPECT_EQ(QString::fromUtf8(read(csv)),
               "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
               "Pădure 1,651967.564,563892.260,142.300,\"gard, „vechi”\"\r\n"
@@ -61,19 +61,19 @@ TEST_F(Export, NothingToExportAndCancelledDialogs)
 {
     fill(0, "", "", "");
     fill(1, "", "", "");
-    app->export_txt();
+    app->exports().export_txt();
     EXPECT_EQ(last_dialog().kind, "warning");
     EXPECT_EQ(last_dialog().title, "Export TXT");
     EXPECT_EQ(last_dialog().text, "Niciun punct de exportat.");
-    app->export_dxf();
+    app->exports().export_dxf();
     EXPECT_EQ(last_dialog().title, "Export DXF");
     EXPECT_EQ(last_dialog().text, "Niciun punct de exportat.");
     EXPECT_EQ(dialogs->shown.size(), 2u); // no save dialog
 
     fill(0, "", "46.5", "26.9");
     dialogs->shown.clear();
-    app->export_txt();
-    app->export_dxf();
+    app->exports().export_txt();
+    app->exports().export_dxf();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[1].title, "Salvează DXF");
     EXPECT_EQ(dialogs->shown[1].text, "DXF (*.dxf);;Toate (*.*) | .dxf | puncte.dxf");
@@ -84,23 +84,23 @@ TEST_F(Export, FailedSavesKeepTheEarlierFileStatusAndLastSaved)
 {
     const QString good = dir.filePath("bun.txt");
     dialogs->file_answers.push_back(good);
-    app->export_txt();
+    app->exports().export_txt();
     const QString status_before = status();
     const QString full = device_node(dir.path(), "full");
     ASSERT_FALSE(full.isEmpty());
     const QByteArray earlier = "fișierul de ieri\n";
     struct Case {
-        void (App::*command)();
+        void (ExportController::*command)();
         const char *title;
         QString path;
         bool disk_fills; // the path holds `earlier`; the save stops part-way
     } cases[] = {
-        {&App::export_txt, "Eroare TXT", full, false},
-        {&App::export_txt, "Eroare TXT", "/nu/exista/puncte.txt", false},
-        {&App::export_txt, "Eroare TXT", dir.filePath("ieri.txt"), true},
-        {&App::export_dxf, "Eroare DXF", full, false},
-        {&App::export_dxf, "Eroare DXF", "/nu/exista/puncte.dxf", false},
-        {&App::export_dxf, "Eroare DXF", dir.filePath("ieri.dxf"), true},
+        {&ExportController::export_txt, "Eroare TXT", full, false},
+        {&ExportController::export_txt, "Eroare TXT", "/nu/exista/puncte.txt", false},
+        {&ExportController::export_txt, "Eroare TXT", dir.filePath("ieri.txt"), true},
+        {&ExportController::export_dxf, "Eroare DXF", full, false},
+        {&ExportController::export_dxf, "Eroare DXF", "/nu/exista/puncte.dxf", false},
+        {&ExportController::export_dxf, "Eroare DXF", dir.filePath("ieri.dxf"), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -114,7 +114,7 @@ TEST_F(Export, FailedSavesKeepTheEarlierFileStatusAndLastSaved)
             std::optional<FileSizeLimit> limit;
             if (c.disk_fills)
                 limit.emplace(64);
-            (app->*c.command)();
+            (app->exports().*c.command)();
         }
         EXPECT_EQ(last_dialog().kind, "error");
         EXPECT_EQ(last_dialog().title, QString::fromLatin1(c.title));
@@ -134,7 +134,7 @@ TEST_F(Export, DxfIsReadByAnIndependentChecker)
 {
     const QString path = dir.filePath("puncte.dxf");
     dialogs->file_answers.push_back(path);
-    app->export_dxf();
+    app->exports().export_dxf();
     EXPECT_EQ(status(), "Exportat DXF: puncte.dxf (2 puncte)");
     EXPECT_EQ(last_dialog().text,
               "Salvat 2 puncte în:\n" + path +
@@ -177,7 +177,7 @@ TEST_F(Export, DxfInDegreesAsksFirst)
     fill(0, "A", "651967.563", "563892.256");
     fill(1, "", "", "");
     dialogs->yes_no_answers = {false};
-    app->export_dxf();
+    app->exports().export_dxf();
     EXPECT_EQ(last_dialog().kind, "yes_no");
     EXPECT_EQ(last_dialog().title, "Export DXF");
     EXPECT_EQ(last_dialog().text,
@@ -188,13 +188,13 @@ TEST_F(Export, DxfInDegreesAsksFirst)
     const QString path = dir.filePath("grade.dxf");
     dialogs->yes_no_answers = {true};
     dialogs->file_answers.push_back(path);
-    app->export_dxf();
+    app->exports().export_dxf();
     EXPECT_EQ(app->session().last_saved(), path);
 }
 
 TEST_F(Export, OpenFolderShowsTheLastSavedFile)
 {
-    app->open_save_folder();
+    app->exports().open_save_folder();
     EXPECT_EQ(last_dialog().title, "Deschide folder");
     EXPECT_EQ(last_dialog().text, "Încă nu ai exportat niciun fișier în această sesiune.\n"
                                   "Exportă TXT/DXF/KML, apoi apasă din nou.");
@@ -202,9 +202,9 @@ TEST_F(Export, OpenFolderShowsTheLastSavedFile)
 
     for (const char *name : {"a.txt", "b.dxf"}) {
         dialogs->file_answers.push_back(dir.filePath(name));
-        name[2] == 't' ? app->export_txt() : app->export_dxf();
+        name[2] == 't' ? app->exports().export_txt() : app->exports().export_dxf();
     }
-    app->open_save_folder();
+    app->exports().open_save_folder();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], QStringList({"xdg-open", QDir(dir.path()).absolutePath()}));
     EXPECT_EQ(status(), "Deschis: " + QDir(dir.path()).absolutePath());
@@ -213,12 +213,12 @@ TEST_F(Export, OpenFolderShowsTheLastSavedFile)
         return QStringLiteral("xdg-open lipsește");
     };
     app->status("x");
-    app->open_save_folder();
+    app->exports().open_save_folder();
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().text, "xdg-open lipsește");
     EXPECT_EQ(status(), "x");
 
     QFile::remove(dir.filePath("b.dxf"));
-    app->open_save_folder();
+    app->exports().open_save_folder();
     EXPECT_EQ(last_dialog().kind, "info");
 }

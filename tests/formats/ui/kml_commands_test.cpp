@@ -58,7 +58,7 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     fill(1, "", "46.5670", "26.9147");
     const QString kmz = dir.filePath("puncte.kmz");
     dialogs->file_answers.push_back(kmz);
-    app->export_kml();
+    app->kml().export_kml();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, "save_file");
     EXPECT_EQ(dialogs->shown[0].title, "Salvează KML / KMZ");
@@ -91,7 +91,7 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     fill(1, "", "", "");
     const QString kml = dir.filePath("PUNCTE.KML");
     dialogs->file_answers.push_back(kml);
-    app->export_kml();
+    app->kml().export_kml();
     check = check_kml_file(kml);
     EXPECT_EQ(check.summary["form"].toString(), "kml");
     ASSERT_EQ(check.summary["placemarks"].toArray().size(), 1);
@@ -105,21 +105,21 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
 
 TEST_F(KmlCommands, ExportWithoutPointsCancelledOrFailing)
 {
-    app->export_kml();
+    app->kml().export_kml();
     EXPECT_EQ(last_dialog().kind, "warning");
     EXPECT_EQ(last_dialog().title, "Export KML/KMZ");
     EXPECT_EQ(last_dialog().text, "Niciun punct de exportat.");
     EXPECT_EQ(dialogs->shown.size(), 1u);
 
     fill(0, "A", "46.5", "26.9");
-    app->export_kml(); // cancelled save dialog
+    app->kml().export_kml(); // cancelled save dialog
     EXPECT_EQ(last_dialog().kind, "save_file");
     EXPECT_FALSE(app->session().last_saved());
 
     app->status("înainte");
     for (const char *path : {"/dev/full", "/nu/exista/puncte.kmz"}) {
         dialogs->file_answers.push_back(QString::fromLatin1(path));
-        app->export_kml();
+        app->kml().export_kml();
         EXPECT_EQ(last_dialog().kind, "error") << path;
         EXPECT_EQ(last_dialog().title, "Eroare KML/KMZ") << path;
         EXPECT_TRUE(last_dialog().text.contains(QString::fromLatin1(path))) << path;
@@ -134,7 +134,7 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
     app->session().set_direction(Direction::st2wgs);
     dialogs->file_answers.push_back(path);
     dialogs->yes_no_answers = {false};
-    app->import_kml();
+    app->kml().import_kml();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, "open_file");
     EXPECT_EQ(dialogs->shown[0].title, "Importă KML / KMZ");
@@ -156,7 +156,7 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
     const QString mixed = file("proiect.kml", MIXED_KML);
     dialogs->file_answers.push_back(mixed);
     dialogs->yes_no_answers = {false};
-    app->import_kml();
+    app->kml().import_kml();
     const QStringList rows = table();
     ASSERT_EQ(rows.size(), 4); // the blank row goes now that others remain
     EXPECT_EQ(rows[0], "1|46.20000000|26.10000000||");
@@ -174,7 +174,7 @@ TEST_F(KmlCommands, ImportWithoutPointsStillTidiesTheTable)
     app->session().set_direction(Direction::st2wgs);
     dialogs->file_answers.push_back(path);
     dialogs->yes_no_answers = {false};
-    app->import_kml();
+    app->kml().import_kml();
     EXPECT_EQ(table(), QStringList({"X|46.1|26.1||"}));
     EXPECT_TRUE(app->is_wgs_mode());
     EXPECT_EQ(status(), "Încărcate 0 puncte din KML.");
@@ -187,7 +187,7 @@ TEST_F(KmlCommands, ImportIntoDxf)
     app->session().set_direction(
         Direction::st2wgs); // the drawing is Stereo70 whatever the direction
     dialogs->file_answers = {path, dxf};
-    app->import_kml();
+    app->kml().import_kml();
     ASSERT_EQ(dialogs->shown.size(), 4u);
     EXPECT_TRUE(dialogs->shown[1].text.startsWith(
         QStringLiteral("Am găsit:\n  • 1 puncte\n  • 2 polilinii\n  • 1 poligoane\n\nApasă DA")))
@@ -224,11 +224,11 @@ TEST_F(KmlCommands, DxfCancelledFailedOrUnavailable)
     const QString path = file("proiect.kml", MIXED_KML);
     app->status("înainte");
     dialogs->file_answers = {path}; // then the save dialog is cancelled
-    app->import_kml();
+    app->kml().import_kml();
     EXPECT_EQ(last_dialog().kind, "save_file");
 
     dialogs->file_answers = {path, "/dev/full"};
-    app->import_kml();
+    app->kml().import_kml();
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().title, "Eroare DXF");
     EXPECT_TRUE(last_dialog().text.contains("/dev/full"));
@@ -237,7 +237,7 @@ TEST_F(KmlCommands, DxfCancelledFailedOrUnavailable)
 
     make(Components{true, false});
     dialogs->file_answers = {path};
-    app->import_kml();
+    app->kml().import_kml();
     EXPECT_EQ(last_dialog().title, "Eroare DXF");
     EXPECT_TRUE(last_dialog().text.startsWith("Scriitorul DXF lipsește"));
 }
@@ -246,13 +246,13 @@ TEST_F(KmlCommands, NothingFoundAndUnreadableFiles)
 {
     fill(0, "A", "46.1", "26.1");
     const QStringList before = table();
-    app->import_kml(); // cancelled
+    app->kml().import_kml(); // cancelled
     EXPECT_EQ(dialogs->shown.size(), 1u);
 
     dialogs->file_answers.push_back(
         file("ns.kml", "<kml xmlns='http://www.opengis.net/kml/2.2'><Placemark><Point><coordinates>"
                        "1,2</coordinates></Point></Placemark></kml>"));
-    app->import_kml();
+    app->kml().import_kml();
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Import KML/KMZ");
     EXPECT_EQ(last_dialog().text, "Nu am găsit puncte, linii sau poligoane în fișier.");
@@ -279,7 +279,7 @@ TEST_F(KmlCommands, NothingFoundAndUnreadableFiles)
         const QString path = c.bytes.isEmpty() ? dir.filePath(c.name) : file(c.name, c.bytes);
         dialogs->file_answers.push_back(path);
         const size_t shown = dialogs->shown.size();
-        app->import_kml();
+        app->kml().import_kml();
         EXPECT_EQ(dialogs->shown.size(), shown + 2) << c.name; // open dialog, error box
         EXPECT_EQ(last_dialog().kind, "error") << c.name;
         EXPECT_EQ(last_dialog().title, "Eroare KML/KMZ") << c.name;

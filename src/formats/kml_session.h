@@ -1,0 +1,28 @@
+#pragma once
+// What a KML/KMZ project gives a session: its points as rows to convert, or
+// the whole project drawn in Stereo70 with the session's conversion. The
+// window's KML import and velamira-cli both go through these.
+#include "formats/kml_reader.h"
+#include "points/converter.h"
+#include "points/session.h"
+
+#include <QString>
+#include <cstddef>
+
+namespace velamira {
+
+// Loads the points into the session's table: the blank rows go first (one
+// stays when all are blank), the direction becomes WGS84 -> Stereo70 (its
+// follow-ups are those connected to the session), then one row per point is
+// appended, with the texts of kml_point_texts(). Lines and polygons are not
+// used and nothing is converted. Returns the number of rows appended.
+std::size_t load_kml_points(Session &session, const KmlFeatures &features);
+
+// Writes the KML-to-DXF drawing of every point, line and polygon to `path`,
+// converted as the session converts WGS84 (its TransDatRO choice). False with
+// the message in *error (may be null) when a vertex cannot be converted or
+// the file cannot be written; a file already there then stays whole.
+bool export_kml_drawing(const KmlFeatures &features, const Session &session,
+                        const Converter &converter, const QString &path, QString *error);
+
+} // namespace velamira

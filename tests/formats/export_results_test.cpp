@@ -1,0 +1,150 @@
+// The export of a session's results, which the window and velamira-cli share:
+// which export and which file form a path asks for, what nothing to write
+// gives, and that a failed write leaves the file that was there.
+#include "formats/export_results.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velamira;
+
+namespace {
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Results after Stereo70 -> WGS84: they need no conversion to become
+// placemarks, so a converter without PROJ serves.
+void fill(Session &session, Direction direction)
+{
+    session.set_direction(direction);
+    session.set_results({{"101", 46.567, 26.9147, 142.3, "gard, nou"}, {"2", 46.5, 26.9, 0, ""}});
+}
+
+} // namespace
+
+TEST(ExportResults, TheOutputsEndingPicksTheExport)
+{
+    const struct {
+        const char *path;
+        ExportKind kind;
+    } cases[] = {
+        {"puncte.dxf", ExportKind::Dxf},        {"PUNCTE.DXF", ExportKind::Dxf},
+        {"puncte.kml", ExportKind::Kml},        {"puncte.Kmz", ExportKind::Kml},
+        {"puncte.csv", ExportKind::Text},       {"puncte.txt", ExportKind::Text},
+        {"puncte.dxf.txt", ExportKind::Text},   {"puncte", ExportKind::Text},
+        {"dosar.dxf/puncte", ExportKind::Text},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(export_kind_for_path(QString::fromLatin1(c.path)), c.kind) << c.path;
+}
+
+// Within one export the ending chooses the form, as the save dialog's name
+// does in the window: the Text export gives CSV only for ".csv", the Kml
+// export plain KML only for ".kml", and the Dxf export a drawing whatever
+// the ending.
+TEST(ExportResults, EachExportWritesTheFormItsPathAsksFor)
+{
+    QTemporaryDir dir;
+    Session session;
+    fill(session, Direction::st2wgs);
+    const Converter no_proj;
+    const struct {
+        ExportKind kind;
+        const char *name;
+        QByteArray begins;
+    } cases[] = {
+        {ExportKind::Text, "a.txt", "101 46.56700000 26.91470000 142.300 gard, nou\n"},
+        {ExportKind::Text, "b.dxf", "101 46.56700000 26.91470000 142.300 gard, nou\n"},
+        {ExportKind::Text, "c.CSV", "Nume,Lat,Lon,Z,Descriere\r\n"},
+        {ExportKind::Text, "d.csv.txt", "101 46.56700000 26.91470000"},
+        {ExportKind::Dxf, "e.txt", "  0\nSECTION\n"},
+        {ExportKind::Kml, "f.KML", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+        {ExportKind::Kml, "g.txt", "PK\x03\x04"},
+        {ExportKind::Kml, "h.kmz", "PK\x03\x04"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        const ExportOutcome out = export_results(session, c.kind, path, no_proj, "https://h");
+        ASSERT_EQ(out.status, ExportOutcome::Written) << out.error.toStdString();
+        EXPECT_EQ(out.points, 2u);
+        EXPECT_TRUE(read_file(path).startsWith(c.begins)) << read_file(path).left(80).data();
+    }
+    EXPECT_FALSE(session.last_saved()) << "the caller records the saved file";
+}
+
+TEST(ExportResults, NothingToWriteMakesNoFile)
+{
+    QTemporaryDir dir;
+    const Converter no_proj;
+    Session empty;
+    for (const ExportKind kind : {ExportKind::Text, ExportKind::Dxf, ExportKind::Kml}) {
+        const ExportOutcome out =
+            export_results(empty, kind, dir.filePath("gol.kmz"), no_proj, "https://h");
+        EXPECT_EQ(out.status, ExportOutcome::NothingToWrite);
+        EXPECT_EQ(out.error, NOTHING_TO_EXPORT);
+    }
+
+    // Stereo70 results that cannot be turned back to WGS84 (here: no PROJ)
+    // give no placemark; the other exports still write them.
+    Session stereo;
+    fill(stereo, Direction::wgs2st);
+    EXPECT_TRUE(session_kml_points(stereo, no_proj).empty());
+    const ExportOutcome kml =
+        export_results(stereo, ExportKind::Kml, dir.filePath("gol.kmz"), no_proj, "https://h");
+    EXPECT_EQ(kml.status, ExportOutcome::NothingToWrite);
+    EXPECT_EQ(kml.error, NO_VALID_POINT);
+    EXPECT_EQ(kml.points, 0u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(export_results(stereo, ExportKind::Text, dir.filePath("a.txt"), no_proj, {}).status,
+              ExportOutcome::Written);
+}
+
+TEST(ExportResults, PlacemarksComeBackThroughTheSessionsConversion)
+{
+    Converter converter;
+    QString error;
+    ASSERT_TRUE(create_transforms(converter, &error)) << error.toStdString();
+    Session session;
+    session.set_use_transdat(false);
+    // Easting and northing from cs2cs (PROJ 9.1.1) for 46.5575817, 26.9807908;
+    // the last point lies far outside Stereo70's area and is left out.
+    session.set_results({{"A", 651967.563, 563892.256, 1.5, "d"},
+                         {"B", 646876.315, 564814.331, 0, ""},
+                         {"X", -9e6, 9e6, 0, ""}});
+    const std::vector<KmlExportPoint> points = session_kml_points(session, converter);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].name, "A");
+    EXPECT_NEAR(points[0].lat, 46.5575817, 1e-7);
+    EXPECT_NEAR(points[0].lon, 26.9807908, 1e-7);
+    EXPECT_EQ(points[0].z, 1.5);
+    EXPECT_EQ(points[0].desc, "d");
+    EXPECT_EQ(points[1].name, "B");
+
+    QTemporaryDir dir;
+    const ExportOutcome out =
+        export_results(session, ExportKind::Kml, dir.filePath("p.kml"), converter, "https://h");
+    EXPECT_EQ(out.status, ExportOutcome::Written);
+    EXPECT_EQ(out.points, 2u) << "the count is that of the placemarks written";
+}
+
+TEST(ExportResults, AFailedWriteSaysWhy)
+{
+    QTemporaryDir dir;
+    Session session;
+    fill(session, Direction::st2wgs);
+    const Converter no_proj;
+    for (const ExportKind kind : {ExportKind::Text, ExportKind::Dxf, ExportKind::Kml}) {
+        const QString missing = dir.filePath("lipsa/puncte.txt");
+        const ExportOutcome out = export_results(session, kind, missing, no_proj, "https://h");
+        EXPECT_EQ(out.status, ExportOutcome::Failed);
+        EXPECT_EQ(out.points, 0u);
+        EXPECT_TRUE(out.error.contains(missing)) << out.error.toStdString();
+    }
+}
