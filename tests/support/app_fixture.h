@@ -62,7 +62,7 @@ protected:
         return profiles_dir.filePath(QStringLiteral("velamira_profiles.json"));
     }
 
-    QString status() const { return app->status_lbl->text(); }
+    QString status() const { return app->main_window().status_lbl->text(); }
     PointRow *row(size_t i) const { return app->rows().at(i).get(); }
     void fill(size_t i, const QString &name, const QString &a, const QString &b,
               const QString &z = {}, const QString &desc = {})

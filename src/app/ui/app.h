@@ -2,6 +2,7 @@
 // The one application object: the program state, the main window's bars and
 // every command. Commands report their outcome in the status line and their
 // problems through `dialogs`.
+#include "app/ui/main_window.h"
 #include "app/ui/profiles_controller.h"
 #include "app/ui/theme_controller.h"
 #include "base/components.h"
@@ -74,36 +75,12 @@ public:
     // message, or an empty text.
     std::function<QString(const QString &url)> open_url;
 
-    // --- widgets ---
-    QVBoxLayout *main_layout = nullptr;
-    QPointer<QMenuBar> menubar;
-    QLabel *lbl_prec = nullptr;
-    QLabel *lbl_warning = nullptr;
-    QLabel *status_lbl = nullptr;
-    QPushButton *btn_theme = nullptr;
-    QList<QPushButton *> toolbar_buttons;
-
-    // --- shell ---
-    void status(const QString &text);
-    void _open_site();
-    void _build_header();
-    // The header's precision line, after the transformation in use.
-    void _update_precision_label();
-    void _build_toolbar();
-    void _build_footer();
-
-    // --- menu bar and dialogs ---
-    void _build_menubar();
-    // A read-only text in a window of its own, centred on the main window;
-    // returns as soon as it is shown, the main window staying usable.
-    void _dialog_text(const QString &titlu, const QString &continut, int w = 720, int h = 560);
-    void _afis_help();
-    void _afis_copyright();
-    void _afis_about();
+    // --- the main window's shell (MainWindow) ---
+    MainWindow &main_window() { return *window_; }
+    void status(const QString &text) { window_->status(text); }
 
     // --- point table (TableController) ---
     TableController &point_table() { return *table_; }
-    void _build_table() { table_->build_table(main_layout); }
     PointRow *add_row(bool scroll = true) { return table_->add_row(scroll); }
     void delete_row(PointRow *row) { table_->delete_row(row); }
     void copy_result(const PointRow &row) { table_->copy_result(row); }
@@ -111,7 +88,6 @@ public:
     // --- conversion (ConversionController) ---
     ConversionController &conversion() { return *conversion_; }
     void _build_transformers();
-    void _build_direction();
     bool is_wgs_mode() const { return conversion_->is_wgs_mode(); }
     bool _transdat_active() const { return conversion_->_transdat_active(); }
     bool convert_all(bool silent = false) { return conversion_->convert_all(silent); }
@@ -148,8 +124,6 @@ public:
     void _load_kml_points(const KmlFeatures &feats) { kml_->_load_kml_points(feats); }
     void _export_kml_to_dxf(const KmlFeatures &feats) { kml_->_export_kml_to_dxf(feats); }
 
-    void not_yet_available(const QString &what);
-
     // --- files given to the program ---
     // Opens each file in turn as its import command would: .kml and .kmz
     // (any letter case) through the KML/KMZ import, everything else through
@@ -171,12 +145,6 @@ public:
     void _profil_seteaza_implicit() { profiles_->_profil_seteaza_implicit(); }
 
 private:
-    void _style_root();
-    void _build_interface();
-    void _destroy_interface();
-    // Every widget of the window built again in the session's theme.
-    void _rebuild_interface();
-
     Session *session_;
     Converter converter_;
     // Worker threads, each with its own PROJ operations made on first use.
@@ -190,12 +158,7 @@ private:
     std::unique_ptr<ImportController> imports_;
     std::unique_ptr<ExportController> exports_;
     std::unique_ptr<KmlController> kml_;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // Files dragged anywhere onto the main window: accepted and opened with
-    // open_files. Drags without local files go their ordinary way.
-    bool _handle_file_drop(QWidget *target, QEvent *event);
+    MainWindow *window_; // a child of the window it shows
 };
 
 } // namespace velamira

@@ -34,23 +34,4 @@ void App::_build_transformers()
         converter_.transdat->base_fwd = converter_.fwd.get();
 }
 
-void App::_build_direction()
-{
-    conversion_->build_direction(main_layout, [this](QHBoxLayout *h) {
-        QWidget *bar = h->parentWidget();
-        btn_theme = flat_button(palette().MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
-                                                                        : QStringLiteral("🌙  Dark"),
-                                {.background = palette().PANEL,
-                                 .text = palette().TEXT,
-                                 .font = css_font(9, true),
-                                 .pad_x = 12,
-                                 .pad_y = 4,
-                                 .hover_background = palette().PANEL_ALT,
-                                 .hover_text = palette().TEAL_SOFT},
-                                bar);
-        connect(btn_theme, &QPushButton::clicked, this, [this] { toggle_theme(); });
-        h->addWidget(btn_theme);
-    });
-}
-
 } // namespace velamira

@@ -2,6 +2,8 @@
 #include "app/ui/text_dialog.h"
 
 #include "app/core/help_texts.h"
+#include "app/ui/main_window.h"
+
 #include "app/ui/app.h"
 #include "base/settings.h"
 #include "base/theme.h"
@@ -32,7 +34,7 @@ QPoint text_dialog_position(const QRect &main, int w, int h)
             std::max(0, main.y() + half_rounded_down(main.height() - h))};
 }
 
-void App::_dialog_text(const QString &titlu, const QString &continut, int w, int h)
+void MainWindow::_dialog_text(const QString &titlu, const QString &continut, int w, int h)
 {
     // A window of its own kept above the main window, without a grab: several
     // may be open while the main window goes on working.
@@ -41,7 +43,7 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     dialog->setWindowTitle(titlu);
     dialog->setObjectName(QStringLiteral("text_dialog"));
     dialog->setStyleSheet(
-        QStringLiteral("QDialog#text_dialog { background: %1; }").arg(palette().BG));
+        QStringLiteral("QDialog#text_dialog { background: %1; }").arg(app_.palette().BG));
 
     if (root->layout())
         root->layout()->activate(); // the main window's geometry is current
@@ -54,8 +56,8 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; font: %3;"
                                        " border: 1px solid %4; padding: 12px 14px;"
                                        " selection-background-color: %5; }")
-                            .arg(palette().FIELD_BG, palette().TEXT, css_font(10), palette().BORDER,
-                                 palette().TEAL_SOFT));
+                            .arg(app_.palette().FIELD_BG, app_.palette().TEXT, css_font(10),
+                                 app_.palette().BORDER, app_.palette().TEAL_SOFT));
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setWordWrapMode(QTextOption::WordWrap);
     text->setPlainText(continut);
@@ -64,12 +66,12 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     v->addWidget(text, 1);
 
     QPushButton *close = flat_button(QStringLiteral("Închide"),
-                                     {.background = palette().BROWN,
+                                     {.background = app_.palette().BROWN,
                                       .text = QLatin1String(Theme::ON_BROWN),
                                       .font = css_font(10, true),
                                       .pad_x = 16,
                                       .pad_y = 6,
-                                      .pressed_background = palette().BROWN_SOFT},
+                                      .pressed_background = app_.palette().BROWN_SOFT},
                                      dialog);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, dialog, &QDialog::close);
@@ -77,19 +79,19 @@ void App::_dialog_text(const QString &titlu, const QString &continut, int w, int
     dialog->show();
 }
 
-void App::_afis_help()
+void MainWindow::_afis_help()
 {
     _dialog_text(QStringLiteral("VelaMira · Ghid de utilizare"),
                  help_text(README_TEXT, site_url(), QString::fromLatin1(APP_VERSION)), 720, 560);
 }
 
-void App::_afis_copyright()
+void MainWindow::_afis_copyright()
 {
     _dialog_text(QStringLiteral("VelaMira · Copyright"),
                  help_text(COPYRIGHT_TEXT, site_url(), QString::fromLatin1(APP_VERSION)), 640, 420);
 }
 
-void App::_afis_about()
+void MainWindow::_afis_about()
 {
     _dialog_text(QStringLiteral("Despre VelaMira"),
                  help_text(ABOUT_TEXT, site_url(), QString::fromLatin1(APP_VERSION)), 560, 380);

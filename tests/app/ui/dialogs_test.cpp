@@ -86,18 +86,24 @@ TEST_F(TextDialog, HelpCommandsOpenTheirTextsSizedAndPlaced)
     root->setGeometry(100, 50, 1040, 860);
     settle();
     const struct {
-        std::function<void(App *)> command;
+        std::function<void(MainWindow *)> command;
         const char *title;
         const char *text;
         QRect geometry;
     } cases[] = {
-        {&App::_afis_help, "VelaMira · Ghid de utilizare", README_TEXT, {260, 200, 720, 560}},
-        {&App::_afis_copyright, "VelaMira · Copyright", COPYRIGHT_TEXT, {300, 270, 640, 420}},
-        {&App::_afis_about, "Despre VelaMira", ABOUT_TEXT, {340, 290, 560, 380}},
+        {&MainWindow::_afis_help,
+         "VelaMira · Ghid de utilizare",
+         README_TEXT,
+         {260, 200, 720, 560}},
+        {&MainWindow::_afis_copyright,
+         "VelaMira · Copyright",
+         COPYRIGHT_TEXT,
+         {300, 270, 640, 420}},
+        {&MainWindow::_afis_about, "Despre VelaMira", ABOUT_TEXT, {340, 290, 560, 380}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
-        c.command(app);
+        c.command(&app->main_window());
         QDialog *dialog = text_dialog(root.get(), QString::fromUtf8(c.title));
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
@@ -119,7 +125,7 @@ TEST_F(TextDialog, OpensAtTheLeftEdgeWhenTheMainWindowReachesPastIt)
 {
     root->setGeometry(-200, 50, 1040, 860);
     settle();
-    app->_afis_help();
+    app->main_window()._afis_help();
     QDialog *dialog = text_dialog(root.get(), "VelaMira · Ghid de utilizare");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->geometry().topLeft(), QPoint(0, 200));
@@ -127,7 +133,7 @@ TEST_F(TextDialog, OpensAtTheLeftEdgeWhenTheMainWindowReachesPastIt)
 
 TEST_F(TextDialog, TextCannotBeEditedAndCloseRemovesTheDialog)
 {
-    app->_dialog_text("Notă", "Text fix.", 300, 200);
+    app->main_window()._dialog_text("Notă", "Text fix.", 300, 200);
     QDialog *dialog = text_dialog(root.get(), "Notă");
     ASSERT_NE(dialog, nullptr);
     auto *text = dialog->findChild<QPlainTextEdit *>();

@@ -38,7 +38,7 @@ class Menu : public AppFixture {
 protected:
     QMenu *menu(const QString &title) const
     {
-        for (QAction *a : app->menubar->actions())
+        for (QAction *a : app->main_window().menubar->actions())
             if (a->text() == title)
                 return a->menu();
         ADD_FAILURE() << "no menu " << title.toStdString();
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(Menu, FourMenusWithTheirEntriesInOrder)
 {
-    ASSERT_NE(app->menubar, nullptr);
+    ASSERT_NE(app->main_window().menubar, nullptr);
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"Fișier",
          {"Salvează setările ca profil…", "Încarcă profil…", "Profil implicit (la pornire)…",
@@ -69,7 +69,7 @@ TEST_F(Menu, FourMenusWithTheirEntriesInOrder)
         {"Ajutor", {"README (ghid)", "Copyright", SEPARATOR, "Despre"}},
     };
     QStringList titles;
-    for (QAction *a : app->menubar->actions())
+    for (QAction *a : app->main_window().menubar->actions())
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"Fișier", "Opțiuni", "Temă", "Ajutor"}));
     for (const auto &[title, labels] : expected) {
@@ -86,11 +86,12 @@ TEST_F(Menu, FourMenusWithTheirEntriesInOrder)
 
 TEST_F(Menu, EveryEntryIsNamedByItsLabelForAccessibility)
 {
-    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(app->menubar.data());
+    QAccessibleInterface *bar =
+        QAccessible::queryAccessibleInterface(app->main_window().menubar.data());
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->childCount(), 4);
     for (int i = 0; i < bar->childCount(); ++i) {
-        QAction *cascade = app->menubar->actions().at(i);
+        QAction *cascade = app->main_window().menubar->actions().at(i);
         EXPECT_EQ(accessible_name(bar->child(i)), cascade->text());
         QAccessibleInterface *drop_down = QAccessible::queryAccessibleInterface(cascade->menu());
         ASSERT_NE(drop_down, nullptr);
@@ -109,7 +110,7 @@ TEST_F(Menu, ThemeMarkFollowsTheCurrentThemeWhenRebuilt)
     for (const QString &current : Theme::names()) {
         SCOPED_TRACE(current.toStdString());
         app->session().set_theme_name(current);
-        app->_build_menubar();
+        app->main_window()._build_menubar();
         EXPECT_EQ(root->findChildren<QMenuBar *>().size(), 1); // the earlier bar is gone
         const QStringList labels = entry_labels(menu("Temă"));
         ASSERT_EQ(labels.size(), 6);
@@ -210,10 +211,12 @@ TEST_F(Menu, AltThenArrowsOpenTheMenus)
     settle();
     QTest::keyClick(root.get(), Qt::Key_Alt);
     settle();
-    ASSERT_EQ(app->menubar->activeAction(), app->menubar->actions().at(0));
-    QTest::keyClick(app->menubar, Qt::Key_Right);
-    EXPECT_EQ(app->menubar->activeAction(), app->menubar->actions().at(1));
-    QTest::keyClick(app->menubar, Qt::Key_Down);
+    ASSERT_EQ(app->main_window().menubar->activeAction(),
+              app->main_window().menubar->actions().at(0));
+    QTest::keyClick(app->main_window().menubar, Qt::Key_Right);
+    EXPECT_EQ(app->main_window().menubar->activeAction(),
+              app->main_window().menubar->actions().at(1));
+    QTest::keyClick(app->main_window().menubar, Qt::Key_Down);
     settle();
     QMenu *options = menu("Opțiuni");
     EXPECT_TRUE(options->isVisible());

@@ -199,10 +199,10 @@ TEST_F(OpenFiles, WindowRefusesDropsWithoutLocalFiles)
 {
     QMimeData text;
     text.setText("101 46.5670 26.9147");
-    EXPECT_FALSE(drag_and_drop(app->status_lbl, &text));
+    EXPECT_FALSE(drag_and_drop(app->main_window().status_lbl, &text));
     QMimeData web;
     web.setUrls({QUrl("https://velamira.ro/puncte.txt")});
-    EXPECT_FALSE(drag_and_drop(app->status_lbl, &web));
+    EXPECT_FALSE(drag_and_drop(app->main_window().status_lbl, &web));
     // A drag that could only move the file away is refused, even on the bulk box.
     EXPECT_FALSE(drag_and_drop(app->imports().bulk_text()->viewport(), urls_of({txt}).get(),
                                Qt::MoveAction));

@@ -49,10 +49,11 @@ TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
     for (const auto &c : cases) {
         app->themes()._rebuild_with_theme(c.from);
         settle();
-        QTest::mouseClick(app->btn_theme, Qt::LeftButton);
+        QTest::mouseClick(app->main_window().btn_theme, Qt::LeftButton);
         settle();
         EXPECT_EQ(app->session().theme_name(), QLatin1String(c.to)) << c.from;
-        EXPECT_EQ(app->btn_theme->text(), QString::fromUtf8(c.button_after)) << c.from;
+        EXPECT_EQ(app->main_window().btn_theme->text(), QString::fromUtf8(c.button_after))
+            << c.from;
         EXPECT_EQ(status(), QStringLiteral("Temă: ") + c.to) << c.from;
     }
 }
@@ -132,13 +133,13 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     style_scrollbars(Theme::palette("Dark"));
     apply_dialog_palette(Theme::palette("Dark"));
     make(Components{});
-    app->_afis_help();
+    app->main_window()._afis_help();
     QWidget *guide = root->findChild<QDialog *>();
     ASSERT_NE(guide, nullptr);
     ASSERT_TRUE(guide->isVisible());
     QPointer<QWidget> guide_alive = guide;
     QPointer<PointTable> old_table = app->point_table().table;
-    QPointer<QMenuBar> old_menubar = app->menubar.data();
+    QPointer<QMenuBar> old_menubar = app->main_window().menubar.data();
     const QString title = root->windowTitle();
 
     app->themes()._rebuild_with_theme("Sunset");
@@ -153,7 +154,7 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     EXPECT_TRUE(root->findChildren<QDialog *>().isEmpty());
     // The new bar marks the new theme.
     QStringList marked;
-    for (QAction *menu : app->menubar->actions())
+    for (QAction *menu : app->main_window().menubar->actions())
         if (menu->text() == "Temă")
             for (QAction *a : menu->menu()->actions())
                 if (a->text().startsWith("● "))

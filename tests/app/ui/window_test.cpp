@@ -44,7 +44,7 @@ TEST_F(Window, HeaderAndFooterTexts)
           "precizie ANCPI.",
           "Adăugare / Import:", "Export:", "Direcție:"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
-    EXPECT_EQ(app->lbl_warning, nullptr); // nothing is missing
+    EXPECT_EQ(app->main_window().lbl_warning, nullptr); // nothing is missing
 }
 
 TEST_F(Window, ToolbarButtonsInOrderWithAccessibleNames)
@@ -55,7 +55,7 @@ TEST_F(Window, ToolbarButtonsInOrderWithAccessibleNames)
                                   "💾  Export DXF (TopoLT)", "🌍  Export KML / KMZ",
                                   "📁  Deschide folder"};
     QStringList texts;
-    for (QPushButton *b : app->toolbar_buttons) {
+    for (QPushButton *b : app->main_window().toolbar_buttons) {
         texts << b->text();
         EXPECT_EQ(accessible_name(b), b->text());
     }
@@ -76,7 +76,8 @@ TEST_F(Window, IsAWindowToAssistiveTools)
     EXPECT_EQ(iface->text(QAccessible::Name), root->windowTitle());
     EXPECT_GT(iface->childCount(), 0);
     // Its parts keep their own roles, and the role survives a theme change.
-    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(app->toolbar_buttons[0]);
+    QAccessibleInterface *button =
+        QAccessible::queryAccessibleInterface(app->main_window().toolbar_buttons[0]);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->role(), QAccessible::Button);
     app->themes()._rebuild_with_theme("Ocean");
@@ -91,13 +92,13 @@ TEST_F(Window, StatusLineGoesFromReadyToTheGridMessage)
     // A new window: the first status is "Gata.", the grid message follows 200 ms later.
     make(Components{});
     EXPECT_EQ(status(), "Gata.");
-    EXPECT_EQ(accessible_name(app->status_lbl), "Gata.");
-    EXPECT_EQ(app->status_lbl->accessibleDescription(), "status");
+    EXPECT_EQ(accessible_name(app->main_window().status_lbl), "Gata.");
+    EXPECT_EQ(app->main_window().status_lbl->accessibleDescription(), "status");
     settle(300);
     EXPECT_EQ(status(), "⚠ Grid TransDatRO negăsit — transformare standard. Pune folderul "
                         "„TransDatRO 4.08” lângă aplicație.");
     app->status("Rând șters.");
-    EXPECT_EQ(accessible_name(app->status_lbl), "Rând șters.");
+    EXPECT_EQ(accessible_name(app->main_window().status_lbl), "Rând șters.");
 }
 
 TEST(WindowGeometry, CentredAndClampedToTheScreen)
@@ -123,9 +124,9 @@ TEST_F(Window, MinimumSizeWinsOverTheClampedHeight)
 TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
 {
     make(Components{false, true});
-    ASSERT_NE(app->lbl_warning, nullptr);
-    EXPECT_TRUE(app->lbl_warning->text().startsWith("⚠"));
-    EXPECT_TRUE(app->lbl_warning->text().contains("PROJ"));
+    ASSERT_NE(app->main_window().lbl_warning, nullptr);
+    EXPECT_TRUE(app->main_window().lbl_warning->text().startsWith("⚠"));
+    EXPECT_TRUE(app->main_window().lbl_warning->text().contains("PROJ"));
     fill(0, "", "46.5575817", "26.9807908");
     const QString before = status();
     EXPECT_FALSE(app->convert_all(false));
@@ -172,6 +173,6 @@ TEST_F(Window, WordmarkOpensTheSite)
     EXPECT_EQ(status(), "Deschis " + opened);
 
     app->open_url = [](const QString &) { return QString("fără browser"); };
-    app->_open_site();
+    app->main_window()._open_site();
     EXPECT_EQ(status(), "Nu am putut deschide site-ul: fără browser");
 }

@@ -181,7 +181,7 @@ TEST_F(Table, WheelScrollsWholeUnitsTowardZero)
     ASSERT_EQ(unit, app->point_table().table->canvas->height() / 10);
     wheel(view(0)->e_a, -120);
     EXPECT_EQ(scroll(), unit);
-    wheel(app->toolbar_buttons[0], -360); // anywhere in the window
+    wheel(app->main_window().toolbar_buttons[0], -360); // anywhere in the window
     EXPECT_EQ(scroll(), 4 * unit);
     wheel(view(5)->e_a, 240);
     EXPECT_EQ(scroll(), 2 * unit);

@@ -71,7 +71,7 @@ TEST_P(WithGrid, TheOfficialTransformationIsUsedAndAnnounced)
     EXPECT_EQ(app->grid_name(), GetParam() == GridBeside::TransDatRO
                                     ? QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD")
                                     : QString::fromLatin1(SHIPPED_GRID_NAME));
-    EXPECT_EQ(app->lbl_prec->text(), OFFICIAL_LABEL);
+    EXPECT_EQ(app->main_window().lbl_prec->text(), OFFICIAL_LABEL);
     EXPECT_TRUE(app->conversion().chk_transdat->isEnabled());
     EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_TRUE(app->_transdat_active());
@@ -96,7 +96,7 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
 {
     settle(300); // the start-up message is written before the clicks
     QAction *entry = nullptr;
-    for (QAction *cascade : app->menubar->actions())
+    for (QAction *cascade : app->main_window().menubar->actions())
         for (QAction *a : cascade->menu()->actions())
             if (a->text() == "Folosește TransDatRO (ANCPI)")
                 entry = a;
@@ -107,7 +107,7 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
     EXPECT_FALSE(app->session().use_transdat());
     EXPECT_FALSE(entry->isChecked());
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
-    EXPECT_TRUE(app->lbl_prec->text().startsWith("Transformare standard (EPSG)"));
+    EXPECT_TRUE(app->main_window().lbl_prec->text().startsWith("Transformare standard (EPSG)"));
     const auto [e, n] = control_point();
     EXPECT_NEAR(e, 651967.564, 0.001);
     EXPECT_NEAR(n, 563892.260, 0.001);
@@ -116,7 +116,7 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
     EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_TRUE(app->_transdat_active());
     EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
-    EXPECT_EQ(app->lbl_prec->text(), OFFICIAL_LABEL);
+    EXPECT_EQ(app->main_window().lbl_prec->text(), OFFICIAL_LABEL);
     EXPECT_NEAR(control_point().first, 651967.607, 0.001);
 }
 

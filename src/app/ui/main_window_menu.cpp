@@ -1,4 +1,6 @@
 // The menu bar of the main window.
+#include "app/ui/main_window.h"
+
 #include "app/ui/app.h"
 #include "base/theme.h"
 #include "base/ui/style.h"
@@ -32,11 +34,11 @@ QString menubar_sheet(const Palette &pal)
 
 } // namespace
 
-void App::_build_menubar()
+void MainWindow::_build_menubar()
 {
     delete menubar; // a rebuild replaces the earlier bar
     menubar = new QMenuBar(root);
-    menubar->setStyleSheet(menubar_sheet(palette()));
+    menubar->setStyleSheet(menubar_sheet(app_.palette()));
     menubar->setAccessibleName(QStringLiteral("Meniu"));
 
     auto add_menu = [this](const QString &title) {
@@ -52,13 +54,13 @@ void App::_build_menubar()
     };
 
     QMenu *file = add_menu(QStringLiteral("Fișier"));
-    add(file, QStringLiteral("Salvează setările ca profil…"), [this] { _profil_salveaza(); });
-    add(file, QStringLiteral("Încarcă profil…"), [this] { _profil_incarca_dialog(); });
+    add(file, QStringLiteral("Salvează setările ca profil…"), [this] { app_._profil_salveaza(); });
+    add(file, QStringLiteral("Încarcă profil…"), [this] { app_._profil_incarca_dialog(); });
     add(file, QStringLiteral("Profil implicit (la pornire)…"),
-        [this] { _profil_seteaza_implicit(); });
+        [this] { app_._profil_seteaza_implicit(); });
     file->addSeparator();
-    add(file, QStringLiteral("Importă fișier (TXT/CSV)…"), [this] { import_file(); });
-    add(file, QStringLiteral("Importă din KML/KMZ…"), [this] { import_kml(); });
+    add(file, QStringLiteral("Importă fișier (TXT/CSV)…"), [this] { app_.import_file(); });
+    add(file, QStringLiteral("Importă din KML/KMZ…"), [this] { app_.import_kml(); });
     file->addSeparator();
     // Closing the main window ends the program; nothing is asked or saved.
     add(file, QStringLiteral("Ieșire"), [this] { root->close(); });
@@ -67,25 +69,25 @@ void App::_build_menubar()
     // its follow-up, and the menu shows no mark for the current one.
     QMenu *options = add_menu(QStringLiteral("Opțiuni"));
     add(options, QStringLiteral("WGS84 → Stereo70"),
-        [this] { session_->set_direction(Direction::wgs2st); });
+        [this] { app_.session().set_direction(Direction::wgs2st); });
     add(options, QStringLiteral("Stereo70 → WGS84"),
-        [this] { session_->set_direction(Direction::st2wgs); });
+        [this] { app_.session().set_direction(Direction::st2wgs); });
     options->addSeparator();
     // The same value as the direction bar's check box, enabled even when no
     // grid was found (the box is then disabled).
     QAction *transdat = options->addAction(QStringLiteral("Folosește TransDatRO (ANCPI)"));
     transdat->setCheckable(true);
-    transdat->setChecked(session_->use_transdat());
+    transdat->setChecked(app_.session().use_transdat());
     connect(transdat, &QAction::triggered, this,
-            [this](bool on) { session_->set_use_transdat(on); });
-    connect(session_, &Session::use_transdat_changed, transdat,
+            [this](bool on) { app_.session().set_use_transdat(on); });
+    connect(&app_.session(), &Session::use_transdat_changed, transdat,
             [transdat](bool on) { transdat->setChecked(on); });
 
     QMenu *themes = add_menu(QStringLiteral("Temă"));
     for (const QString &name : Theme::names()) {
         const QString mark =
-            name == session_->theme_name() ? QStringLiteral("● ") : QStringLiteral("   ");
-        add(themes, mark + name, [this, name] { _aplica_tema_meniu(name); });
+            name == app_.session().theme_name() ? QStringLiteral("● ") : QStringLiteral("   ");
+        add(themes, mark + name, [this, name] { app_._aplica_tema_meniu(name); });
     }
 
     QMenu *help = add_menu(QStringLiteral("Ajutor"));
