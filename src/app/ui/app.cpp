@@ -1,27 +1,15 @@
+// The composition root: the session, the conversion engine, the features'
+// controllers and the main window, made and put together once.
 #include "app/ui/app.h"
-#include "app/ui/qt_dialogs.h"
 
-#include "app/ui/window.h"
-#include "base/proj_transform.h"
-#include "base/settings.h"
-#include "base/theme.h"
-#include "base/ui/style.h"
-#include "points/ui/point_table.h"
+#include "app/ui/qt_dialogs.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
-#include <QWheelEvent>
 #include <utility>
 
 namespace velamira {

@@ -20,7 +20,6 @@
 #include "recognition/ui/import_controller.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,13 +27,7 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
-class QMenuBar;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 class QWidget;
-class QVBoxLayout;
 
 namespace velamira {
 

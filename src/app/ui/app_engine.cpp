@@ -1,11 +1,8 @@
-// The conversion engine and the direction bar, as the window's composition
-// root puts them together.
+// The conversion engine: PROJ's operations and the official grid, made once
+// at start-up.
 #include "app/ui/app.h"
 #include "base/resources.h"
-#include "base/ui/style.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <cstdio>
 
 namespace velamira {

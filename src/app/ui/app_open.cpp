@@ -3,11 +3,6 @@
 #include "app/core/launch_files.h"
 #include "app/ui/app.h"
 
-#include <QDropEvent>
-#include <QMimeData>
-#include <QTimer>
-#include <QWidget>
-
 namespace velamira {
 
 void App::open_files(const QStringList &paths)
