@@ -1,7 +1,6 @@
 #include "formats/dxf_points.h"
 
 #include "formats/device_write.h"
-#include "formats/dxf_punct_text.h"
 #include "points/number_text.h"
 
 #include <algorithm>
@@ -86,14 +85,37 @@ void _set_dxf_extents(DxfDocument &doc, double xmin, double ymin, double xmax, d
 
 namespace {
 
-// Sets `insert` to a PUNCT reference of `block` on layer "Puncte" at `at`,
-// reusing the memory it already holds.
+// Sets `field` to `value`, skipping the copy (and the count of references it
+// takes, shared by every thread) when the field already holds that string.
+void share(QString &field, const QString &value)
+{
+    if (field.constData() != value.constData() || field.size() != value.size())
+        field = value;
+}
+
+// Sets `text` to fixed(z, 2), in the memory it holds already.
+void set_height_text(QString &text, double z)
+{
+    char digits[64];
+    const char *const end = write_fixed(digits, z, 2);
+    if (!end) {
+        text = fixed(z, 2);
+        return;
+    }
+    text.resize(qsizetype(end - digits));
+    QChar *out = text.data();
+    for (const char *p = digits; p != end; ++p)
+        *out++ = QLatin1Char(*p);
+}
+
+} // namespace
+
 void make_punct_reference(const DxfBlock &block, const QString &name, const DxfVec3 &at,
                           const QString &code, DxfInsert &insert)
 {
-    insert.layer = POINTS_LAYER;
+    share(insert.layer, POINTS_LAYER);
     insert.color = DXF_BYLAYER;
-    insert.block = block.name;
+    share(insert.block, block.name);
     insert.insert = at;
     insert.scale = {1, 1, 1};
     insert.rotation = 0;
@@ -105,24 +127,26 @@ void make_punct_reference(const DxfBlock &block, const QString &name, const DxfV
         if (insert.attribs.size() <= n)
             insert.attribs.emplace_back();
         DxfAttrib &a = insert.attribs[n++];
-        a.layer = def->layer;
+        share(a.layer, def->layer);
         a.color = def->color;
         a.height = def->height;
         a.flags = def->flags;
-        a.tag = def->tag;
+        share(a.tag, def->tag);
         // Unscaled and unrotated: the definition's offset moved to the point.
         a.insert = {at.x + def->insert.x, at.y + def->insert.y, at.z + def->insert.z};
         if (def->tag == QLatin1String("DENPCT"))
-            a.value = name;
+            share(a.value, name);
         else if (def->tag == QLatin1String("COTA"))
-            a.value = fixed(at.z, 2);
+            set_height_text(a.value, at.z);
         else if (def->tag == QLatin1String("COD"))
-            a.value = code;
+            share(a.value, code);
         else
-            a.value = def->default_value;
+            share(a.value, def->default_value);
     }
     insert.attribs.resize(n);
 }
+
+namespace {
 
 // The drawing without its references, framed around the results.
 DxfDocument points_drawing_frame(const ResultList &results)
@@ -146,29 +170,17 @@ DxfDocument points_drawing_frame(const ResultList &results)
     return doc;
 }
 
-// The point drawing whose references are written as text while it is saved.
-DxfDocument text_points_drawing(const ResultList &results)
+// The point drawing whose references are made while it is saved.
+DxfDocument streamed_points_drawing(const ResultList &results)
 {
     DxfDocument doc = points_drawing_frame(results);
     auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
-    const PunctReferenceText shape(*block, 0);
-    DxfEntityText text;
-    text.count = results.size();
-    text.handles_each = shape.handles();
-    text.numbers_finite = [&results, shape] {
-        return std::all_of(results.begin(), results.end(), [&](const ResultRecord &r) {
-            return shape.numbers_finite({r.c1, r.c2, r.z});
-        });
+    doc.modelspace_stream.count = results.size();
+    doc.modelspace_stream.make = [&results, block](std::size_t i, DxfEntity &entity) {
+        const ResultRecord &r = results[i];
+        make_punct_reference(*block, r.name, {r.c1, r.c2, r.z}, r.desc,
+                             dxf_entity_as<DxfInsert>(entity));
     };
-    text.write = [&results, block](std::size_t begin, std::size_t end, unsigned long long first,
-                                   unsigned long long owner, DxfBuffer &out) {
-        const PunctReferenceText punct(*block, owner);
-        for (std::size_t i = begin; i < end; ++i, first += punct.handles()) {
-            const ResultRecord &r = results[i];
-            punct.write(out, first, r.name, {r.c1, r.c2, r.z}, r.desc);
-        }
-    };
-    doc.modelspace_text.push_back(std::move(text));
     return doc;
 }
 
@@ -217,12 +229,12 @@ DxfDocument build_points_drawing(const ResultList &results)
 
 bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
 {
-    return check_results(results, error) && text_points_drawing(results).save(device, error);
+    return check_results(results, error) && streamed_points_drawing(results).save(device, error);
 }
 
 bool write_points_dxf(const ResultList &results, const QString &path, QString *error)
 {
-    return check_results(results, error) && text_points_drawing(results).save(path, error);
+    return check_results(results, error) && streamed_points_drawing(results).save(path, error);
 }
 
 } // namespace velamira

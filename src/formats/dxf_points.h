@@ -47,6 +47,12 @@ bool height_fits_dxf(double z);
 void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
                          const QString &code);
 
+// Sets `insert` to the reference add_punct_reference adds for the block
+// `punct`, keeping the memory it holds already: for drawings whose references
+// are made one at a time while they are saved.
+void make_punct_reference(const DxfBlock &punct, const QString &name, const DxfVec3 &at,
+                          const QString &code, DxfInsert &insert);
+
 // The whole drawing for `results`: $INSUNITS 6 (metres), the layers "Puncte"
 // and "Punct_Text", the PUNCT block, one reference per result at (c1, c2, z)
 // in order, framed around the results.

@@ -2,12 +2,12 @@
 
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
-#include "formats/dxf_punct_text.h"
 #include "formats/kml_stereo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace velamira {
 
@@ -42,94 +42,62 @@ std::vector<std::size_t> drawn_paths(const KmlInStereo &in_stereo, std::size_t f
     return drawn;
 }
 
-// LWPOLYLINEs of the paths `drawn` written as text.
-DxfEntityText polylines_text(std::shared_ptr<const KmlInStereo> in_stereo,
-                             std::vector<std::size_t> drawn, const QString &layer, bool closed)
-{
-    DxfBuffer body;
-    body.ascii(100, "AcDbEntity");
-    body.text(8, layer);
-    body.ascii(100, "AcDbPolyline");
-    auto shared = std::make_shared<const std::pair<std::string, std::vector<std::size_t>>>(
-        std::string(body.view()), std::move(drawn));
-    DxfEntityText text;
-    text.count = shared->second.size();
-    text.numbers_finite = [in_stereo, shared] {
-        for (const std::size_t k : shared->second) {
-            const DxfVertex *v = in_stereo->path(k);
-            for (std::size_t i = 0; i < in_stereo->path_size(k); ++i)
-                if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
-                    return false;
-        }
-        return true;
-    };
-    text.write = [in_stereo, shared, closed](std::size_t begin, std::size_t end,
-                                             unsigned long long handle, unsigned long long owner,
-                                             DxfBuffer &out) {
-        for (std::size_t e = begin; e < end; ++e, ++handle) {
-            const std::size_t k = shared->second[e];
-            const DxfVertex *v = in_stereo->path(k);
-            const std::size_t n = in_stereo->path_size(k);
-            out.raw("  0\nLWPOLYLINE\n");
-            out.handle(5, handle);
-            out.handle(330, owner);
-            out.raw(shared->first);
-            out.integer(90, qsizetype(n));
-            out.integer(70, closed ? 1 : 0);
-            for (std::size_t i = 0; i < n; ++i)
-                out.point2(10, v[i].x, v[i].y);
-        }
-    };
-    return text;
-}
+// The drawing's entities in order: the points' references, the lines, the
+// polygons. The stream of a drawing holds what it needs of `features`
+// (which must outlive it) and `in_stereo`.
+class KmlEntities {
+public:
+    KmlEntities(const KmlFeatures &features, std::shared_ptr<const KmlInStereo> in_stereo,
+                const DxfBlock &punct)
+        : features_(features), in_stereo_(std::move(in_stereo)), punct_(punct),
+          lines_(drawn_paths(*in_stereo_, 0, in_stereo_->line_count)),
+          polygons_(drawn_paths(*in_stereo_, in_stereo_->line_count, in_stereo_->starts.size() - 1))
+    {
+    }
 
-// The drawing whose entities are written as text while it is saved.
-DxfDocument text_kml_drawing(const KmlFeatures &features,
-                             const std::shared_ptr<const KmlInStereo> &in_stereo)
+    std::size_t count() const { return features_.points.size() + lines_.size() + polygons_.size(); }
+
+    void make(std::size_t i, DxfEntity &entity) const
+    {
+        const std::size_t points = features_.points.size();
+        if (i < points) {
+            const KmlPoint &p = features_.points[i];
+            const ProjPoint &en = in_stereo_->points[i];
+            make_punct_reference(punct_, p.name, {en.x, en.y, p.position.z}, QString(),
+                                 dxf_entity_as<DxfInsert>(entity));
+            return;
+        }
+        i -= points;
+        const bool closed = i >= lines_.size();
+        const std::size_t k = closed ? polygons_[i - lines_.size()] : lines_[i];
+        auto &polyline = dxf_entity_as<DxfLwPolyline>(entity);
+        polyline.layer = closed ? POLYGONS_LAYER : LINES_LAYER;
+        polyline.color = DXF_BYLAYER;
+        polyline.closed = closed;
+        polyline.width = 0;
+        polyline.vertices.assign(in_stereo_->path(k),
+                                 in_stereo_->path(k) + in_stereo_->path_size(k));
+    }
+
+private:
+    const KmlFeatures &features_;
+    std::shared_ptr<const KmlInStereo> in_stereo_;
+    DxfBlock punct_;
+    std::vector<std::size_t> lines_, polygons_; // the paths drawn
+};
+
+// The drawing whose entities are made while it is saved.
+DxfDocument streamed_kml_drawing(const KmlFeatures &features,
+                                 const std::shared_ptr<const KmlInStereo> &in_stereo)
 {
     DxfDocument doc = kml_drawing_frame(*in_stereo);
-    auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
-    const PunctReferenceText shape(*block, 0);
-    DxfEntityText points;
-    points.count = features.points.size();
-    points.handles_each = shape.handles();
-    points.numbers_finite = [&features, in_stereo, shape] {
-        for (std::size_t i = 0; i < features.points.size(); ++i) {
-            const ProjPoint &en = in_stereo->points[i];
-            if (!shape.numbers_finite({en.x, en.y, features.points[i].position.z}))
-                return false;
-        }
-        return true;
+    auto entities =
+        std::make_shared<const KmlEntities>(features, in_stereo, *doc.find_block(PUNCT_BLOCK));
+    doc.modelspace_stream.count = entities->count();
+    doc.modelspace_stream.make = [entities](std::size_t i, DxfEntity &entity) {
+        entities->make(i, entity);
     };
-    points.write = [&features, in_stereo, block](std::size_t begin, std::size_t end,
-                                                 unsigned long long first, unsigned long long owner,
-                                                 DxfBuffer &out) {
-        const PunctReferenceText punct(*block, owner);
-        for (std::size_t i = begin; i < end; ++i, first += punct.handles()) {
-            const ProjPoint &en = in_stereo->points[i];
-            const KmlPoint &p = features.points[i];
-            punct.write(out, first, p.name, {en.x, en.y, p.position.z}, QStringView());
-        }
-    };
-    doc.modelspace_text.push_back(std::move(points));
-    const std::size_t paths = in_stereo->starts.size() - 1;
-    doc.modelspace_text.push_back(polylines_text(
-        in_stereo, drawn_paths(*in_stereo, 0, in_stereo->line_count), LINES_LAYER, false));
-    doc.modelspace_text.push_back(polylines_text(
-        in_stereo, drawn_paths(*in_stereo, in_stereo->line_count, paths), POLYGONS_LAYER, true));
     return doc;
-}
-
-void add_polylines(DxfDocument &doc, const KmlInStereo &in_stereo,
-                   const std::vector<std::size_t> &drawn, const QString &layer, bool closed)
-{
-    for (const std::size_t k : drawn) {
-        DxfLwPolyline polyline;
-        polyline.layer = layer;
-        polyline.closed = closed;
-        polyline.vertices.assign(in_stereo.path(k), in_stereo.path(k) + in_stereo.path_size(k));
-        doc.modelspace.push_back(std::move(polyline));
-    }
 }
 
 template <typename Save>
@@ -137,7 +105,7 @@ bool write_drawing(const KmlFeatures &features, const WgsToStereo &to_stereo, QS
                    const Save &save)
 {
     const std::shared_ptr<const KmlInStereo> in_stereo = kml_in_stereo(features, to_stereo, error);
-    return in_stereo && save(text_kml_drawing(features, in_stereo));
+    return in_stereo && save(streamed_kml_drawing(features, in_stereo));
 }
 
 } // namespace
@@ -153,18 +121,12 @@ std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
     const std::shared_ptr<const KmlInStereo> in_stereo = kml_in_stereo(features, to_stereo, error);
     if (!in_stereo)
         return std::nullopt;
-    DxfDocument doc = kml_drawing_frame(*in_stereo);
-    const std::size_t paths = in_stereo->starts.size() - 1;
-    doc.modelspace.reserve(features.points.size() + paths);
-    for (std::size_t i = 0; i < features.points.size(); ++i) {
-        const KmlPoint &p = features.points[i];
-        const ProjPoint &en = in_stereo->points[i];
-        add_punct_reference(doc, p.name, {en.x, en.y, p.position.z}, QString());
-    }
-    add_polylines(doc, *in_stereo, drawn_paths(*in_stereo, 0, in_stereo->line_count), LINES_LAYER,
-                  false);
-    add_polylines(doc, *in_stereo, drawn_paths(*in_stereo, in_stereo->line_count, paths),
-                  POLYGONS_LAYER, true);
+    // The entities the saved drawing makes, held whole.
+    DxfDocument doc = streamed_kml_drawing(features, in_stereo);
+    const DxfEntityStream stream = std::exchange(doc.modelspace_stream, {});
+    doc.modelspace.resize(stream.count);
+    for (std::size_t i = 0; i < stream.count; ++i)
+        stream.make(i, doc.modelspace[i]);
     return doc;
 }
 

@@ -1,0 +1,261 @@
+#include "formats/dxf_entity_writer.h"
+
+#include "formats/dxf_entities.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+namespace velamira {
+
+namespace {
+
+using Step = DxfEntityTemplate::Step;
+using RealMemo = DxfEntityWriter::RealMemo;
+
+constexpr std::size_t REAL_ROOM = 32;
+constexpr std::size_t HANDLE_ROOM = 17;
+constexpr std::size_t INT_ROOM = 24;
+constexpr std::size_t TEXT_ROOM = DXF_MAX_TEXT_BYTES + 1;
+constexpr std::size_t CODE_ROOM = 8;
+
+long long real_bits(double v)
+{
+    return std::bit_cast<long long>(v);
+}
+
+// The same characters: a copy of the same string, or equal ones.
+bool same_text(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Walks the prototype of a shape: the fixed lines go into the template
+// through DxfBuffer, as DxfDirectSink writes them.
+class Recorder {
+public:
+    explicit Recorder(DxfEntityTemplate &t) : t_(t)
+    {
+        t_.steps.clear();
+        t_.recorded = false;
+    }
+
+    void fixed(int code, std::string_view v) { lines_.ascii(code, v); }
+    void fixed_int(int code, long long v) { lines_.integer(code, v); }
+    long long key(long long v)
+    {
+        t_.steps.push_back({Step::Key, 0, v, {}, {}});
+        return v;
+    }
+    void key_text(int code, const QString &v)
+    {
+        lines_.text(code, v);
+        t_.steps.push_back({Step::KeyText, code, 0, v, {}});
+    }
+    void key_int(int code, long long v)
+    {
+        lines_.integer(code, v);
+        key(v);
+    }
+    void key_real(int code, double v)
+    {
+        lines_.real(code, v);
+        key(real_bits(v));
+    }
+    void value_handle(int code, unsigned long long) { value(Step::Handle, code); }
+    void value_int(int code, long long) { value(Step::Int, code); }
+    void value_real(int code, double) { value(Step::Real, code); }
+    void value_text(int code, const QString &) { value(Step::Text, code); }
+    void value_vertices(int code, const std::vector<DxfVertex> &)
+    {
+        // The code lines repeat with every vertex: written when filling.
+        t_.steps.push_back({Step::Vertices, code, 0, {}, std::string(lines_.view())});
+        lines_.clear();
+    }
+
+    void finish()
+    {
+        t_.tail = std::string(lines_.view());
+        t_.recorded = true;
+    }
+
+private:
+    void value(Step::Kind kind, int code)
+    {
+        lines_.advance_to(dxf_code_line(lines_.room(CODE_ROOM), code));
+        t_.steps.push_back({kind, code, 0, {}, std::string(lines_.view())});
+        lines_.clear();
+    }
+
+    DxfEntityTemplate &t_;
+    DxfBuffer lines_; // since the last value
+};
+
+// Writes an entity with a recorded template: the keys are compared with the
+// template's, the values formatted after the lines before them. A key that
+// differs, or a step of another kind, is a miss: the entity has another shape
+// and what was written of it must be taken back.
+class Filler {
+public:
+    Filler(const DxfEntityTemplate &t, DxfBuffer &out, std::array<RealMemo, 3> &memo)
+        : t_(t), out_(out), memo_(memo)
+    {
+    }
+
+    void fixed(int, std::string_view) {}
+    void fixed_int(int, long long) {}
+    long long key(long long v)
+    {
+        if (const Step *s = step(Step::Key); s && s->key != v)
+            miss_ = true;
+        return v;
+    }
+    void key_text(int, const QString &v)
+    {
+        if (const Step *s = step(Step::KeyText); s && !same_text(s->key_text, v))
+            miss_ = true;
+    }
+    void key_int(int, long long v) { key(v); }
+    void key_real(int, double v)
+    {
+        if (!std::isfinite(v))
+            out_.mark_not_finite(); // the template holds the 0 written for it
+        key(real_bits(v));
+    }
+
+    void value_handle(int, unsigned long long v)
+    {
+        if (const Step *s = step(Step::Handle))
+            out_.advance_to(dxf_handle_line(lines(*s, HANDLE_ROOM), v));
+    }
+    void value_int(int, long long v)
+    {
+        if (const Step *s = step(Step::Int)) {
+            char *p = lines(*s, INT_ROOM);
+            p = std::to_chars(p, p + INT_ROOM, v).ptr;
+            *p++ = '\n';
+            out_.advance_to(p);
+        }
+    }
+    void value_real(int code, double v)
+    {
+        if (const Step *s = step(Step::Real))
+            real(lines(*s, REAL_ROOM), code, v);
+    }
+    void value_text(int, const QString &v)
+    {
+        if (const Step *s = step(Step::Text))
+            out_.advance_to(dxf_text_line(lines(*s, TEXT_ROOM), v));
+    }
+    void value_vertices(int code, const std::vector<DxfVertex> &vertices)
+    {
+        const Step *s = step(Step::Vertices);
+        if (!s)
+            return;
+        out_.advance_to(lines(*s, 0));
+        for (const DxfVertex &v : vertices) {
+            char *p = out_.room(2 * (CODE_ROOM + REAL_ROOM));
+            p = real_line(dxf_code_line(p, code), v.x);
+            out_.advance_to(real_line(dxf_code_line(p, code + 10), v.y));
+        }
+    }
+
+    // True when the entity had the template's shape; the tail is then written.
+    bool finish()
+    {
+        if (miss_ || next_ != t_.steps.size())
+            return false;
+        put(out_.room(t_.tail.size()), t_.tail);
+        return true;
+    }
+
+private:
+    const Step *step(Step::Kind kind)
+    {
+        if (miss_ || next_ == t_.steps.size() || t_.steps[next_].kind != kind) {
+            miss_ = true;
+            return nullptr;
+        }
+        return &t_.steps[next_++];
+    }
+
+    char *put(char *p, std::string_view bytes)
+    {
+        std::memcpy(p, bytes.data(), bytes.size());
+        out_.advance_to(p + bytes.size());
+        return p + bytes.size();
+    }
+
+    // The step's lines, with room for a value after them.
+    char *lines(const Step &s, std::size_t value_room)
+    {
+        return put(out_.room(s.before.size() + value_room), s.before);
+    }
+
+    // As DxfBuffer::real: NaN and infinity are written as 0 and remembered.
+    char *real_line(char *p, double v)
+    {
+        if (!std::isfinite(v)) {
+            out_.mark_not_finite();
+            v = 0;
+        }
+        return dxf_real_line(p, v);
+    }
+
+    void real(char *p, int code, double v)
+    {
+        if (code != 10 && code != 20 && code != 30) {
+            out_.advance_to(real_line(p, v));
+            return;
+        }
+        if (!std::isfinite(v)) {
+            out_.mark_not_finite();
+            v = 0;
+        }
+        RealMemo &m = memo_[std::size_t(code / 10 - 1)];
+        const auto bits = (unsigned long long)real_bits(v);
+        if (m.set && m.bits == bits) {
+            std::memcpy(p, out_.data() + m.offset, m.size);
+            out_.advance_to(p + m.size);
+            return;
+        }
+        char *const end = dxf_real_line(p, v);
+        m = {bits, std::size_t(p - out_.data()), std::size_t(end - p), true};
+        out_.advance_to(end);
+    }
+
+    const DxfEntityTemplate &t_;
+    DxfBuffer &out_;
+    std::array<RealMemo, 3> &memo_;
+    std::size_t next_ = 0;
+    bool miss_ = false;
+};
+
+} // namespace
+
+void DxfEntityWriter::write(DxfBuffer &out, const DxfEntity &entity, unsigned long long first,
+                            unsigned long long owner)
+{
+    DxfEntityTemplate &t = templates_[entity.index()];
+    const std::size_t start = out.size();
+    auto fill = [&] {
+        Filler filler(t, out, memo_);
+        DxfHandle next = first;
+        encode_dxf_entity(filler, entity, next, owner);
+        return filler.finish();
+    };
+    if (t.recorded && fill())
+        return;
+    // Another shape: take back what was written and record this one.
+    out.truncate(start);
+    memo_ = {}; // the texts may have been taken back
+    Recorder recorder(t);
+    DxfHandle next = first;
+    encode_dxf_entity(recorder, entity, next, owner);
+    recorder.finish();
+    const bool filled = fill();
+    Q_ASSERT(filled); // an entity always has the shape recorded from it
+    Q_UNUSED(filled);
+}
+
+} // namespace velamira

@@ -1,0 +1,55 @@
+#pragma once
+// Entities written many at a time into a buffer. The first entity of a shape
+// (type, layers, block, tags, which optional codes it has) is walked once to
+// record the fixed lines between its values; every later entity of that shape
+// only has its values formatted between copies of those lines. The lines come
+// from the encoders of dxf_entities.h, so the bytes are those DxfDirectSink
+// writes for the same entity.
+#include "formats/dxf_buffer.h"
+#include "formats/dxf_document.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace velamira {
+
+// The recorded form of one shape.
+struct DxfEntityTemplate {
+    struct Step {
+        enum Kind : unsigned char { Key, KeyText, Handle, Int, Real, Text, Vertices };
+        Kind kind = Key;
+        int code = 0;
+        long long key = 0;  // Key: the number; a real key by its bits
+        QString key_text;   // KeyText
+        std::string before; // value steps: the lines since the last value, with its code line
+    };
+    std::vector<Step> steps; // one per key and value, in writing order
+    std::string tail;        // the lines after the last value
+    bool recorded = false;
+};
+
+// One per thread: it keeps the templates of the shapes seen last and the text
+// of the last X, Y and Z written.
+class DxfEntityWriter {
+public:
+    // Appends `entity` to `out`; it takes the handles from `first` on
+    // (dxf_entity_handles of them) and is owned by `owner`.
+    void write(DxfBuffer &out, const DxfEntity &entity, unsigned long long first,
+               unsigned long long owner);
+
+    // A real written for code 10, 20 or 30, reused while that code's value
+    // repeats (the attributes of a reference share their X, and Z + 0 is Z).
+    struct RealMemo {
+        unsigned long long bits = 0;
+        std::size_t offset = 0; // of its text in the buffer
+        std::size_t size = 0;
+        bool set = false;
+    };
+
+private:
+    std::array<DxfEntityTemplate, std::variant_size_v<DxfEntity>> templates_;
+    std::array<RealMemo, 3> memo_;
+};
+
+} // namespace velamira
