@@ -1,5 +1,7 @@
 #include "formats/dxf_document.h"
 
+#include <utility>
+
 namespace velamira {
 
 namespace {
@@ -12,6 +14,15 @@ bool same_name(const QString &a, const QString &b)
 DxfDocument::DxfDocument()
 {
     layers_.push_back({QStringLiteral("0"), 7});
+}
+
+void DxfDocument::hold_stream()
+{
+    const DxfEntityStream stream = std::exchange(modelspace_stream, {});
+    const std::size_t first = modelspace.size();
+    modelspace.resize(first + stream.count);
+    for (std::size_t i = 0; i < stream.count; ++i)
+        stream.make(i, modelspace[first + i]);
 }
 
 bool DxfDocument::has_layer(const QString &name) const

@@ -132,6 +132,10 @@ public:
     std::vector<DxfEntity> modelspace;
     DxfEntityStream modelspace_stream; // written after `modelspace`
 
+    // Makes the entities of modelspace_stream and appends them to modelspace,
+    // leaving the stream empty: the drawing held whole, with the same bytes.
+    void hold_stream();
+
     // Layer and block names compare without regard to letter case, as in CAD.
     bool has_layer(const QString &name) const;
     // Adds the layer unless one of that name exists (that one keeps its

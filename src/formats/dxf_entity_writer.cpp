@@ -76,10 +76,24 @@ public:
     void finish()
     {
         t_.tail = std::string(lines_.view());
+        t_.room = t_.tail.size();
+        for (const Step &s : t_.steps)
+            t_.room += s.before.size() + value_room(s.kind);
         t_.recorded = true;
     }
 
 private:
+    static std::size_t value_room(Step::Kind kind)
+    {
+        switch (kind) {
+        case Step::Handle: return HANDLE_ROOM;
+        case Step::Int: return INT_ROOM;
+        case Step::Real: return REAL_ROOM;
+        case Step::Text: return TEXT_ROOM;
+        default: return 0;
+        }
+    }
+
     void value(Step::Kind kind, int code)
     {
         lines_.advance_to(dxf_code_line(lines_.room(CODE_ROOM), code));
@@ -92,13 +106,14 @@ private:
 };
 
 // Writes an entity with a recorded template: the keys are compared with the
-// template's, the values formatted after the lines before them. A key that
-// differs, or a step of another kind, is a miss: the entity has another shape
-// and what was written of it must be taken back.
+// template's, the values formatted after the lines before them, in room
+// reserved for the whole entity. A key that differs, or a step of another
+// kind, is a miss: the entity has another shape, and the bytes are left
+// unclaimed in the buffer.
 class Filler {
 public:
     Filler(const DxfEntityTemplate &t, DxfBuffer &out, std::array<RealMemo, 3> &memo)
-        : t_(t), out_(out), memo_(memo)
+        : t_(t), out_(out), memo_(memo), p_(out.room(t.room))
     {
     }
 
@@ -126,46 +141,50 @@ public:
     void value_handle(int, unsigned long long v)
     {
         if (const Step *s = step(Step::Handle))
-            out_.advance_to(dxf_handle_line(lines(*s, HANDLE_ROOM), v));
+            p_ = dxf_handle_line(put(s->before), v);
     }
     void value_int(int, long long v)
     {
         if (const Step *s = step(Step::Int)) {
-            char *p = lines(*s, INT_ROOM);
+            char *p = put(s->before);
             p = std::to_chars(p, p + INT_ROOM, v).ptr;
             *p++ = '\n';
-            out_.advance_to(p);
+            p_ = p;
         }
     }
     void value_real(int code, double v)
     {
         if (const Step *s = step(Step::Real))
-            real(lines(*s, REAL_ROOM), code, v);
+            real(put(s->before), code, v);
     }
     void value_text(int, const QString &v)
     {
         if (const Step *s = step(Step::Text))
-            out_.advance_to(dxf_text_line(lines(*s, TEXT_ROOM), v));
+            p_ = dxf_text_line(put(s->before), v);
     }
     void value_vertices(int code, const std::vector<DxfVertex> &vertices)
     {
         const Step *s = step(Step::Vertices);
         if (!s)
             return;
-        out_.advance_to(lines(*s, 0));
+        put(s->before);
+        // More room: the vertices and what may follow them.
+        out_.advance_to(p_);
+        char *p = out_.room(vertices.size() * 2 * (CODE_ROOM + REAL_ROOM) + t_.room);
         for (const DxfVertex &v : vertices) {
-            char *p = out_.room(2 * (CODE_ROOM + REAL_ROOM));
             p = real_line(dxf_code_line(p, code), v.x);
-            out_.advance_to(real_line(dxf_code_line(p, code + 10), v.y));
+            p = real_line(dxf_code_line(p, code + 10), v.y);
         }
+        p_ = p;
     }
 
-    // True when the entity had the template's shape; the tail is then written.
+    // True when the entity had the template's shape; it then ends with the
+    // tail and takes its place in the buffer.
     bool finish()
     {
         if (miss_ || next_ != t_.steps.size())
             return false;
-        put(out_.room(t_.tail.size()), t_.tail);
+        out_.advance_to(put(t_.tail));
         return true;
     }
 
@@ -179,17 +198,10 @@ private:
         return &t_.steps[next_++];
     }
 
-    char *put(char *p, std::string_view bytes)
+    char *put(const std::string &bytes)
     {
-        std::memcpy(p, bytes.data(), bytes.size());
-        out_.advance_to(p + bytes.size());
-        return p + bytes.size();
-    }
-
-    // The step's lines, with room for a value after them.
-    char *lines(const Step &s, std::size_t value_room)
-    {
-        return put(out_.room(s.before.size() + value_room), s.before);
+        std::memcpy(p_, bytes.data(), bytes.size());
+        return p_ += bytes.size();
     }
 
     // As DxfBuffer::real: NaN and infinity are written as 0 and remembered.
@@ -205,7 +217,7 @@ private:
     void real(char *p, int code, double v)
     {
         if (code != 10 && code != 20 && code != 30) {
-            out_.advance_to(real_line(p, v));
+            p_ = real_line(p, v);
             return;
         }
         if (!std::isfinite(v)) {
@@ -216,17 +228,17 @@ private:
         const auto bits = (unsigned long long)real_bits(v);
         if (m.set && m.bits == bits) {
             std::memcpy(p, out_.data() + m.offset, m.size);
-            out_.advance_to(p + m.size);
+            p_ = p + m.size;
             return;
         }
-        char *const end = dxf_real_line(p, v);
-        m = {bits, std::size_t(p - out_.data()), std::size_t(end - p), true};
-        out_.advance_to(end);
+        p_ = dxf_real_line(p, v);
+        m = {bits, std::size_t(p - out_.data()), std::size_t(p_ - p), true};
     }
 
     const DxfEntityTemplate &t_;
     DxfBuffer &out_;
     std::array<RealMemo, 3> &memo_;
+    char *p_; // where the next byte goes
     std::size_t next_ = 0;
     bool miss_ = false;
 };
@@ -246,9 +258,10 @@ void DxfEntityWriter::write(DxfBuffer &out, const DxfEntity &entity, unsigned lo
     };
     if (t.recorded && fill())
         return;
-    // Another shape: take back what was written and record this one.
+    // Another shape: record this one. Texts written for the miss are no
+    // longer in the buffer.
     out.truncate(start);
-    memo_ = {}; // the texts may have been taken back
+    memo_ = {};
     Recorder recorder(t);
     DxfHandle next = first;
     encode_dxf_entity(recorder, entity, next, owner);

@@ -26,6 +26,7 @@ struct DxfEntityTemplate {
     };
     std::vector<Step> steps; // one per key and value, in writing order
     std::string tail;        // the lines after the last value
+    std::size_t room = 0;    // the most bytes an entity takes, beyond its vertices
     bool recorded = false;
 };
 

@@ -110,40 +110,50 @@ void set_height_text(QString &text, double z)
 
 } // namespace
 
-void make_punct_reference(const DxfBlock &block, const QString &name, const DxfVec3 &at,
-                          const QString &code, DxfInsert &insert)
+PunctReferences::PunctReferences(const DxfBlock &punct) : punct_(punct)
+{
+    for (std::size_t i = 0; i < punct_.entities.size(); ++i) {
+        const auto *def = std::get_if<DxfAttdef>(&punct_.entities[i]);
+        if (!def)
+            continue;
+        Value value = Value::Default;
+        if (def->tag == QLatin1String("DENPCT"))
+            value = Value::Name;
+        else if (def->tag == QLatin1String("COTA"))
+            value = Value::Height;
+        else if (def->tag == QLatin1String("COD"))
+            value = Value::Code;
+        attributes_.push_back({i, value});
+    }
+}
+
+void PunctReferences::make(const QString &name, const DxfVec3 &at, const QString &code,
+                           DxfInsert &insert) const
 {
     share(insert.layer, POINTS_LAYER);
     insert.color = DXF_BYLAYER;
-    share(insert.block, block.name);
+    share(insert.block, punct_.name);
     insert.insert = at;
     insert.scale = {1, 1, 1};
     insert.rotation = 0;
-    std::size_t n = 0;
-    for (const DxfEntity &entity : block.entities) {
-        const auto *def = std::get_if<DxfAttdef>(&entity);
-        if (!def)
-            continue;
-        if (insert.attribs.size() <= n)
-            insert.attribs.emplace_back();
-        DxfAttrib &a = insert.attribs[n++];
-        share(a.layer, def->layer);
-        a.color = def->color;
-        a.height = def->height;
-        a.flags = def->flags;
-        share(a.tag, def->tag);
+    insert.attribs.resize(attributes_.size());
+    for (std::size_t n = 0; n < attributes_.size(); ++n) {
+        const DxfAttdef &def = std::get<DxfAttdef>(punct_.entities[attributes_[n].entity]);
+        DxfAttrib &a = insert.attribs[n];
+        share(a.layer, def.layer);
+        a.color = def.color;
+        a.height = def.height;
+        a.flags = def.flags;
+        share(a.tag, def.tag);
         // Unscaled and unrotated: the definition's offset moved to the point.
-        a.insert = {at.x + def->insert.x, at.y + def->insert.y, at.z + def->insert.z};
-        if (def->tag == QLatin1String("DENPCT"))
-            share(a.value, name);
-        else if (def->tag == QLatin1String("COTA"))
-            set_height_text(a.value, at.z);
-        else if (def->tag == QLatin1String("COD"))
-            share(a.value, code);
-        else
-            share(a.value, def->default_value);
+        a.insert = {at.x + def.insert.x, at.y + def.insert.y, at.z + def.insert.z};
+        switch (attributes_[n].value) {
+        case Value::Name: share(a.value, name); break;
+        case Value::Height: set_height_text(a.value, at.z); break;
+        case Value::Code: share(a.value, code); break;
+        case Value::Default: share(a.value, def.default_value); break;
+        }
     }
-    insert.attribs.resize(n);
 }
 
 namespace {
@@ -174,12 +184,11 @@ DxfDocument points_drawing_frame(const ResultList &results)
 DxfDocument streamed_points_drawing(const ResultList &results)
 {
     DxfDocument doc = points_drawing_frame(results);
-    auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
+    auto punct = std::make_shared<const PunctReferences>(*doc.find_block(PUNCT_BLOCK));
     doc.modelspace_stream.count = results.size();
-    doc.modelspace_stream.make = [&results, block](std::size_t i, DxfEntity &entity) {
+    doc.modelspace_stream.make = [&results, punct](std::size_t i, DxfEntity &entity) {
         const ResultRecord &r = results[i];
-        make_punct_reference(*block, r.name, {r.c1, r.c2, r.z}, r.desc,
-                             dxf_entity_as<DxfInsert>(entity));
+        punct->make(r.name, {r.c1, r.c2, r.z}, r.desc, dxf_entity_as<DxfInsert>(entity));
     };
     return doc;
 }
@@ -214,16 +223,14 @@ void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &a
     if (!block)
         return;
     DxfInsert insert;
-    make_punct_reference(*block, name, at, code, insert);
+    PunctReferences(*block).make(name, at, code, insert);
     doc.modelspace.push_back(std::move(insert));
 }
 
 DxfDocument build_points_drawing(const ResultList &results)
 {
-    DxfDocument doc = points_drawing_frame(results);
-    doc.modelspace.reserve(results.size());
-    for (const ResultRecord &r : results)
-        add_punct_reference(doc, r.name, {r.c1, r.c2, r.z}, r.desc);
+    DxfDocument doc = streamed_points_drawing(results);
+    doc.hold_stream();
     return doc;
 }
 

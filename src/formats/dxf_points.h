@@ -47,11 +47,25 @@ bool height_fits_dxf(double z);
 void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
                          const QString &code);
 
-// Sets `insert` to the reference add_punct_reference adds for the block
-// `punct`, keeping the memory it holds already: for drawings whose references
-// are made one at a time while they are saved.
-void make_punct_reference(const DxfBlock &punct, const QString &name, const DxfVec3 &at,
-                          const QString &code, DxfInsert &insert);
+// The references add_punct_reference adds for one PUNCT block, made one at a
+// time into the memory an earlier one holds: for drawings whose references
+// are made while they are saved. What each attribute takes is found once.
+class PunctReferences {
+public:
+    explicit PunctReferences(const DxfBlock &punct);
+
+    void make(const QString &name, const DxfVec3 &at, const QString &code,
+              DxfInsert &insert) const;
+
+private:
+    enum class Value { Name, Height, Code, Default };
+    struct Attribute {
+        std::size_t entity; // its definition in the block
+        Value value;
+    };
+    DxfBlock punct_;
+    std::vector<Attribute> attributes_;
+};
 
 // The whole drawing for `results`: $INSUNITS 6 (metres), the layers "Puncte"
 // and "Punct_Text", the PUNCT block, one reference per result at (c1, c2, z)

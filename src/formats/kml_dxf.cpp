@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <utility>
 
 namespace velamira {
 
@@ -63,8 +62,8 @@ public:
         if (i < points) {
             const KmlPoint &p = features_.points[i];
             const ProjPoint &en = in_stereo_->points[i];
-            make_punct_reference(punct_, p.name, {en.x, en.y, p.position.z}, QString(),
-                                 dxf_entity_as<DxfInsert>(entity));
+            punct_.make(p.name, {en.x, en.y, p.position.z}, QString(),
+                        dxf_entity_as<DxfInsert>(entity));
             return;
         }
         i -= points;
@@ -82,7 +81,7 @@ public:
 private:
     const KmlFeatures &features_;
     std::shared_ptr<const KmlInStereo> in_stereo_;
-    DxfBlock punct_;
+    PunctReferences punct_;
     std::vector<std::size_t> lines_, polygons_; // the paths drawn
 };
 
@@ -121,12 +120,8 @@ std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
     const std::shared_ptr<const KmlInStereo> in_stereo = kml_in_stereo(features, to_stereo, error);
     if (!in_stereo)
         return std::nullopt;
-    // The entities the saved drawing makes, held whole.
     DxfDocument doc = streamed_kml_drawing(features, in_stereo);
-    const DxfEntityStream stream = std::exchange(doc.modelspace_stream, {});
-    doc.modelspace.resize(stream.count);
-    for (std::size_t i = 0; i < stream.count; ++i)
-        stream.make(i, doc.modelspace[i]);
+    doc.hold_stream();
     return doc;
 }
 
