@@ -243,6 +243,20 @@ private:
     bool miss_ = false;
 };
 
+// Writes `entity` with template `t`; false on a miss. The per-entity path of
+// every large drawing: GCC and Clang are asked to inline the encoder and the
+// filler's steps into one function.
+#if defined(__GNUC__)
+[[gnu::flatten]]
+#endif
+bool fill(const DxfEntityTemplate &t, DxfBuffer &out, std::array<RealMemo, 3> &memo,
+          const DxfEntity &entity, DxfHandle first, DxfHandle owner)
+{
+    Filler filler(t, out, memo);
+    encode_dxf_entity(filler, entity, first, owner);
+    return filler.finish();
+}
+
 } // namespace
 
 void DxfEntityWriter::write(DxfBuffer &out, const DxfEntity &entity, unsigned long long first,
@@ -250,13 +264,7 @@ void DxfEntityWriter::write(DxfBuffer &out, const DxfEntity &entity, unsigned lo
 {
     DxfEntityTemplate &t = templates_[entity.index()];
     const std::size_t start = out.size();
-    auto fill = [&] {
-        Filler filler(t, out, memo_);
-        DxfHandle next = first;
-        encode_dxf_entity(filler, entity, next, owner);
-        return filler.finish();
-    };
-    if (t.recorded && fill())
+    if (t.recorded && fill(t, out, memo_, entity, first, owner))
         return;
     // Another shape: record this one. Texts written for the miss are no
     // longer in the buffer.
@@ -266,7 +274,7 @@ void DxfEntityWriter::write(DxfBuffer &out, const DxfEntity &entity, unsigned lo
     DxfHandle next = first;
     encode_dxf_entity(recorder, entity, next, owner);
     recorder.finish();
-    const bool filled = fill();
+    const bool filled = fill(t, out, memo_, entity, first, owner);
     Q_ASSERT(filled); // an entity always has the shape recorded from it
     Q_UNUSED(filled);
 }
