@@ -19,10 +19,12 @@ DxfDocument::DxfDocument()
 void DxfDocument::hold_stream()
 {
     const DxfEntityStream stream = std::exchange(modelspace_stream, {});
-    const std::size_t first = modelspace.size();
-    modelspace.resize(first + stream.count);
-    for (std::size_t i = 0; i < stream.count; ++i)
-        stream.make(i, modelspace[first + i]);
+    modelspace.reserve(modelspace.size() + stream.count);
+    DxfEntity made;
+    for (std::size_t i = 0; i < stream.count; ++i) {
+        stream.make(i, made);
+        modelspace.push_back(std::move(made));
+    }
 }
 
 bool DxfDocument::has_layer(const QString &name) const

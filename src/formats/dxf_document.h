@@ -115,8 +115,7 @@ struct DxfEntityStream {
 };
 
 // `entity` as a T, keeping its memory when it holds one already.
-template <typename T>
-T &dxf_entity_as(DxfEntity &entity)
+template <typename T> T &dxf_entity_as(DxfEntity &entity)
 {
     if (T *held = std::get_if<T>(&entity))
         return *held;

@@ -44,16 +44,14 @@ void head(Sink &s, std::string_view type, DxfHandle handle, DxfHandle owner, con
         s.fixed_int(62, color);
 }
 
-template <typename Sink>
-void point(Sink &s, int code, const DxfVec3 &p)
+template <typename Sink> void point(Sink &s, int code, const DxfVec3 &p)
 {
     s.value_real(code, p.x);
     s.value_real(code + 10, p.y);
     s.value_real(code + 20, p.z);
 }
 
-template <typename Sink>
-void encode(Sink &s, const DxfCircle &c, DxfHandle &next, DxfHandle owner)
+template <typename Sink> void encode(Sink &s, const DxfCircle &c, DxfHandle &next, DxfHandle owner)
 {
     head(s, "CIRCLE", next++, owner, c.layer, c.color);
     s.fixed(100, "AcDbCircle");
@@ -61,8 +59,7 @@ void encode(Sink &s, const DxfCircle &c, DxfHandle &next, DxfHandle owner)
     s.value_real(40, c.radius);
 }
 
-template <typename Sink>
-void encode(Sink &s, const DxfLine &l, DxfHandle &next, DxfHandle owner)
+template <typename Sink> void encode(Sink &s, const DxfLine &l, DxfHandle &next, DxfHandle owner)
 {
     head(s, "LINE", next++, owner, l.layer, l.color);
     s.fixed(100, "AcDbLine");
@@ -70,8 +67,7 @@ void encode(Sink &s, const DxfLine &l, DxfHandle &next, DxfHandle owner)
     point(s, 11, l.end);
 }
 
-template <typename Sink>
-void encode(Sink &s, const DxfAttdef &a, DxfHandle &next, DxfHandle owner)
+template <typename Sink> void encode(Sink &s, const DxfAttdef &a, DxfHandle &next, DxfHandle owner)
 {
     head(s, "ATTDEF", next++, owner, a.layer, a.color);
     s.fixed(100, "AcDbText");
@@ -143,8 +139,7 @@ void encode_dxf_entity(Sink &sink, const DxfEntity &entity, DxfHandle &next, Dxf
 }
 
 // A sink that writes every pair at once to a DxfBuffer or a DxfEmitter.
-template <typename Out>
-class DxfDirectSink {
+template <typename Out> class DxfDirectSink {
 public:
     explicit DxfDirectSink(Out &out) : out_(out) {}
 

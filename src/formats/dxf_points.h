@@ -54,8 +54,7 @@ class PunctReferences {
 public:
     explicit PunctReferences(const DxfBlock &punct);
 
-    void make(const QString &name, const DxfVec3 &at, const QString &code,
-              DxfInsert &insert) const;
+    void make(const QString &name, const DxfVec3 &at, const QString &code, DxfInsert &insert) const;
 
 private:
     enum class Value { Name, Height, Code, Default };

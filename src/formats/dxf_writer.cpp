@@ -124,8 +124,7 @@ public:
     }
 
 private:
-    template <typename T>
-    bool check(const T &e, QString *error)
+    template <typename T> bool check(const T &e, QString *error)
     {
         if (!check_base(e, error))
             return false;
