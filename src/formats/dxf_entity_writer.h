@@ -30,8 +30,8 @@ struct DxfEntityTemplate {
     bool recorded = false;
 };
 
-// One per thread: it keeps the templates of the shapes seen last and the text
-// of the last X, Y and Z written.
+// One per buffer being filled (and so per thread): it keeps the templates of
+// the shapes seen last and where the text of the last X, Y and Z written is.
 class DxfEntityWriter {
 public:
     // Appends `entity` to `out`; it takes the handles from `first` on
