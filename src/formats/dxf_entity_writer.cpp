@@ -11,7 +11,8 @@ namespace velamira {
 namespace {
 
 using Step = DxfEntityTemplate::Step;
-using RealMemo = DxfEntityWriter::RealMemo;
+using TextMemo = DxfEntityWriter::TextMemo;
+using Memos = std::array<TextMemo, 4>; // codes 10, 20, 30, 330
 
 constexpr std::size_t REAL_ROOM = 32;
 constexpr std::size_t HANDLE_ROOM = 17;
@@ -112,7 +113,7 @@ private:
 // unclaimed in the buffer.
 class Filler {
 public:
-    Filler(const DxfEntityTemplate &t, DxfBuffer &out, std::array<RealMemo, 3> &memo)
+    Filler(const DxfEntityTemplate &t, DxfBuffer &out, Memos &memo)
         : t_(t), out_(out), memo_(memo), p_(out.room(t.room))
     {
     }
@@ -138,10 +139,24 @@ public:
         key(real_bits(v));
     }
 
-    void value_handle(int, unsigned long long v)
+    void value_handle(int code, unsigned long long v)
     {
-        if (const Step *s = step(Step::Handle))
-            p_ = dxf_handle_line(put(s->before), v);
+        const Step *s = step(Step::Handle);
+        if (!s)
+            return;
+        char *const p = put(s->before);
+        if (code != 330) {
+            p_ = dxf_handle_line(p, v);
+            return;
+        }
+        TextMemo &m = memo_[3];
+        if (m.set && m.bits == v) {
+            std::memcpy(p, out_.data() + m.offset, m.size);
+            p_ = p + m.size;
+            return;
+        }
+        p_ = dxf_handle_line(p, v);
+        m = {v, std::size_t(p - out_.data()), std::size_t(p_ - p), true};
     }
     void value_int(int, long long v)
     {
@@ -224,7 +239,7 @@ private:
             out_.mark_not_finite();
             v = 0;
         }
-        RealMemo &m = memo_[std::size_t(code / 10 - 1)];
+        TextMemo &m = memo_[std::size_t(code / 10 - 1)];
         const auto bits = (unsigned long long)real_bits(v);
         if (m.set && m.bits == bits) {
             std::memcpy(p, out_.data() + m.offset, m.size);
@@ -237,7 +252,7 @@ private:
 
     const DxfEntityTemplate &t_;
     DxfBuffer &out_;
-    std::array<RealMemo, 3> &memo_;
+    Memos &memo_;
     char *p_; // where the next byte goes
     std::size_t next_ = 0;
     bool miss_ = false;
@@ -249,7 +264,7 @@ private:
 #if defined(__GNUC__)
 [[gnu::flatten]]
 #endif
-bool fill(const DxfEntityTemplate &t, DxfBuffer &out, std::array<RealMemo, 3> &memo,
+bool fill(const DxfEntityTemplate &t, DxfBuffer &out, Memos &memo,
           const DxfEntity &entity, DxfHandle first, DxfHandle owner)
 {
     Filler filler(t, out, memo);

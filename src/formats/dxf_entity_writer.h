@@ -31,7 +31,8 @@ struct DxfEntityTemplate {
 };
 
 // One per buffer being filled (and so per thread): it keeps the templates of
-// the shapes seen last and where the text of the last X, Y and Z written is.
+// the shapes seen last and where the texts of the last X, Y and Z and the
+// last owner written are.
 class DxfEntityWriter {
 public:
     // Appends `entity` to `out`; it takes the handles from `first` on
@@ -39,18 +40,19 @@ public:
     void write(DxfBuffer &out, const DxfEntity &entity, unsigned long long first,
                unsigned long long owner);
 
-    // A real written for code 10, 20 or 30, reused while that code's value
-    // repeats (the attributes of a reference share their X, and Z + 0 is Z).
-    struct RealMemo {
-        unsigned long long bits = 0;
-        std::size_t offset = 0; // of its text in the buffer
+    // A value written for code 10, 20, 30 or 330, reused while that code's
+    // value repeats (the attributes of a reference share their X and their
+    // owner, and Z + 0 is Z).
+    struct TextMemo {
+        unsigned long long bits = 0; // of the value: a handle, or a real's bits
+        std::size_t offset = 0;      // of its text in the buffer
         std::size_t size = 0;
         bool set = false;
     };
 
 private:
     std::array<DxfEntityTemplate, std::variant_size_v<DxfEntity>> templates_;
-    std::array<RealMemo, 3> memo_;
+    std::array<TextMemo, 4> memo_;
 };
 
 } // namespace velamira
