@@ -19,6 +19,10 @@ constexpr std::size_t HANDLE_ROOM = 17;
 constexpr std::size_t INT_ROOM = 24;
 constexpr std::size_t TEXT_ROOM = DXF_MAX_TEXT_BYTES + 1;
 constexpr std::size_t CODE_ROOM = 8;
+// The lines before a value are copied in blocks of this many bytes, which may
+// reach this far past them: into the room of the value, or of the padding
+// every template's room ends with.
+constexpr std::size_t COPY_BLOCK = 16;
 
 long long real_bits(double v)
 {
@@ -70,16 +74,15 @@ public:
     void value_vertices(int code, const std::vector<DxfVertex> &)
     {
         // The code lines repeat with every vertex: written when filling.
-        t_.steps.push_back({Step::Vertices, code, 0, {}, std::string(lines_.view())});
-        lines_.clear();
+        push_lines(Step::Vertices, code);
     }
 
     void finish()
     {
         t_.tail = std::string(lines_.view());
-        t_.room = t_.tail.size();
+        t_.room = t_.tail.size() + COPY_BLOCK;
         for (const Step &s : t_.steps)
-            t_.room += s.before.size() + value_room(s.kind);
+            t_.room += s.before_size + value_room(s.kind);
         t_.recorded = true;
     }
 
@@ -98,7 +101,15 @@ private:
     void value(Step::Kind kind, int code)
     {
         lines_.advance_to(dxf_code_line(lines_.room(CODE_ROOM), code));
-        t_.steps.push_back({kind, code, 0, {}, std::string(lines_.view())});
+        push_lines(kind, code);
+    }
+
+    // A value step after the lines written since the last one.
+    void push_lines(Step::Kind kind, int code)
+    {
+        Step s{kind, code, 0, {}, std::string(lines_.view()), lines_.size()};
+        s.before.append(COPY_BLOCK, '\0');
+        t_.steps.push_back(std::move(s));
         lines_.clear();
     }
 
@@ -144,7 +155,7 @@ public:
         const Step *s = step(Step::Handle);
         if (!s)
             return;
-        char *const p = put(s->before);
+        char *const p = lines(*s);
         if (code != 330) {
             p_ = dxf_handle_line(p, v);
             return;
@@ -161,7 +172,7 @@ public:
     void value_int(int, long long v)
     {
         if (const Step *s = step(Step::Int)) {
-            char *p = put(s->before);
+            char *p = lines(*s);
             p = std::to_chars(p, p + INT_ROOM, v).ptr;
             *p++ = '\n';
             p_ = p;
@@ -170,19 +181,19 @@ public:
     void value_real(int code, double v)
     {
         if (const Step *s = step(Step::Real))
-            real(put(s->before), code, v);
+            real(lines(*s), code, v);
     }
     void value_text(int, const QString &v)
     {
         if (const Step *s = step(Step::Text))
-            p_ = dxf_text_line(put(s->before), v);
+            p_ = dxf_text_line(lines(*s), v);
     }
     void value_vertices(int code, const std::vector<DxfVertex> &vertices)
     {
         const Step *s = step(Step::Vertices);
         if (!s)
             return;
-        put(s->before);
+        lines(*s);
         // More room: the vertices and what may follow them.
         out_.advance_to(p_);
         char *p = out_.room(vertices.size() * 2 * (CODE_ROOM + REAL_ROOM) + t_.room);
@@ -211,6 +222,14 @@ private:
             return nullptr;
         }
         return &t_.steps[next_++];
+    }
+
+    // The lines before a value step.
+    char *lines(const Step &s)
+    {
+        for (std::size_t i = 0; i < s.before_size; i += COPY_BLOCK)
+            std::memcpy(p_ + i, s.before.data() + i, COPY_BLOCK);
+        return p_ += s.before_size;
     }
 
     char *put(const std::string &bytes)

@@ -20,9 +20,12 @@ struct DxfEntityTemplate {
         enum Kind : unsigned char { Key, KeyText, Handle, Int, Real, Text, Vertices };
         Kind kind = Key;
         int code = 0;
-        long long key = 0;  // Key: the number; a real key by its bits
-        QString key_text;   // KeyText
-        std::string before; // value steps: the lines since the last value, with its code line
+        long long key = 0; // Key: the number; a real key by its bits
+        QString key_text;  // KeyText
+        // Value steps: the lines since the last value, with its code line,
+        // then padding so that they can be copied 16 bytes at a time.
+        std::string before;
+        std::size_t before_size = 0;
     };
     std::vector<Step> steps; // one per key and value, in writing order
     std::string tail;        // the lines after the last value
