@@ -8,8 +8,9 @@
 //   fixed(v), fixed_int(v)  bytes that follow from the entity's type and the
 //                           keys told so far;
 //   key(v)                  a number the shape depends on, written nowhere;
-//   key_text(v), key_int(v), key_real(v)
-//                           a value that belongs to the shape (layer, tag);
+//   key_text(v), key_int(v), key_real(v), key_handle(v)
+//                           a value that belongs to the shape (layer, tag,
+//                           the block that owns the entity);
 //   value_*(v)              a value of this entity alone (handles, points).
 // Every branch of an encoder depends on keys told before it.
 #include "formats/dxf_document.h"
@@ -30,18 +31,36 @@ inline DxfHandle dxf_entity_handles(const DxfEntity &entity)
 
 namespace dxf_encoding {
 
-// The part every entity starts with.
-template <typename Sink>
-void head(Sink &s, std::string_view type, DxfHandle handle, DxfHandle owner, const QString &layer,
-          int color)
+// What every entity has after its owner.
+template <typename Sink> void layer_and_color(Sink &s, const QString &layer, int color)
 {
-    s.fixed(0, type);
-    s.value_handle(5, handle);
-    s.value_handle(330, owner);
     s.fixed(100, "AcDbEntity");
     s.key_text(8, layer);
     if (s.key(color) != DXF_BYLAYER) // absent means BYLAYER
         s.fixed_int(62, color);
+}
+
+// The head of an entity owned by the block (or layout) it is written in,
+// which owns every entity written with it.
+template <typename Sink>
+void head(Sink &s, std::string_view type, DxfHandle handle, DxfHandle block, const QString &layer,
+          int color)
+{
+    s.fixed(0, type);
+    s.value_handle(5, handle);
+    s.key_handle(330, block);
+    layer_and_color(s, layer, color);
+}
+
+// The head of an entity owned by a block reference: its attributes and SEQEND.
+template <typename Sink>
+void owned_head(Sink &s, std::string_view type, DxfHandle handle, DxfHandle reference,
+                const QString &layer, int color)
+{
+    s.fixed(0, type);
+    s.value_handle(5, handle);
+    s.value_handle(330, reference);
+    layer_and_color(s, layer, color);
 }
 
 template <typename Sink> void point(Sink &s, int code, const DxfVec3 &p)
@@ -103,7 +122,7 @@ void encode(Sink &s, const DxfInsert &insert, DxfHandle &next, DxfHandle owner)
         return;
     for (const DxfAttrib &a : insert.attribs) {
         // The reference owns its attributes.
-        head(s, "ATTRIB", next++, handle, a.layer, a.color);
+        owned_head(s, "ATTRIB", next++, handle, a.layer, a.color);
         s.fixed(100, "AcDbText");
         point(s, 10, a.insert);
         s.key_real(40, a.height);
@@ -113,7 +132,7 @@ void encode(Sink &s, const DxfInsert &insert, DxfHandle &next, DxfHandle owner)
         s.key_text(2, a.tag);
         s.key_int(70, a.flags);
     }
-    head(s, "SEQEND", next++, handle, insert.layer, DXF_BYLAYER);
+    owned_head(s, "SEQEND", next++, handle, insert.layer, DXF_BYLAYER);
 }
 
 template <typename Sink>
@@ -149,6 +168,7 @@ public:
     void key_text(int code, const QString &v) { out_.text(code, v); }
     void key_int(int code, long long v) { out_.integer(code, v); }
     void key_real(int code, double v) { out_.real(code, v); }
+    void key_handle(int code, DxfHandle v) { out_.handle(code, v); }
     void value_handle(int code, DxfHandle v) { out_.handle(code, v); }
     void value_int(int code, long long v) { out_.integer(code, v); }
     void value_real(int code, double v) { out_.real(code, v); }

@@ -10,6 +10,7 @@ namespace velamira {
 
 namespace {
 
+using Key = DxfEntityTemplate::Key;
 using Step = DxfEntityTemplate::Step;
 using TextMemo = DxfEntityWriter::TextMemo;
 using Memos = std::array<TextMemo, 4>; // codes 10, 20, 30, 330
@@ -41,6 +42,7 @@ class Recorder {
 public:
     explicit Recorder(DxfEntityTemplate &t) : t_(t)
     {
+        t_.keys.clear();
         t_.steps.clear();
         t_.recorded = false;
     }
@@ -49,13 +51,13 @@ public:
     void fixed_int(int code, long long v) { lines_.integer(code, v); }
     long long key(long long v)
     {
-        t_.steps.push_back({Step::Key, 0, v, {}, {}});
+        t_.keys.push_back({v, {}, false});
         return v;
     }
     void key_text(int code, const QString &v)
     {
         lines_.text(code, v);
-        t_.steps.push_back({Step::KeyText, code, 0, v, {}});
+        t_.keys.push_back({0, v, true});
     }
     void key_int(int code, long long v)
     {
@@ -66,6 +68,12 @@ public:
     {
         lines_.real(code, v);
         key(real_bits(v));
+    }
+    void key_handle(int code, unsigned long long v)
+    {
+        lines_.handle(code, v);
+        key((long long)v);
+        t_.owner = v;
     }
     void value_handle(int code, unsigned long long) { value(Step::Handle, code); }
     void value_int(int code, long long) { value(Step::Int, code); }
@@ -107,7 +115,7 @@ private:
     // A value step after the lines written since the last one.
     void push_lines(Step::Kind kind, int code)
     {
-        Step s{kind, code, 0, {}, std::string(lines_.view()), lines_.size()};
+        Step s{kind, code, std::string(lines_.view()), lines_.size()};
         s.before.append(COPY_BLOCK, '\0');
         t_.steps.push_back(std::move(s));
         lines_.clear();
@@ -117,12 +125,13 @@ private:
     DxfBuffer lines_; // since the last value
 };
 
-// Writes an entity with a recorded template: the keys are compared with the
-// template's, the values formatted after the lines before them, in room
-// reserved for the whole entity. A key that differs, or a step of another
-// kind, is a miss: the entity has another shape, and the bytes are left
-// unclaimed in the buffer.
-class Filler {
+// Writes an entity with a recorded template: the values are formatted after
+// the lines before them, in room reserved for the whole entity. Unless the
+// entity is `Known` to have the template's shape, its keys are compared with
+// the template's: a key that differs, or a step of another kind, is a miss:
+// the entity has another shape, and the bytes are left unclaimed in the
+// buffer.
+template <bool Known> class Filler {
 public:
     Filler(const DxfEntityTemplate &t, DxfBuffer &out, Memos &memo)
         : t_(t), out_(out), memo_(memo), p_(out.room(t.room))
@@ -133,22 +142,33 @@ public:
     void fixed_int(int, long long) {}
     long long key(long long v)
     {
-        if (const Step *s = step(Step::Key); s && s->key != v)
-            miss_ = true;
+        if constexpr (!Known) {
+            if (miss_ || key_ == t_.keys.size() || t_.keys[key_].is_text ||
+                t_.keys[key_].number != v)
+                miss_ = true;
+            ++key_;
+        }
         return v;
     }
     void key_text(int, const QString &v)
     {
-        if (const Step *s = step(Step::KeyText); s && !same_text(s->key_text, v))
-            miss_ = true;
+        if constexpr (!Known) {
+            if (miss_ || key_ == t_.keys.size() || !t_.keys[key_].is_text ||
+                !same_text(t_.keys[key_].text, v))
+                miss_ = true;
+            ++key_;
+        }
     }
     void key_int(int, long long v) { key(v); }
     void key_real(int, double v)
     {
-        if (!std::isfinite(v))
-            out_.mark_not_finite(); // the template holds the 0 written for it
-        key(real_bits(v));
+        if constexpr (!Known) {
+            if (!std::isfinite(v))
+                out_.mark_not_finite(); // the template holds the 0 written for it
+            key(real_bits(v));
+        }
     }
+    void key_handle(int, unsigned long long v) { key((long long)v); }
 
     void value_handle(int code, unsigned long long v)
     {
@@ -208,8 +228,10 @@ public:
     // tail and takes its place in the buffer.
     bool finish()
     {
-        if (miss_ || next_ != t_.steps.size())
-            return false;
+        if constexpr (!Known) {
+            if (miss_ || next_ != t_.steps.size() || key_ != t_.keys.size())
+                return false;
+        }
         out_.advance_to(put(t_.tail));
         return true;
     }
@@ -217,9 +239,11 @@ public:
 private:
     const Step *step(Step::Kind kind)
     {
-        if (miss_ || next_ == t_.steps.size() || t_.steps[next_].kind != kind) {
-            miss_ = true;
-            return nullptr;
+        if constexpr (!Known) {
+            if (miss_ || next_ == t_.steps.size() || t_.steps[next_].kind != kind) {
+                miss_ = true;
+                return nullptr;
+            }
         }
         return &t_.steps[next_++];
     }
@@ -272,21 +296,23 @@ private:
     const DxfEntityTemplate &t_;
     DxfBuffer &out_;
     Memos &memo_;
-    char *p_; // where the next byte goes
-    std::size_t next_ = 0;
+    char *p_;              // where the next byte goes
+    std::size_t next_ = 0; // value step
+    std::size_t key_ = 0;
     bool miss_ = false;
 };
 
 // Writes `entity` with template `t`; false on a miss. The per-entity path of
 // every large drawing: GCC and Clang are asked to inline the encoder and the
 // filler's steps into one function.
+template <bool Known>
 #if defined(__GNUC__)
 [[gnu::flatten]]
 #endif
-bool fill(const DxfEntityTemplate &t, DxfBuffer &out, Memos &memo,
-          const DxfEntity &entity, DxfHandle first, DxfHandle owner)
+bool fill(const DxfEntityTemplate &t, DxfBuffer &out, Memos &memo, const DxfEntity &entity,
+          DxfHandle first, DxfHandle owner)
 {
-    Filler filler(t, out, memo);
+    Filler<Known> filler(t, out, memo);
     encode_dxf_entity(filler, entity, first, owner);
     return filler.finish();
 }
@@ -298,17 +324,41 @@ void DxfEntityWriter::write(DxfBuffer &out, const DxfEntity &entity, unsigned lo
 {
     DxfEntityTemplate &t = templates_[entity.index()];
     const std::size_t start = out.size();
-    if (t.recorded && fill(t, out, memo_, entity, first, owner))
+    if (!t.recorded || !fill<false>(t, out, memo_, entity, first, owner))
+        record_and_fill(t, out, entity, first, owner, start);
+}
+
+void DxfEntityWriter::write_kind(DxfBuffer &out, std::size_t kind, const DxfEntity &entity,
+                                 unsigned long long first, unsigned long long owner)
+{
+    if (kind >= kinds_.size())
+        kinds_.resize(kind + 1);
+    DxfEntityTemplate &t = kinds_[kind];
+    if (t.recorded && t.owner == owner) {
+        const bool filled = fill<true>(t, out, memo_, entity, first, owner);
+        Q_ASSERT(filled);
+        Q_UNUSED(filled);
         return;
-    // Another shape: record this one. Texts written for the miss are no
-    // longer in the buffer.
+    }
+    // The kind's first entity, which may be of a shape written before.
+    const std::size_t start = out.size();
+    if (!t.recorded || !fill<false>(t, out, memo_, entity, first, owner))
+        record_and_fill(t, out, entity, first, owner, start);
+}
+
+// Records the shape of `entity` into `t` and writes it.
+void DxfEntityWriter::record_and_fill(DxfEntityTemplate &t, DxfBuffer &out, const DxfEntity &entity,
+                                      unsigned long long first, unsigned long long owner,
+                                      std::size_t start)
+{
+    // Texts written for a miss are no longer in the buffer.
     out.truncate(start);
     memo_ = {};
     Recorder recorder(t);
     DxfHandle next = first;
     encode_dxf_entity(recorder, entity, next, owner);
     recorder.finish();
-    const bool filled = fill(t, out, memo_, entity, first, owner);
+    const bool filled = fill<false>(t, out, memo_, entity, first, owner);
     Q_ASSERT(filled); // an entity always has the shape recorded from it
     Q_UNUSED(filled);
 }

@@ -16,20 +16,26 @@ namespace velamira {
 
 // The recorded form of one shape.
 struct DxfEntityTemplate {
+    // What the shape depends on, in the order the encoder tells it.
+    struct Key {
+        long long number = 0; // a real by its bits
+        QString text;
+        bool is_text = false;
+    };
+    // A value: the lines since the last value, with its code line, then
+    // padding so that they can be copied 16 bytes at a time.
     struct Step {
-        enum Kind : unsigned char { Key, KeyText, Handle, Int, Real, Text, Vertices };
-        Kind kind = Key;
+        enum Kind : unsigned char { Handle, Int, Real, Text, Vertices };
+        Kind kind = Handle;
         int code = 0;
-        long long key = 0; // Key: the number; a real key by its bits
-        QString key_text;  // KeyText
-        // Value steps: the lines since the last value, with its code line,
-        // then padding so that they can be copied 16 bytes at a time.
         std::string before;
         std::size_t before_size = 0;
     };
-    std::vector<Step> steps; // one per key and value, in writing order
+    std::vector<Key> keys;
+    std::vector<Step> steps; // in writing order
     std::string tail;        // the lines after the last value
     std::size_t room = 0;    // the most bytes an entity takes, beyond its vertices
+    unsigned long long owner = 0;
     bool recorded = false;
 };
 
@@ -42,6 +48,11 @@ public:
     // (dxf_entity_handles of them) and is owned by `owner`.
     void write(DxfBuffer &out, const DxfEntity &entity, unsigned long long first,
                unsigned long long owner);
+    // The same for an entity of kind `kind` of a stream, whose entities of
+    // one kind all have one shape: only the first of each kind is compared
+    // with (and recorded as) a template.
+    void write_kind(DxfBuffer &out, std::size_t kind, const DxfEntity &entity,
+                    unsigned long long first, unsigned long long owner);
 
     // A value written for code 10, 20, 30 or 330, reused while that code's
     // value repeats (the attributes of a reference share their X and their
@@ -54,7 +65,11 @@ public:
     };
 
 private:
+    void record_and_fill(DxfEntityTemplate &t, DxfBuffer &out, const DxfEntity &entity,
+                         unsigned long long first, unsigned long long owner, std::size_t start);
+
     std::array<DxfEntityTemplate, std::variant_size_v<DxfEntity>> templates_;
+    std::vector<DxfEntityTemplate> kinds_;
     std::array<TextMemo, 4> memo_;
 };
 

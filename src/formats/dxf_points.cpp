@@ -156,6 +156,26 @@ void PunctReferences::make(const QString &name, const DxfVec3 &at, const QString
     }
 }
 
+DxfInsert PunctReferences::kind() const
+{
+    DxfInsert insert;
+    make(QString(), {}, QString(), insert);
+    return insert;
+}
+
+bool PunctReferences::numbers_finite(const DxfVec3 &at) const
+{
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
+        return false;
+    for (const Attribute &a : attributes_) {
+        const DxfVec3 &offset = std::get<DxfAttdef>(punct_.entities[a.entity]).insert;
+        if (!std::isfinite(at.x + offset.x) || !std::isfinite(at.y + offset.y) ||
+            !std::isfinite(at.z + offset.z))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The drawing without its references, framed around the results.
@@ -189,6 +209,11 @@ DxfDocument streamed_points_drawing(const ResultList &results)
     doc.modelspace_stream.make = [&results, punct](std::size_t i, DxfEntity &entity) {
         const ResultRecord &r = results[i];
         punct->make(r.name, {r.c1, r.c2, r.z}, r.desc, dxf_entity_as<DxfInsert>(entity));
+    };
+    doc.modelspace_stream.kinds = {punct->kind()};
+    doc.modelspace_stream.survey = [&results, punct](std::size_t i) {
+        const ResultRecord &r = results[i];
+        return DxfStreamedEntity{0, punct->numbers_finite({r.c1, r.c2, r.z})};
     };
     return doc;
 }

@@ -56,6 +56,11 @@ public:
 
     void make(const QString &name, const DxfVec3 &at, const QString &code, DxfInsert &insert) const;
 
+    // What a stream of references needs (see DxfEntityStream): the kind they
+    // all are, and whether every number of the reference at `at` is finite.
+    DxfInsert kind() const;
+    bool numbers_finite(const DxfVec3 &at) const;
+
 private:
     enum class Value { Name, Height, Code, Default };
     struct Attribute {

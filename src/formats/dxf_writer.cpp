@@ -120,15 +120,22 @@ public:
 
     bool operator()(const DxfEntity &entity, QString *error)
     {
-        return std::visit([&](const auto &e) { return check(e, error); }, entity);
+        return std::visit([&](const auto &e) { return check(e, numbers_finite(e), error); },
+                          entity);
+    }
+    // The same for an entity like `entity` but for its numbers, which are
+    // finite or not as `finite` tells.
+    bool operator()(const DxfEntity &entity, bool finite, QString *error)
+    {
+        return std::visit([&](const auto &e) { return check(e, finite, error); }, entity);
     }
 
 private:
-    template <typename T> bool check(const T &e, QString *error)
+    template <typename T> bool check(const T &e, bool finite, QString *error)
     {
         if (!check_base(e, error))
             return false;
-        if (!numbers_finite(e))
+        if (!finite)
             return bad_number(error);
         if constexpr (std::is_same_v<T, DxfCircle>) {
             if (!(e.radius > 0))
@@ -205,19 +212,48 @@ class ModelSpace {
 public:
     explicit ModelSpace(const DxfDocument &doc) : doc_(doc) {}
 
-    std::size_t size() const { return doc_.modelspace.size() + doc_.modelspace_stream.count; }
+    std::size_t size() const { return held() + stream().count; }
+    std::size_t held() const { return doc_.modelspace.size(); }
+    const DxfEntityStream &stream() const { return doc_.modelspace_stream; }
+    // Whether the stream's entities are known by their kinds, see survey().
+    bool surveyed() const { return bool(stream().survey); }
     // Entity i, made into `made` when it comes from the stream.
     const DxfEntity &at(std::size_t i, DxfEntity &made) const
     {
-        if (i < doc_.modelspace.size())
+        if (i < held())
             return doc_.modelspace[i];
-        doc_.modelspace_stream.make(i - doc_.modelspace.size(), made);
+        stream().make(i - held(), made);
         return made;
     }
+    // Of entity i (at least held(), of a surveyed stream) its kind and whether
+    // its numbers are finite.
+    DxfStreamedEntity survey(std::size_t i) const { return stream().survey(i - held()); }
 
 private:
     const DxfDocument &doc_;
 };
+
+// What the checks give for the entities of a stream's kind: the fault of an
+// entity whose numbers are finite, and of one whose numbers are not (empty:
+// none), and the handles it takes.
+struct KindVerdict {
+    QString fault_finite, fault_not_finite;
+    Handle handles = 0;
+};
+
+std::vector<KindVerdict> judge_kinds(const DxfEntityStream &stream, const DrawingNames &names)
+{
+    std::vector<KindVerdict> verdicts;
+    EntityCheck check(names);
+    for (const DxfEntity &kind : stream.kinds) {
+        KindVerdict v;
+        check(kind, true, &v.fault_finite);
+        check(kind, false, &v.fault_not_finite);
+        v.handles = dxf_entity_handles(kind);
+        verdicts.push_back(std::move(v));
+    }
+    return verdicts;
+}
 
 // Checks the model-space entities on every core and counts their handles:
 // on success chunk_handles[c] is the number of handles the entities before
@@ -231,6 +267,8 @@ bool plan_model_space(const ModelSpace &model, const DrawingNames &names,
     std::vector<QString> faults(chunks); // empty: none
     std::size_t taken = 0;
     bool ok = true;
+    const std::vector<KindVerdict> kinds =
+        model.surveyed() ? judge_kinds(model.stream(), names) : std::vector<KindVerdict>{};
     // The chunks' buffers stay empty: each chunk leaves its result in its slot.
     make_chunks_in_order(
         model.size(), ENTITY_CHUNK,
@@ -239,11 +277,18 @@ bool plan_model_space(const ModelSpace &model, const DrawingNames &names,
             DxfEntity made;
             Handle count = 0;
             QString &fault = faults[begin / ENTITY_CHUNK];
-            for (std::size_t i = begin; i < end; ++i) {
+            std::size_t i = begin;
+            for (; i < end && (i < model.held() || !model.surveyed()); ++i) {
                 const DxfEntity &e = model.at(i, made);
                 if (!check(e, &fault))
                     break;
                 count += dxf_entity_handles(e);
+            }
+            for (; i < end && fault.isEmpty(); ++i) {
+                const DxfStreamedEntity s = model.survey(i);
+                const KindVerdict &kind = kinds[s.kind];
+                fault = s.finite ? kind.fault_finite : kind.fault_not_finite;
+                count += kind.handles;
             }
             handles[begin / ENTITY_CHUNK] = count;
         },
@@ -575,7 +620,10 @@ private:
                 Handle handle = first + chunk_handles_[begin / ENTITY_CHUNK];
                 for (std::size_t i = begin; i < end; ++i) {
                     const DxfEntity &e = model_.at(i, made);
-                    writer.write(buffer, e, handle, record_model_);
+                    if (i >= model_.held() && model_.surveyed())
+                        writer.write_kind(buffer, model_.survey(i).kind, e, handle, record_model_);
+                    else
+                        writer.write(buffer, e, handle, record_model_);
                     handle += dxf_entity_handles(e);
                 }
             },

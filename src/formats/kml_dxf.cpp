@@ -56,6 +56,30 @@ public:
 
     std::size_t count() const { return features_.points.size() + lines_.size() + polygons_.size(); }
 
+    // The kinds of the entities, as survey() tells them.
+    enum Kind : std::size_t { Reference, Line, Polygon };
+    std::vector<DxfEntity> kinds() const
+    {
+        return {punct_.kind(), polyline(Line), polyline(Polygon)};
+    }
+
+    DxfStreamedEntity survey(std::size_t i) const
+    {
+        const std::size_t points = features_.points.size();
+        if (i < points) {
+            const ProjPoint &en = in_stereo_->points[i];
+            return {Reference, punct_.numbers_finite({en.x, en.y, features_.points[i].position.z})};
+        }
+        i -= points;
+        const bool closed = i >= lines_.size();
+        const std::size_t k = closed ? polygons_[i - lines_.size()] : lines_[i];
+        const DxfVertex *v = in_stereo_->path(k);
+        const bool finite = std::all_of(v, v + in_stereo_->path_size(k), [](const DxfVertex &p) {
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        });
+        return {closed ? Polygon : Line, finite};
+    }
+
     void make(std::size_t i, DxfEntity &entity) const
     {
         const std::size_t points = features_.points.size();
@@ -70,15 +94,27 @@ public:
         const bool closed = i >= lines_.size();
         const std::size_t k = closed ? polygons_[i - lines_.size()] : lines_[i];
         auto &polyline = dxf_entity_as<DxfLwPolyline>(entity);
-        polyline.layer = closed ? POLYGONS_LAYER : LINES_LAYER;
-        polyline.color = DXF_BYLAYER;
-        polyline.closed = closed;
-        polyline.width = 0;
+        set_polyline(closed ? Polygon : Line, polyline);
         polyline.vertices.assign(in_stereo_->path(k),
                                  in_stereo_->path(k) + in_stereo_->path_size(k));
     }
 
 private:
+    // All of a polyline of kind `kind` but its vertices.
+    static void set_polyline(Kind kind, DxfLwPolyline &polyline)
+    {
+        polyline.layer = kind == Polygon ? POLYGONS_LAYER : LINES_LAYER;
+        polyline.color = DXF_BYLAYER;
+        polyline.closed = kind == Polygon;
+        polyline.width = 0;
+    }
+    static DxfLwPolyline polyline(Kind kind)
+    {
+        DxfLwPolyline polyline;
+        set_polyline(kind, polyline);
+        return polyline;
+    }
+
     const KmlFeatures &features_;
     std::shared_ptr<const KmlInStereo> in_stereo_;
     PunctReferences punct_;
@@ -96,6 +132,8 @@ DxfDocument streamed_kml_drawing(const KmlFeatures &features,
     doc.modelspace_stream.make = [entities](std::size_t i, DxfEntity &entity) {
         entities->make(i, entity);
     };
+    doc.modelspace_stream.kinds = entities->kinds();
+    doc.modelspace_stream.survey = [entities](std::size_t i) { return entities->survey(i); };
     return doc;
 }
 
