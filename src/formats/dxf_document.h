@@ -104,14 +104,6 @@ struct DxfViewport {
     double aspect = 1.5; // 41, view width / height
 };
 
-// What saving must know of a streamed entity before any byte is written:
-// which of the stream's kinds it is, and whether every number it writes is
-// finite.
-struct DxfStreamedEntity {
-    std::size_t kind = 0;
-    bool finite = true;
-};
-
 // Model-space entities made one at a time while the drawing is saved, so that
 // a drawing of a million points never holds them all at once. make(i, entity)
 // sets `entity` (possibly holding an earlier one, whose memory it may reuse,
@@ -119,17 +111,19 @@ struct DxfStreamedEntity {
 // called from several threads at once, each with an entity of its own.
 //
 // Saving checks every entity and counts its handles before writing the first
-// one. A stream that gives `kinds` and `survey` spares it making each entity
-// for that: survey(i) tells the kind of entity i, which differs from
-// kinds[kind] only in its points, its vertices and the texts of its
-// attributes, and whether its numbers are finite. The kinds' own numbers are
-// finite. Entities of one kind are also written without comparing their
-// shapes. Without a survey every entity is made twice.
+// one. A stream that tells `kinds`, `kind` and `numbers_finite` spares it
+// making each entity for that: entity i differs from kinds[kind(i)] only in
+// its points, its vertices and the texts of its attributes, and
+// numbers_finite(i) tells whether all its numbers are finite (the kinds' own
+// numbers are); `kind` may be left empty when there is one kind. Entities
+// of one kind are also written without comparing their shapes. Without these
+// every entity is made twice.
 struct DxfEntityStream {
     std::size_t count = 0;
     std::function<void(std::size_t, DxfEntity &)> make;
     std::vector<DxfEntity> kinds;
-    std::function<DxfStreamedEntity(std::size_t)> survey;
+    std::function<std::size_t(std::size_t)> kind;
+    std::function<bool(std::size_t)> numbers_finite;
 };
 
 // `entity` as a T, keeping its memory when it holds one already.

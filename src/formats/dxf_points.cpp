@@ -102,7 +102,8 @@ void set_height_text(QString &text, double z)
         text = fixed(z, 2);
         return;
     }
-    text.resize(qsizetype(end - digits));
+    if (text.size() != end - digits)
+        text.resize(qsizetype(end - digits));
     QChar *out = text.data();
     for (const char *p = digits; p != end; ++p)
         *out++ = QLatin1Char(*p);
@@ -123,7 +124,7 @@ PunctReferences::PunctReferences(const DxfBlock &punct) : punct_(punct)
             value = Value::Height;
         else if (def->tag == QLatin1String("COD"))
             value = Value::Code;
-        attributes_.push_back({i, value});
+        attributes_.push_back({i, value, def->insert});
     }
 }
 
@@ -168,9 +169,8 @@ bool PunctReferences::numbers_finite(const DxfVec3 &at) const
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
         return false;
     for (const Attribute &a : attributes_) {
-        const DxfVec3 &offset = std::get<DxfAttdef>(punct_.entities[a.entity]).insert;
-        if (!std::isfinite(at.x + offset.x) || !std::isfinite(at.y + offset.y) ||
-            !std::isfinite(at.z + offset.z))
+        if (!std::isfinite(at.x + a.offset.x) || !std::isfinite(at.y + a.offset.y) ||
+            !std::isfinite(at.z + a.offset.z))
             return false;
     }
     return true;
@@ -211,9 +211,9 @@ DxfDocument streamed_points_drawing(const ResultList &results)
         punct->make(r.name, {r.c1, r.c2, r.z}, r.desc, dxf_entity_as<DxfInsert>(entity));
     };
     doc.modelspace_stream.kinds = {punct->kind()};
-    doc.modelspace_stream.survey = [&results, punct](std::size_t i) {
+    doc.modelspace_stream.numbers_finite = [&results, punct](std::size_t i) {
         const ResultRecord &r = results[i];
-        return DxfStreamedEntity{0, punct->numbers_finite({r.c1, r.c2, r.z})};
+        return punct->numbers_finite({r.c1, r.c2, r.z});
     };
     return doc;
 }

@@ -66,6 +66,7 @@ private:
     struct Attribute {
         std::size_t entity; // its definition in the block
         Value value;
+        DxfVec3 offset; // of the definition, from the reference's point
     };
     DxfBlock punct_;
     std::vector<Attribute> attributes_;

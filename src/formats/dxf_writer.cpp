@@ -215,8 +215,8 @@ public:
     std::size_t size() const { return held() + stream().count; }
     std::size_t held() const { return doc_.modelspace.size(); }
     const DxfEntityStream &stream() const { return doc_.modelspace_stream; }
-    // Whether the stream's entities are known by their kinds, see survey().
-    bool surveyed() const { return bool(stream().survey); }
+    // Whether the stream's entities are told by their kinds.
+    bool surveyed() const { return bool(stream().numbers_finite); }
     // Entity i, made into `made` when it comes from the stream.
     const DxfEntity &at(std::size_t i, DxfEntity &made) const
     {
@@ -227,7 +227,8 @@ public:
     }
     // Of entity i (at least held(), of a surveyed stream) its kind and whether
     // its numbers are finite.
-    DxfStreamedEntity survey(std::size_t i) const { return stream().survey(i - held()); }
+    std::size_t kind(std::size_t i) const { return stream().kind ? stream().kind(i - held()) : 0; }
+    bool numbers_finite(std::size_t i) const { return stream().numbers_finite(i - held()); }
 
 private:
     const DxfDocument &doc_;
@@ -285,9 +286,13 @@ bool plan_model_space(const ModelSpace &model, const DrawingNames &names,
                 count += dxf_entity_handles(e);
             }
             for (; i < end && fault.isEmpty(); ++i) {
-                const DxfStreamedEntity s = model.survey(i);
-                const KindVerdict &kind = kinds[s.kind];
-                fault = s.finite ? kind.fault_finite : kind.fault_not_finite;
+                const KindVerdict &kind = kinds[model.kind(i)];
+                const QString &f =
+                    model.numbers_finite(i) ? kind.fault_finite : kind.fault_not_finite;
+                if (!f.isEmpty()) {
+                    fault = f;
+                    break;
+                }
                 count += kind.handles;
             }
             handles[begin / ENTITY_CHUNK] = count;
@@ -621,7 +626,7 @@ private:
                 for (std::size_t i = begin; i < end; ++i) {
                     const DxfEntity &e = model_.at(i, made);
                     if (i >= model_.held() && model_.surveyed())
-                        writer.write_kind(buffer, model_.survey(i).kind, e, handle, record_model_);
+                        writer.write_kind(buffer, model_.kind(i), e, handle, record_model_);
                     else
                         writer.write(buffer, e, handle, record_model_);
                     handle += dxf_entity_handles(e);

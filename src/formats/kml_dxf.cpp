@@ -56,28 +56,30 @@ public:
 
     std::size_t count() const { return features_.points.size() + lines_.size() + polygons_.size(); }
 
-    // The kinds of the entities, as survey() tells them.
+    // The kinds of the entities, as kind() tells them.
     enum Kind : std::size_t { Reference, Line, Polygon };
     std::vector<DxfEntity> kinds() const
     {
         return {punct_.kind(), polyline(Line), polyline(Polygon)};
     }
+    Kind kind(std::size_t i) const
+    {
+        const std::size_t points = features_.points.size();
+        return i < points ? Reference : i - points < lines_.size() ? Line : Polygon;
+    }
 
-    DxfStreamedEntity survey(std::size_t i) const
+    bool numbers_finite(std::size_t i) const
     {
         const std::size_t points = features_.points.size();
         if (i < points) {
             const ProjPoint &en = in_stereo_->points[i];
-            return {Reference, punct_.numbers_finite({en.x, en.y, features_.points[i].position.z})};
+            return punct_.numbers_finite({en.x, en.y, features_.points[i].position.z});
         }
-        i -= points;
-        const bool closed = i >= lines_.size();
-        const std::size_t k = closed ? polygons_[i - lines_.size()] : lines_[i];
+        const std::size_t k = path(i - points);
         const DxfVertex *v = in_stereo_->path(k);
-        const bool finite = std::all_of(v, v + in_stereo_->path_size(k), [](const DxfVertex &p) {
+        return std::all_of(v, v + in_stereo_->path_size(k), [](const DxfVertex &p) {
             return std::isfinite(p.x) && std::isfinite(p.y);
         });
-        return {closed ? Polygon : Line, finite};
     }
 
     void make(std::size_t i, DxfEntity &entity) const
@@ -90,16 +92,20 @@ public:
                         dxf_entity_as<DxfInsert>(entity));
             return;
         }
-        i -= points;
-        const bool closed = i >= lines_.size();
-        const std::size_t k = closed ? polygons_[i - lines_.size()] : lines_[i];
+        const std::size_t k = path(i - points);
         auto &polyline = dxf_entity_as<DxfLwPolyline>(entity);
-        set_polyline(closed ? Polygon : Line, polyline);
+        set_polyline(kind(i), polyline);
         polyline.vertices.assign(in_stereo_->path(k),
                                  in_stereo_->path(k) + in_stereo_->path_size(k));
     }
 
 private:
+    // The path of the n-th polyline: lines, then polygons.
+    std::size_t path(std::size_t n) const
+    {
+        return n < lines_.size() ? lines_[n] : polygons_[n - lines_.size()];
+    }
+
     // All of a polyline of kind `kind` but its vertices.
     static void set_polyline(Kind kind, DxfLwPolyline &polyline)
     {
@@ -133,7 +139,10 @@ DxfDocument streamed_kml_drawing(const KmlFeatures &features,
         entities->make(i, entity);
     };
     doc.modelspace_stream.kinds = entities->kinds();
-    doc.modelspace_stream.survey = [entities](std::size_t i) { return entities->survey(i); };
+    doc.modelspace_stream.kind = [entities](std::size_t i) { return entities->kind(i); };
+    doc.modelspace_stream.numbers_finite = [entities](std::size_t i) {
+        return entities->numbers_finite(i);
+    };
     return doc;
 }
 

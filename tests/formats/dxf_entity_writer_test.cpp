@@ -165,3 +165,39 @@ TEST(DxfEntityWriter, NumbersThatAreNotFiniteAreNoticed)
         EXPECT_FALSE(written.all_finite);
     }
 }
+
+// Entities of a stream's kind are written without comparing their shapes
+// once the kind has a template: each kind keeps its own, beside those of the
+// entities written without a kind, and a new owner is a new shape.
+TEST(DxfEntityWriter, KindsKeepTheirOwnTemplates)
+{
+    const std::vector<DxfEntity> shapes = changing_shapes();
+    struct Item {
+        std::size_t kind; // shapes.size(): none
+        std::size_t shape;
+        DxfHandle owner;
+    };
+    std::vector<Item> items;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            items.push_back({i, i, 0x1F});
+            items.push_back({shapes.size(), (i + 1) % shapes.size(), 0x1F});
+        }
+    items.push_back({0, 0, 0x2F});
+    items.push_back({0, 0, 0x1F});
+
+    DxfBuffer expected, written;
+    DxfDirectSink<DxfBuffer> sink(expected);
+    DxfEntityWriter writer;
+    DxfHandle next = 0x40, first = 0x40;
+    for (const Item &item : items) {
+        const DxfEntity &e = shapes[item.shape];
+        encode_dxf_entity(sink, e, next, item.owner);
+        if (item.kind < shapes.size())
+            writer.write_kind(written, item.kind, e, first, item.owner);
+        else
+            writer.write(written, e, first, item.owner);
+        first += dxf_entity_handles(e);
+    }
+    EXPECT_EQ(written.view(), expected.view());
+}
