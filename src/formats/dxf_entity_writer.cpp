@@ -36,6 +36,15 @@ bool same_text(const QString &a, const QString &b)
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
+// Copies n bytes in whole blocks: the room at `to` and the bytes at `from`
+// reach to the end of the last block. A block is read whole before it is
+// written, so a text copied from just before `to` stays as it was.
+void copy_blocks(char *to, const char *from, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i += COPY_BLOCK)
+        std::memmove(to + i, from + i, COPY_BLOCK);
+}
+
 // Walks the prototype of a shape: the fixed lines go into the template
 // through DxfBuffer, as DxfDirectSink writes them.
 class Recorder {
@@ -88,7 +97,9 @@ public:
     void finish()
     {
         t_.tail = std::string(lines_.view());
-        t_.room = t_.tail.size() + COPY_BLOCK;
+        t_.tail_size = t_.tail.size();
+        t_.tail.append(COPY_BLOCK, '\0');
+        t_.room = t_.tail_size + COPY_BLOCK;
         for (const Step &s : t_.steps)
             t_.room += s.before_size + value_room(s.kind);
         t_.recorded = true;
@@ -182,7 +193,7 @@ public:
         }
         TextMemo &m = memo_[3];
         if (m.set && m.bits == v) {
-            std::memcpy(p, out_.data() + m.offset, m.size);
+            copy_blocks(p, out_.data() + m.offset, m.size);
             p_ = p + m.size;
             return;
         }
@@ -232,7 +243,8 @@ public:
             if (miss_ || next_ != t_.steps.size() || key_ != t_.keys.size())
                 return false;
         }
-        out_.advance_to(put(t_.tail));
+        copy_blocks(p_, t_.tail.data(), t_.tail_size);
+        out_.advance_to(p_ + t_.tail_size);
         return true;
     }
 
@@ -251,15 +263,8 @@ private:
     // The lines before a value step.
     char *lines(const Step &s)
     {
-        for (std::size_t i = 0; i < s.before_size; i += COPY_BLOCK)
-            std::memcpy(p_ + i, s.before.data() + i, COPY_BLOCK);
+        copy_blocks(p_, s.before.data(), s.before_size);
         return p_ += s.before_size;
-    }
-
-    char *put(const std::string &bytes)
-    {
-        std::memcpy(p_, bytes.data(), bytes.size());
-        return p_ += bytes.size();
     }
 
     // As DxfBuffer::real: NaN and infinity are written as 0 and remembered.
@@ -285,7 +290,7 @@ private:
         TextMemo &m = memo_[std::size_t(code / 10 - 1)];
         const auto bits = (unsigned long long)real_bits(v);
         if (m.set && m.bits == bits) {
-            std::memcpy(p, out_.data() + m.offset, m.size);
+            copy_blocks(p, out_.data() + m.offset, m.size);
             p_ = p + m.size;
             return;
         }

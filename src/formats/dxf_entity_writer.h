@@ -33,8 +33,9 @@ struct DxfEntityTemplate {
     };
     std::vector<Key> keys;
     std::vector<Step> steps; // in writing order
-    std::string tail;        // the lines after the last value
-    std::size_t room = 0;    // the most bytes an entity takes, beyond its vertices
+    std::string tail;        // the lines after the last value, then padding
+    std::size_t tail_size = 0;
+    std::size_t room = 0; // the most bytes an entity takes, beyond its vertices
     unsigned long long owner = 0;
     bool recorded = false;
 };
