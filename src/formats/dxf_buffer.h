@@ -55,6 +55,8 @@ public:
     std::string_view view() const { return {data_.get(), size_}; }
     // Empties the buffer and keeps its memory.
     void clear() { size_ = 0; }
+    // Drops the bytes after the first `size`.
+    void truncate(std::size_t size) { size_ = size < size_ ? size : size_; }
     void reserve(std::size_t capacity);
 
     // Where the next `n` bytes go; advance_to() then tells where they ended.

@@ -1,5 +1,7 @@
 #include "formats/dxf_document.h"
 
+#include <utility>
+
 namespace velamira {
 
 namespace {
@@ -12,6 +14,17 @@ bool same_name(const QString &a, const QString &b)
 DxfDocument::DxfDocument()
 {
     layers_.push_back({QStringLiteral("0"), 7});
+}
+
+void DxfDocument::hold_stream()
+{
+    const DxfEntityStream stream = std::exchange(modelspace_stream, {});
+    modelspace.reserve(modelspace.size() + stream.count);
+    DxfEntity made;
+    for (std::size_t i = 0; i < stream.count; ++i) {
+        stream.make(i, made);
+        modelspace.push_back(std::move(made));
+    }
 }
 
 bool DxfDocument::has_layer(const QString &name) const

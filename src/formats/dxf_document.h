@@ -106,29 +106,33 @@ struct DxfViewport {
 
 // Model-space entities made one at a time while the drawing is saved, so that
 // a drawing of a million points never holds them all at once. make(i, entity)
-// sets `entity` (possibly holding an earlier one, whose memory it may reuse)
-// to entity i of `count`, the same every time.
+// sets `entity` (possibly holding an earlier one, whose memory it may reuse,
+// see dxf_entity_as) to entity i of `count`, the same every time. It is
+// called from several threads at once, each with an entity of its own.
+//
+// Saving checks every entity and counts its handles before writing the first
+// one. A stream that tells `kinds`, `kind` and `numbers_finite` spares it
+// making each entity for that: entity i differs from kinds[kind(i)] only in
+// its points, its vertices and the texts of its attributes, and
+// numbers_finite(i) tells whether all its numbers are finite (the kinds' own
+// numbers are); `kind` may be left empty when there is one kind. Entities
+// of one kind are also written without comparing their shapes. Without these
+// every entity is made twice.
 struct DxfEntityStream {
     std::size_t count = 0;
     std::function<void(std::size_t, DxfEntity &)> make;
+    std::vector<DxfEntity> kinds;
+    std::function<std::size_t(std::size_t)> kind;
+    std::function<bool(std::size_t)> numbers_finite;
 };
 
-// Model-space entities written straight as DXF text, many at a time and on
-// every core, for drawings of very many entities of one kind. Entity i takes
-// `handles_each` handles, the first of them its own.
-struct DxfEntityText {
-    std::size_t count = 0;
-    unsigned handles_each = 1;
-    // Whether every number the entities would write is finite; asked with the
-    // other checks, before anything is written.
-    std::function<bool()> numbers_finite;
-    // Appends entities [begin, end) to `out`, entity `begin` taking handle
-    // `first`, each owned by `owner`; layers and blocks they name must exist.
-    // Called from several threads at once, each with its own range and buffer.
-    std::function<void(std::size_t begin, std::size_t end, unsigned long long first,
-                       unsigned long long owner, DxfBuffer &out)>
-        write;
-};
+// `entity` as a T, keeping its memory when it holds one already.
+template <typename T> T &dxf_entity_as(DxfEntity &entity)
+{
+    if (T *held = std::get_if<T>(&entity))
+        return *held;
+    return entity.emplace<T>();
+}
 
 class DxfDocument {
 public:
@@ -137,8 +141,11 @@ public:
     DxfHeader header;
     DxfViewport active_viewport;
     std::vector<DxfEntity> modelspace;
-    DxfEntityStream modelspace_stream;          // written after `modelspace`
-    std::vector<DxfEntityText> modelspace_text; // written after `modelspace_stream`, in order
+    DxfEntityStream modelspace_stream; // written after `modelspace`
+
+    // Makes the entities of modelspace_stream and appends them to modelspace,
+    // leaving the stream empty: the drawing held whole, with the same bytes.
+    void hold_stream();
 
     // Layer and block names compare without regard to letter case, as in CAD.
     bool has_layer(const QString &name) const;

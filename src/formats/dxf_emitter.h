@@ -26,7 +26,7 @@ public:
         pairs_.text(code, value);
         spill_when_full();
     }
-    void ascii(int code, const char *value)
+    void ascii(int code, std::string_view value)
     {
         pairs_.ascii(code, value);
         spill_when_full();

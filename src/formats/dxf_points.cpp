@@ -1,7 +1,6 @@
 #include "formats/dxf_points.h"
 
 #include "formats/device_write.h"
-#include "formats/dxf_punct_text.h"
 #include "points/number_text.h"
 
 #include <algorithm>
@@ -86,43 +85,98 @@ void _set_dxf_extents(DxfDocument &doc, double xmin, double ymin, double xmax, d
 
 namespace {
 
-// Sets `insert` to a PUNCT reference of `block` on layer "Puncte" at `at`,
-// reusing the memory it already holds.
-void make_punct_reference(const DxfBlock &block, const QString &name, const DxfVec3 &at,
-                          const QString &code, DxfInsert &insert)
+// Sets `field` to `value`, skipping the copy (and the count of references it
+// takes, shared by every thread) when the field already holds that string.
+void share(QString &field, const QString &value)
 {
-    insert.layer = POINTS_LAYER;
+    if (field.constData() != value.constData() || field.size() != value.size())
+        field = value;
+}
+
+// Sets `text` to fixed(z, 2), in the memory it holds already.
+void set_height_text(QString &text, double z)
+{
+    char digits[64];
+    const char *const end = write_fixed(digits, z, 2);
+    if (!end) {
+        text = fixed(z, 2);
+        return;
+    }
+    if (text.size() != end - digits)
+        text.resize(qsizetype(end - digits));
+    QChar *out = text.data();
+    for (const char *p = digits; p != end; ++p)
+        *out++ = QLatin1Char(*p);
+}
+
+} // namespace
+
+PunctReferences::PunctReferences(const DxfBlock &punct) : punct_(punct)
+{
+    for (std::size_t i = 0; i < punct_.entities.size(); ++i) {
+        const auto *def = std::get_if<DxfAttdef>(&punct_.entities[i]);
+        if (!def)
+            continue;
+        Value value = Value::Default;
+        if (def->tag == QLatin1String("DENPCT"))
+            value = Value::Name;
+        else if (def->tag == QLatin1String("COTA"))
+            value = Value::Height;
+        else if (def->tag == QLatin1String("COD"))
+            value = Value::Code;
+        attributes_.push_back({i, value, def->insert});
+    }
+}
+
+void PunctReferences::make(const QString &name, const DxfVec3 &at, const QString &code,
+                           DxfInsert &insert) const
+{
+    share(insert.layer, POINTS_LAYER);
     insert.color = DXF_BYLAYER;
-    insert.block = block.name;
+    share(insert.block, punct_.name);
     insert.insert = at;
     insert.scale = {1, 1, 1};
     insert.rotation = 0;
-    std::size_t n = 0;
-    for (const DxfEntity &entity : block.entities) {
-        const auto *def = std::get_if<DxfAttdef>(&entity);
-        if (!def)
-            continue;
-        if (insert.attribs.size() <= n)
-            insert.attribs.emplace_back();
-        DxfAttrib &a = insert.attribs[n++];
-        a.layer = def->layer;
-        a.color = def->color;
-        a.height = def->height;
-        a.flags = def->flags;
-        a.tag = def->tag;
+    insert.attribs.resize(attributes_.size());
+    for (std::size_t n = 0; n < attributes_.size(); ++n) {
+        const DxfAttdef &def = std::get<DxfAttdef>(punct_.entities[attributes_[n].entity]);
+        DxfAttrib &a = insert.attribs[n];
+        share(a.layer, def.layer);
+        a.color = def.color;
+        a.height = def.height;
+        a.flags = def.flags;
+        share(a.tag, def.tag);
         // Unscaled and unrotated: the definition's offset moved to the point.
-        a.insert = {at.x + def->insert.x, at.y + def->insert.y, at.z + def->insert.z};
-        if (def->tag == QLatin1String("DENPCT"))
-            a.value = name;
-        else if (def->tag == QLatin1String("COTA"))
-            a.value = fixed(at.z, 2);
-        else if (def->tag == QLatin1String("COD"))
-            a.value = code;
-        else
-            a.value = def->default_value;
+        a.insert = {at.x + def.insert.x, at.y + def.insert.y, at.z + def.insert.z};
+        switch (attributes_[n].value) {
+        case Value::Name: share(a.value, name); break;
+        case Value::Height: set_height_text(a.value, at.z); break;
+        case Value::Code: share(a.value, code); break;
+        case Value::Default: share(a.value, def.default_value); break;
+        }
     }
-    insert.attribs.resize(n);
 }
+
+DxfInsert PunctReferences::kind() const
+{
+    DxfInsert insert;
+    make(QString(), {}, QString(), insert);
+    return insert;
+}
+
+bool PunctReferences::numbers_finite(const DxfVec3 &at) const
+{
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
+        return false;
+    for (const Attribute &a : attributes_) {
+        if (!std::isfinite(at.x + a.offset.x) || !std::isfinite(at.y + a.offset.y) ||
+            !std::isfinite(at.z + a.offset.z))
+            return false;
+    }
+    return true;
+}
+
+namespace {
 
 // The drawing without its references, framed around the results.
 DxfDocument points_drawing_frame(const ResultList &results)
@@ -146,29 +200,21 @@ DxfDocument points_drawing_frame(const ResultList &results)
     return doc;
 }
 
-// The point drawing whose references are written as text while it is saved.
-DxfDocument text_points_drawing(const ResultList &results)
+// The point drawing whose references are made while it is saved.
+DxfDocument streamed_points_drawing(const ResultList &results)
 {
     DxfDocument doc = points_drawing_frame(results);
-    auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
-    const PunctReferenceText shape(*block, 0);
-    DxfEntityText text;
-    text.count = results.size();
-    text.handles_each = shape.handles();
-    text.numbers_finite = [&results, shape] {
-        return std::all_of(results.begin(), results.end(), [&](const ResultRecord &r) {
-            return shape.numbers_finite({r.c1, r.c2, r.z});
-        });
+    auto punct = std::make_shared<const PunctReferences>(*doc.find_block(PUNCT_BLOCK));
+    doc.modelspace_stream.count = results.size();
+    doc.modelspace_stream.make = [&results, punct](std::size_t i, DxfEntity &entity) {
+        const ResultRecord &r = results[i];
+        punct->make(r.name, {r.c1, r.c2, r.z}, r.desc, dxf_entity_as<DxfInsert>(entity));
     };
-    text.write = [&results, block](std::size_t begin, std::size_t end, unsigned long long first,
-                                   unsigned long long owner, DxfBuffer &out) {
-        const PunctReferenceText punct(*block, owner);
-        for (std::size_t i = begin; i < end; ++i, first += punct.handles()) {
-            const ResultRecord &r = results[i];
-            punct.write(out, first, r.name, {r.c1, r.c2, r.z}, r.desc);
-        }
+    doc.modelspace_stream.kinds = {punct->kind()};
+    doc.modelspace_stream.numbers_finite = [&results, punct](std::size_t i) {
+        const ResultRecord &r = results[i];
+        return punct->numbers_finite({r.c1, r.c2, r.z});
     };
-    doc.modelspace_text.push_back(std::move(text));
     return doc;
 }
 
@@ -202,27 +248,25 @@ void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &a
     if (!block)
         return;
     DxfInsert insert;
-    make_punct_reference(*block, name, at, code, insert);
+    PunctReferences(*block).make(name, at, code, insert);
     doc.modelspace.push_back(std::move(insert));
 }
 
 DxfDocument build_points_drawing(const ResultList &results)
 {
-    DxfDocument doc = points_drawing_frame(results);
-    doc.modelspace.reserve(results.size());
-    for (const ResultRecord &r : results)
-        add_punct_reference(doc, r.name, {r.c1, r.c2, r.z}, r.desc);
+    DxfDocument doc = streamed_points_drawing(results);
+    doc.hold_stream();
     return doc;
 }
 
 bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
 {
-    return check_results(results, error) && text_points_drawing(results).save(device, error);
+    return check_results(results, error) && streamed_points_drawing(results).save(device, error);
 }
 
 bool write_points_dxf(const ResultList &results, const QString &path, QString *error)
 {
-    return check_results(results, error) && text_points_drawing(results).save(path, error);
+    return check_results(results, error) && streamed_points_drawing(results).save(path, error);
 }
 
 } // namespace velamira

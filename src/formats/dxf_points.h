@@ -47,6 +47,31 @@ bool height_fits_dxf(double z);
 void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &at,
                          const QString &code);
 
+// The references add_punct_reference adds for one PUNCT block, made one at a
+// time into the memory an earlier one holds: for drawings whose references
+// are made while they are saved. What each attribute takes is found once.
+class PunctReferences {
+public:
+    explicit PunctReferences(const DxfBlock &punct);
+
+    void make(const QString &name, const DxfVec3 &at, const QString &code, DxfInsert &insert) const;
+
+    // What a stream of references needs (see DxfEntityStream): the kind they
+    // all are, and whether every number of the reference at `at` is finite.
+    DxfInsert kind() const;
+    bool numbers_finite(const DxfVec3 &at) const;
+
+private:
+    enum class Value { Name, Height, Code, Default };
+    struct Attribute {
+        std::size_t entity; // its definition in the block
+        Value value;
+        DxfVec3 offset; // of the definition, from the reference's point
+    };
+    DxfBlock punct_;
+    std::vector<Attribute> attributes_;
+};
+
 // The whole drawing for `results`: $INSUNITS 6 (metres), the layers "Puncte"
 // and "Punct_Text", the PUNCT block, one reference per result at (c1, c2, z)
 // in order, framed around the results.

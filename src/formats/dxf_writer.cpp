@@ -4,20 +4,24 @@
 // layouts with their dictionaries and the plot-style placeholder).
 #include "formats/device_write.h"
 #include "formats/dxf_document.h"
+#include "formats/dxf_entities.h"
+#include "formats/dxf_entity_writer.h"
 #include "formats/ordered_chunks.h"
 
 #include <QSet>
 
+#include <array>
 #include <cmath>
 
 namespace velamira {
 
 namespace {
 
-using Handle = unsigned long long;
+using Handle = DxfHandle;
 
-// Entities written as text per chunk: about 2 MB of point references.
-constexpr std::size_t TEXT_CHUNK = 2048;
+// Model-space entities checked and written per chunk: about 2 MB of point
+// references.
+constexpr std::size_t ENTITY_CHUNK = 2048;
 
 constexpr const char *TABLE_NAMES[] = {"VPORT", "LTYPE", "LAYER",    "STYLE",       "VIEW",
                                        "UCS",   "APPID", "DIMSTYLE", "BLOCK_RECORD"};
@@ -82,93 +86,235 @@ bool numbers_finite(const DxfLwPolyline &p)
     return finite(p.width);
 }
 
-// What a drawing must satisfy before it is written; the message is for the user.
-bool check_document(const DxfDocument &doc, QString *error)
+// The names a drawing defines, looked up without regard to letter case.
+struct DrawingNames {
+    NameSet layers, blocks;
+};
+
+// The names found last, so that entities naming the same strings (as the
+// made ones do) skip the lookup. The copies keep those strings alive, so the
+// same characters at the same address are the same name.
+class NameMemo {
+public:
+    bool contains(const NameSet &set, const QString &name)
+    {
+        for (std::size_t i = 0; i < size_; ++i)
+            if (found_[i].constData() == name.constData() && found_[i].size() == name.size())
+                return true;
+        if (!set.contains(name))
+            return false;
+        found_[size_ < found_.size() ? size_++ : 0] = name;
+        return true;
+    }
+
+private:
+    std::array<QString, 4> found_;
+    std::size_t size_ = 0;
+};
+
+// What an entity must satisfy before the drawing is written; the message is
+// for the user. One per thread.
+class EntityCheck {
+public:
+    explicit EntityCheck(const DrawingNames &names) : names_(names) {}
+
+    bool operator()(const DxfEntity &entity, QString *error)
+    {
+        return std::visit([&](const auto &e) { return check(e, numbers_finite(e), error); },
+                          entity);
+    }
+    // The same for an entity like `entity` but for its numbers, which are
+    // finite or not as `finite` tells.
+    bool operator()(const DxfEntity &entity, bool finite, QString *error)
+    {
+        return std::visit([&](const auto &e) { return check(e, finite, error); }, entity);
+    }
+
+private:
+    template <typename T> bool check(const T &e, bool finite, QString *error)
+    {
+        if (!check_base(e, error))
+            return false;
+        if (!finite)
+            return bad_number(error);
+        if constexpr (std::is_same_v<T, DxfCircle>) {
+            if (!(e.radius > 0))
+                return bad_size(error);
+        } else if constexpr (std::is_same_v<T, DxfAttdef>) {
+            if (!(e.height > 0))
+                return bad_size(error);
+        } else if constexpr (std::is_same_v<T, DxfInsert>) {
+            if (!blocks_.contains(names_.blocks, e.block))
+                return fail(error, QStringLiteral("Blocul „%1” nu există în desen.").arg(e.block));
+            for (const DxfAttrib &a : e.attribs) {
+                if (!check_base(a, error))
+                    return false;
+                if (!(a.height > 0))
+                    return bad_size(error);
+            }
+        }
+        return true;
+    }
+
+    bool check_base(const DxfEntityBase &e, QString *error)
+    {
+        if (!layers_.contains(names_.layers, e.layer))
+            return fail(error, QStringLiteral("Stratul „%1” nu există în desen.").arg(e.layer));
+        return true;
+    }
+    static bool bad_number(QString *error)
+    {
+        return fail(error, QStringLiteral("Desenul conține o coordonată sau o mărime care nu "
+                                          "este un număr."));
+    }
+    static bool bad_size(QString *error)
+    {
+        return fail(error, QStringLiteral("Desenul conține un cerc sau un text cu mărimea zero "
+                                          "sau negativă."));
+    }
+
+    const DrawingNames &names_;
+    NameMemo layers_, blocks_;
+};
+
+// What the drawing must satisfy before it is written, apart from its
+// model-space entities; fills `names` for checking those.
+bool check_drawing(const DxfDocument &doc, DrawingNames &names, QString *error)
 {
     const DxfViewport &view = doc.active_viewport;
     if (!finite(doc.header.extmin) || !finite(doc.header.extmax) || !finite(view.center_x) ||
         !finite(view.center_y) || !finite(view.height) || !finite(view.aspect))
         return fail(error, QStringLiteral("Încadrarea desenului conține o valoare care nu este "
                                           "un număr."));
-    NameSet layers, blocks;
     for (const DxfLayer &layer : doc.layers()) {
         if (layer.color < 1 || layer.color > 255)
             return fail(error, QStringLiteral("Culoarea stratului „%1” trebuie să fie între 1 "
                                               "și 255.")
                                    .arg(layer.name));
-        layers.add(layer.name);
+        names.layers.add(layer.name);
     }
     for (const DxfBlock &block : doc.blocks()) {
         if (!finite(block.base))
             return fail(error, QStringLiteral("Punctul de bază al blocului „%1” nu este un număr.")
                                    .arg(block.name));
-        blocks.add(block.name);
+        names.blocks.add(block.name);
     }
-
-    auto check_base = [&](const DxfEntityBase &e) {
-        if (!layers.contains(e.layer))
-            return fail(error, QStringLiteral("Stratul „%1” nu există în desen.").arg(e.layer));
-        return true;
-    };
-    auto bad_number = [&]() {
-        return fail(error, QStringLiteral("Desenul conține o coordonată sau o mărime care nu "
-                                          "este un număr."));
-    };
-    auto bad_size = [&]() {
-        return fail(error, QStringLiteral("Desenul conține un cerc sau un text cu mărimea zero "
-                                          "sau negativă."));
-    };
-    auto check = [&](const DxfEntity &entity) {
-        return std::visit(
-            [&](const auto &e) -> bool {
-                using T = std::decay_t<decltype(e)>;
-                if (!check_base(e))
-                    return false;
-                if (!numbers_finite(e))
-                    return bad_number();
-                if constexpr (std::is_same_v<T, DxfCircle>) {
-                    if (!(e.radius > 0))
-                        return bad_size();
-                } else if constexpr (std::is_same_v<T, DxfAttdef>) {
-                    if (!(e.height > 0))
-                        return bad_size();
-                } else if constexpr (std::is_same_v<T, DxfInsert>) {
-                    if (!blocks.contains(e.block))
-                        return fail(error,
-                                    QStringLiteral("Blocul „%1” nu există în desen.").arg(e.block));
-                    for (const DxfAttrib &a : e.attribs) {
-                        if (!check_base(a))
-                            return false;
-                        if (!(a.height > 0))
-                            return bad_size();
-                    }
-                }
-                return true;
-            },
-            entity);
-    };
+    EntityCheck check(names);
     for (const DxfBlock &block : doc.blocks())
         for (const DxfEntity &e : block.entities)
-            if (!check(e))
+            if (!check(e, error))
                 return false;
-    for (const DxfEntity &e : doc.modelspace)
-        if (!check(e))
-            return false;
-    DxfEntity made;
-    for (std::size_t i = 0; i < doc.modelspace_stream.count; ++i) {
-        doc.modelspace_stream.make(i, made);
-        if (!check(made))
-            return false;
+    return true;
+}
+
+// The model space: the document's entities, then those of its stream.
+class ModelSpace {
+public:
+    explicit ModelSpace(const DxfDocument &doc) : doc_(doc) {}
+
+    std::size_t size() const { return held() + stream().count; }
+    std::size_t held() const { return doc_.modelspace.size(); }
+    const DxfEntityStream &stream() const { return doc_.modelspace_stream; }
+    // Whether the stream's entities are told by their kinds.
+    bool surveyed() const { return bool(stream().numbers_finite); }
+    // Entity i, made into `made` when it comes from the stream.
+    const DxfEntity &at(std::size_t i, DxfEntity &made) const
+    {
+        if (i < held())
+            return doc_.modelspace[i];
+        stream().make(i - held(), made);
+        return made;
     }
-    for (const DxfEntityText &text : doc.modelspace_text)
-        if (text.numbers_finite && !text.numbers_finite())
-            return bad_number();
+    // Of entity i (at least held(), of a surveyed stream) its kind and whether
+    // its numbers are finite.
+    std::size_t kind(std::size_t i) const { return stream().kind ? stream().kind(i - held()) : 0; }
+    bool numbers_finite(std::size_t i) const { return stream().numbers_finite(i - held()); }
+
+private:
+    const DxfDocument &doc_;
+};
+
+// What the checks give for the entities of a stream's kind: the fault of an
+// entity whose numbers are finite, and of one whose numbers are not (empty:
+// none), and the handles it takes.
+struct KindVerdict {
+    QString fault_finite, fault_not_finite;
+    Handle handles = 0;
+};
+
+std::vector<KindVerdict> judge_kinds(const DxfEntityStream &stream, const DrawingNames &names)
+{
+    std::vector<KindVerdict> verdicts;
+    EntityCheck check(names);
+    for (const DxfEntity &kind : stream.kinds) {
+        KindVerdict v;
+        check(kind, true, &v.fault_finite);
+        check(kind, false, &v.fault_not_finite);
+        v.handles = dxf_entity_handles(kind);
+        verdicts.push_back(std::move(v));
+    }
+    return verdicts;
+}
+
+// Checks the model-space entities on every core and counts their handles:
+// on success chunk_handles[c] is the number of handles the entities before
+// chunk c take, and chunk_handles.back() that of them all. The first fault in
+// the order of the entities is reported.
+bool plan_model_space(const ModelSpace &model, const DrawingNames &names,
+                      std::vector<Handle> &chunk_handles, QString *error)
+{
+    const std::size_t chunks = (model.size() + ENTITY_CHUNK - 1) / ENTITY_CHUNK;
+    std::vector<Handle> handles(chunks);
+    std::vector<QString> faults(chunks); // empty: none
+    std::size_t taken = 0;
+    bool ok = true;
+    const std::vector<KindVerdict> kinds =
+        model.surveyed() ? judge_kinds(model.stream(), names) : std::vector<KindVerdict>{};
+    // The chunks' buffers stay empty: each chunk leaves its result in its slot.
+    make_chunks_in_order(
+        model.size(), ENTITY_CHUNK,
+        [&](std::size_t begin, std::size_t end, DxfBuffer &) {
+            EntityCheck check(names);
+            DxfEntity made;
+            Handle count = 0;
+            QString &fault = faults[begin / ENTITY_CHUNK];
+            std::size_t i = begin;
+            for (; i < end && (i < model.held() || !model.surveyed()); ++i) {
+                const DxfEntity &e = model.at(i, made);
+                if (!check(e, &fault))
+                    break;
+                count += dxf_entity_handles(e);
+            }
+            for (; i < end && fault.isEmpty(); ++i) {
+                const KindVerdict &kind = kinds[model.kind(i)];
+                const QString &f =
+                    model.numbers_finite(i) ? kind.fault_finite : kind.fault_not_finite;
+                if (!f.isEmpty()) {
+                    fault = f;
+                    break;
+                }
+                count += kind.handles;
+            }
+            handles[begin / ENTITY_CHUNK] = count;
+        },
+        [&](const DxfBuffer &) {
+            const QString &fault = faults[taken++];
+            ok = fault.isEmpty() || fail(error, fault);
+            return ok;
+        });
+    if (!ok)
+        return false;
+    chunk_handles.assign(chunks + 1, 0);
+    for (std::size_t c = 0; c < chunks; ++c)
+        chunk_handles[c + 1] = chunk_handles[c] + handles[c];
     return true;
 }
 
 class Writer {
 public:
-    Writer(const DxfDocument &doc, DxfEmitter &out) : doc_(doc), out_(out)
+    Writer(const DxfDocument &doc, const ModelSpace &model,
+           const std::vector<Handle> &chunk_handles, DxfEmitter &out)
+        : doc_(doc), model_(model), chunk_handles_(chunk_handles), out_(out)
     {
         // Handles that are pointed at before their record is written.
         for (Handle &h : table_)
@@ -188,8 +334,8 @@ public:
     }
 
     // The whole file; false when the handles did not come out as counted,
-    // which would leave $HANDSEED too low, or when an entity written as text
-    // held a number that is not finite.
+    // which would leave $HANDSEED too low, or when a model-space entity held
+    // a number that is not finite.
     bool write()
     {
         header();
@@ -199,7 +345,7 @@ public:
         entities();
         objects();
         out_.ascii(0, "EOF");
-        return next_ == seed_ && text_finite_;
+        return next_ == seed_ && entities_finite_;
     }
 
 private:
@@ -212,24 +358,10 @@ private:
     {
         Handle count = 1 + 3 + doc_.layers().size() + 1 + 1 + 1; // VPORT..DIMSTYLE
         count += 2 * (2 + doc_.blocks().size());
-        auto add = [&count](const DxfEntity &e) {
-            ++count;
-            if (const auto *insert = std::get_if<DxfInsert>(&e); insert && !insert->attribs.empty())
-                count += insert->attribs.size() + 1;
-        };
         for (const DxfBlock &block : doc_.blocks())
             for (const DxfEntity &e : block.entities)
-                add(e);
-        for (const DxfEntity &e : doc_.modelspace)
-            add(e);
-        DxfEntity made;
-        for (std::size_t i = 0; i < doc_.modelspace_stream.count; ++i) {
-            doc_.modelspace_stream.make(i, made);
-            add(made);
-        }
-        for (const DxfEntityText &text : doc_.modelspace_text)
-            count += Handle(text.count) * text.handles_each;
-        return count;
+                count += dxf_entity_handles(e);
+        return count + chunk_handles_.back();
     }
 
     void header()
@@ -456,8 +588,9 @@ private:
         out_.point(10, base);
         out_.text(3, name);
         out_.ascii(1, ""); // no external reference
+        DxfDirectSink<DxfEmitter> sink(out_);
         for (const DxfEntity &e : entities)
-            entity(e, record);
+            encode_dxf_entity(sink, e, next_, record);
         out_.ascii(0, "ENDBLK");
         out_.handle(5, next());
         out_.handle(330, record);
@@ -478,131 +611,33 @@ private:
         end_section();
     }
 
+    // Formatted in chunks on every core while earlier chunks are written.
     void entities()
     {
         begin_section("ENTITIES");
-        for (const DxfEntity &e : doc_.modelspace)
-            entity(e, record_model_);
-        DxfEntity made;
-        for (std::size_t i = 0; i < doc_.modelspace_stream.count; ++i) {
-            doc_.modelspace_stream.make(i, made);
-            entity(made, record_model_);
-        }
-        for (const DxfEntityText &text : doc_.modelspace_text)
-            entity_text(text);
-        end_section();
-    }
-
-    // Formatted in chunks on every core while earlier chunks are written.
-    void entity_text(const DxfEntityText &text)
-    {
         const Handle first = next_;
-        next_ += Handle(text.count) * text.handles_each;
+        next_ += chunk_handles_.back();
         make_chunks_in_order(
-            text.count, TEXT_CHUNK,
+            model_.size(), ENTITY_CHUNK,
             [&](std::size_t begin, std::size_t end, DxfBuffer &buffer) {
-                text.write(begin, end, first + Handle(begin) * text.handles_each, record_model_,
-                           buffer);
+                DxfEntityWriter writer;
+                DxfEntity made;
+                Handle handle = first + chunk_handles_[begin / ENTITY_CHUNK];
+                for (std::size_t i = begin; i < end; ++i) {
+                    const DxfEntity &e = model_.at(i, made);
+                    if (i >= model_.held() && model_.surveyed())
+                        writer.write_kind(buffer, model_.kind(i), e, handle, record_model_);
+                    else
+                        writer.write(buffer, e, handle, record_model_);
+                    handle += dxf_entity_handles(e);
+                }
             },
             [&](const DxfBuffer &buffer) {
-                text_finite_ = text_finite_ && buffer.all_finite();
+                entities_finite_ = entities_finite_ && buffer.all_finite();
                 out_.append(buffer.view());
                 return out_.writing();
             });
-    }
-
-    // The part every entity starts with; returns the entity's handle.
-    Handle entity_head(const char *type, Handle owner, const DxfEntityBase &e)
-    {
-        const Handle h = next();
-        out_.ascii(0, type);
-        out_.handle(5, h);
-        out_.handle(330, owner);
-        out_.ascii(100, "AcDbEntity");
-        out_.text(8, e.layer);
-        if (e.color != DXF_BYLAYER) // absent means BYLAYER
-            out_.integer(62, e.color);
-        return h;
-    }
-
-    void entity(const DxfEntity &entity, Handle owner)
-    {
-        std::visit([&](const auto &e) { write(e, owner); }, entity);
-    }
-
-    void write(const DxfCircle &c, Handle owner)
-    {
-        entity_head("CIRCLE", owner, c);
-        out_.ascii(100, "AcDbCircle");
-        out_.point(10, c.center);
-        out_.real(40, c.radius);
-    }
-
-    void write(const DxfLine &l, Handle owner)
-    {
-        entity_head("LINE", owner, l);
-        out_.ascii(100, "AcDbLine");
-        out_.point(10, l.start);
-        out_.point(11, l.end);
-    }
-
-    void write(const DxfAttdef &a, Handle owner)
-    {
-        entity_head("ATTDEF", owner, a);
-        out_.ascii(100, "AcDbText");
-        out_.point(10, a.insert);
-        out_.real(40, a.height);
-        out_.text(1, a.default_value);
-        out_.ascii(100, "AcDbAttributeDefinition");
-        out_.integer(280, 0); // R2010 attribute version
-        out_.text(3, a.prompt);
-        out_.text(2, a.tag);
-        out_.integer(70, a.flags);
-    }
-
-    void write(const DxfInsert &insert, Handle owner)
-    {
-        const Handle h = entity_head("INSERT", owner, insert);
-        out_.ascii(100, "AcDbBlockReference");
-        if (!insert.attribs.empty())
-            out_.integer(66, 1); // attributes follow
-        out_.text(2, insert.block);
-        out_.point(10, insert.insert);
-        if (insert.scale.x != 1 || insert.scale.y != 1 || insert.scale.z != 1) {
-            out_.real(41, insert.scale.x);
-            out_.real(42, insert.scale.y);
-            out_.real(43, insert.scale.z);
-        }
-        if (insert.rotation != 0)
-            out_.real(50, insert.rotation);
-        if (insert.attribs.empty())
-            return;
-        for (const DxfAttrib &a : insert.attribs) {
-            entity_head("ATTRIB", h, a); // the reference owns its attributes
-            out_.ascii(100, "AcDbText");
-            out_.point(10, a.insert);
-            out_.real(40, a.height);
-            out_.text(1, a.value);
-            out_.ascii(100, "AcDbAttribute");
-            out_.integer(280, 0);
-            out_.text(2, a.tag);
-            out_.integer(70, a.flags);
-        }
-        DxfEntityBase seqend;
-        seqend.layer = insert.layer;
-        entity_head("SEQEND", h, seqend);
-    }
-
-    void write(const DxfLwPolyline &p, Handle owner)
-    {
-        entity_head("LWPOLYLINE", owner, p);
-        out_.ascii(100, "AcDbPolyline");
-        out_.integer(90, qsizetype(p.vertices.size()));
-        out_.integer(70, p.closed ? 1 : 0);
-        if (p.width != 0)
-            out_.real(43, p.width);
-        for (const DxfVertex &v : p.vertices)
-            out_.point2(10, v.x, v.y);
+        end_section();
     }
 
     void dictionary_head(const char *type, Handle h, Handle owner)
@@ -695,6 +730,8 @@ private:
     }
 
     const DxfDocument &doc_;
+    const ModelSpace &model_;
+    const std::vector<Handle> &chunk_handles_;
     DxfEmitter &out_;
     Handle next_ = 1;
     Handle seed_ = 0; // $HANDSEED: the first handle not used
@@ -702,17 +739,21 @@ private:
     Handle root_ = 0, groups_ = 0, layouts_ = 0, layout_model_ = 0, layout_paper_ = 0;
     Handle plot_styles_ = 0, placeholder_ = 0, record_model_ = 0, record_paper_ = 0;
     std::vector<Handle> block_records_;
-    bool text_finite_ = true;
+    bool entities_finite_ = true;
 };
 
 } // namespace
 
 bool DxfDocument::save(QIODevice *device, QString *error) const
 {
-    if (!check_document(*this, error))
+    DrawingNames names;
+    const ModelSpace model(*this);
+    std::vector<Handle> chunk_handles;
+    if (!check_drawing(*this, names, error) ||
+        !plan_model_space(model, names, chunk_handles, error))
         return false;
     DxfEmitter out(device);
-    Writer writer(*this, out);
+    Writer writer(*this, model, chunk_handles, out);
     const bool counted = writer.write();
     if (!out.finish(error) || !finish_device(device, error))
         return false;

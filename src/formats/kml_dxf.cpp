@@ -2,7 +2,6 @@
 
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
-#include "formats/dxf_punct_text.h"
 #include "formats/kml_stereo.h"
 
 #include <algorithm>
@@ -42,94 +41,109 @@ std::vector<std::size_t> drawn_paths(const KmlInStereo &in_stereo, std::size_t f
     return drawn;
 }
 
-// LWPOLYLINEs of the paths `drawn` written as text.
-DxfEntityText polylines_text(std::shared_ptr<const KmlInStereo> in_stereo,
-                             std::vector<std::size_t> drawn, const QString &layer, bool closed)
-{
-    DxfBuffer body;
-    body.ascii(100, "AcDbEntity");
-    body.text(8, layer);
-    body.ascii(100, "AcDbPolyline");
-    auto shared = std::make_shared<const std::pair<std::string, std::vector<std::size_t>>>(
-        std::string(body.view()), std::move(drawn));
-    DxfEntityText text;
-    text.count = shared->second.size();
-    text.numbers_finite = [in_stereo, shared] {
-        for (const std::size_t k : shared->second) {
-            const DxfVertex *v = in_stereo->path(k);
-            for (std::size_t i = 0; i < in_stereo->path_size(k); ++i)
-                if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
-                    return false;
-        }
-        return true;
-    };
-    text.write = [in_stereo, shared, closed](std::size_t begin, std::size_t end,
-                                             unsigned long long handle, unsigned long long owner,
-                                             DxfBuffer &out) {
-        for (std::size_t e = begin; e < end; ++e, ++handle) {
-            const std::size_t k = shared->second[e];
-            const DxfVertex *v = in_stereo->path(k);
-            const std::size_t n = in_stereo->path_size(k);
-            out.raw("  0\nLWPOLYLINE\n");
-            out.handle(5, handle);
-            out.handle(330, owner);
-            out.raw(shared->first);
-            out.integer(90, qsizetype(n));
-            out.integer(70, closed ? 1 : 0);
-            for (std::size_t i = 0; i < n; ++i)
-                out.point2(10, v[i].x, v[i].y);
-        }
-    };
-    return text;
-}
+// The drawing's entities in order: the points' references, the lines, the
+// polygons. The stream of a drawing holds what it needs of `features`
+// (which must outlive it) and `in_stereo`.
+class KmlEntities {
+public:
+    KmlEntities(const KmlFeatures &features, std::shared_ptr<const KmlInStereo> in_stereo,
+                const DxfBlock &punct)
+        : features_(features), in_stereo_(std::move(in_stereo)), punct_(punct),
+          lines_(drawn_paths(*in_stereo_, 0, in_stereo_->line_count)),
+          polygons_(drawn_paths(*in_stereo_, in_stereo_->line_count, in_stereo_->starts.size() - 1))
+    {
+    }
 
-// The drawing whose entities are written as text while it is saved.
-DxfDocument text_kml_drawing(const KmlFeatures &features,
-                             const std::shared_ptr<const KmlInStereo> &in_stereo)
+    std::size_t count() const { return features_.points.size() + lines_.size() + polygons_.size(); }
+
+    // The kinds of the entities, as kind() tells them.
+    enum Kind : std::size_t { Reference, Line, Polygon };
+    std::vector<DxfEntity> kinds() const
+    {
+        return {punct_.kind(), polyline(Line), polyline(Polygon)};
+    }
+    Kind kind(std::size_t i) const
+    {
+        const std::size_t points = features_.points.size();
+        return i < points ? Reference : i - points < lines_.size() ? Line : Polygon;
+    }
+
+    bool numbers_finite(std::size_t i) const
+    {
+        const std::size_t points = features_.points.size();
+        if (i < points) {
+            const ProjPoint &en = in_stereo_->points[i];
+            return punct_.numbers_finite({en.x, en.y, features_.points[i].position.z});
+        }
+        const std::size_t k = path(i - points);
+        const DxfVertex *v = in_stereo_->path(k);
+        return std::all_of(v, v + in_stereo_->path_size(k), [](const DxfVertex &p) {
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        });
+    }
+
+    void make(std::size_t i, DxfEntity &entity) const
+    {
+        const std::size_t points = features_.points.size();
+        if (i < points) {
+            const KmlPoint &p = features_.points[i];
+            const ProjPoint &en = in_stereo_->points[i];
+            punct_.make(p.name, {en.x, en.y, p.position.z}, QString(),
+                        dxf_entity_as<DxfInsert>(entity));
+            return;
+        }
+        const std::size_t k = path(i - points);
+        auto &polyline = dxf_entity_as<DxfLwPolyline>(entity);
+        set_polyline(kind(i), polyline);
+        polyline.vertices.assign(in_stereo_->path(k),
+                                 in_stereo_->path(k) + in_stereo_->path_size(k));
+    }
+
+private:
+    // The path of the n-th polyline: lines, then polygons.
+    std::size_t path(std::size_t n) const
+    {
+        return n < lines_.size() ? lines_[n] : polygons_[n - lines_.size()];
+    }
+
+    // All of a polyline of kind `kind` but its vertices.
+    static void set_polyline(Kind kind, DxfLwPolyline &polyline)
+    {
+        polyline.layer = kind == Polygon ? POLYGONS_LAYER : LINES_LAYER;
+        polyline.color = DXF_BYLAYER;
+        polyline.closed = kind == Polygon;
+        polyline.width = 0;
+    }
+    static DxfLwPolyline polyline(Kind kind)
+    {
+        DxfLwPolyline polyline;
+        set_polyline(kind, polyline);
+        return polyline;
+    }
+
+    const KmlFeatures &features_;
+    std::shared_ptr<const KmlInStereo> in_stereo_;
+    PunctReferences punct_;
+    std::vector<std::size_t> lines_, polygons_; // the paths drawn
+};
+
+// The drawing whose entities are made while it is saved.
+DxfDocument streamed_kml_drawing(const KmlFeatures &features,
+                                 const std::shared_ptr<const KmlInStereo> &in_stereo)
 {
     DxfDocument doc = kml_drawing_frame(*in_stereo);
-    auto block = std::make_shared<const DxfBlock>(*doc.find_block(PUNCT_BLOCK));
-    const PunctReferenceText shape(*block, 0);
-    DxfEntityText points;
-    points.count = features.points.size();
-    points.handles_each = shape.handles();
-    points.numbers_finite = [&features, in_stereo, shape] {
-        for (std::size_t i = 0; i < features.points.size(); ++i) {
-            const ProjPoint &en = in_stereo->points[i];
-            if (!shape.numbers_finite({en.x, en.y, features.points[i].position.z}))
-                return false;
-        }
-        return true;
+    auto entities =
+        std::make_shared<const KmlEntities>(features, in_stereo, *doc.find_block(PUNCT_BLOCK));
+    doc.modelspace_stream.count = entities->count();
+    doc.modelspace_stream.make = [entities](std::size_t i, DxfEntity &entity) {
+        entities->make(i, entity);
     };
-    points.write = [&features, in_stereo, block](std::size_t begin, std::size_t end,
-                                                 unsigned long long first, unsigned long long owner,
-                                                 DxfBuffer &out) {
-        const PunctReferenceText punct(*block, owner);
-        for (std::size_t i = begin; i < end; ++i, first += punct.handles()) {
-            const ProjPoint &en = in_stereo->points[i];
-            const KmlPoint &p = features.points[i];
-            punct.write(out, first, p.name, {en.x, en.y, p.position.z}, QStringView());
-        }
+    doc.modelspace_stream.kinds = entities->kinds();
+    doc.modelspace_stream.kind = [entities](std::size_t i) { return entities->kind(i); };
+    doc.modelspace_stream.numbers_finite = [entities](std::size_t i) {
+        return entities->numbers_finite(i);
     };
-    doc.modelspace_text.push_back(std::move(points));
-    const std::size_t paths = in_stereo->starts.size() - 1;
-    doc.modelspace_text.push_back(polylines_text(
-        in_stereo, drawn_paths(*in_stereo, 0, in_stereo->line_count), LINES_LAYER, false));
-    doc.modelspace_text.push_back(polylines_text(
-        in_stereo, drawn_paths(*in_stereo, in_stereo->line_count, paths), POLYGONS_LAYER, true));
     return doc;
-}
-
-void add_polylines(DxfDocument &doc, const KmlInStereo &in_stereo,
-                   const std::vector<std::size_t> &drawn, const QString &layer, bool closed)
-{
-    for (const std::size_t k : drawn) {
-        DxfLwPolyline polyline;
-        polyline.layer = layer;
-        polyline.closed = closed;
-        polyline.vertices.assign(in_stereo.path(k), in_stereo.path(k) + in_stereo.path_size(k));
-        doc.modelspace.push_back(std::move(polyline));
-    }
 }
 
 template <typename Save>
@@ -137,7 +151,7 @@ bool write_drawing(const KmlFeatures &features, const WgsToStereo &to_stereo, QS
                    const Save &save)
 {
     const std::shared_ptr<const KmlInStereo> in_stereo = kml_in_stereo(features, to_stereo, error);
-    return in_stereo && save(text_kml_drawing(features, in_stereo));
+    return in_stereo && save(streamed_kml_drawing(features, in_stereo));
 }
 
 } // namespace
@@ -153,18 +167,8 @@ std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,
     const std::shared_ptr<const KmlInStereo> in_stereo = kml_in_stereo(features, to_stereo, error);
     if (!in_stereo)
         return std::nullopt;
-    DxfDocument doc = kml_drawing_frame(*in_stereo);
-    const std::size_t paths = in_stereo->starts.size() - 1;
-    doc.modelspace.reserve(features.points.size() + paths);
-    for (std::size_t i = 0; i < features.points.size(); ++i) {
-        const KmlPoint &p = features.points[i];
-        const ProjPoint &en = in_stereo->points[i];
-        add_punct_reference(doc, p.name, {en.x, en.y, p.position.z}, QString());
-    }
-    add_polylines(doc, *in_stereo, drawn_paths(*in_stereo, 0, in_stereo->line_count), LINES_LAYER,
-                  false);
-    add_polylines(doc, *in_stereo, drawn_paths(*in_stereo, in_stereo->line_count, paths),
-                  POLYGONS_LAYER, true);
+    DxfDocument doc = streamed_kml_drawing(features, in_stereo);
+    doc.hold_stream();
     return doc;
 }
 

@@ -169,3 +169,93 @@ TEST(DxfDocument, InconsistentDrawingIsNotWritten)
         EXPECT_TRUE(buffer.data().isEmpty());
     }
 }
+
+namespace {
+
+// A stream of circles and closed polylines (of 1 to 4 vertices) told by
+// their kinds; the polylines' layer and a coordinate that is not a number at
+// one entity are the faults it may have.
+DxfDocument surveyed_drawing(const QString &ring_layer, std::size_t nan_at)
+{
+    DxfDocument doc;
+    doc.add_layer("Cercuri", 1);
+    doc.add_layer("Inele", 3);
+    DxfCircle circle;
+    circle.layer = "Cercuri";
+    circle.radius = 0.5;
+    DxfLwPolyline ring;
+    ring.layer = ring_layer;
+    ring.closed = true;
+    doc.modelspace.push_back(circle);   // held entities come first
+    doc.modelspace_stream.count = 5000; // several chunks
+    doc.modelspace_stream.kinds = {circle, ring};
+    doc.modelspace_stream.make = [=](std::size_t i, DxfEntity &entity) {
+        const double x = i == nan_at ? std::nan("") : 564814.331 + double(i);
+        if (i % 2 == 0) {
+            DxfCircle &c = dxf_entity_as<DxfCircle>(entity);
+            c = circle;
+            c.center = {x, 646876.315, double(i % 7)};
+            return;
+        }
+        DxfLwPolyline &r = dxf_entity_as<DxfLwPolyline>(entity);
+        r = ring;
+        for (std::size_t v = 0; v <= i % 4; ++v)
+            r.vertices.push_back({x + double(v), 646876.315 - double(v)});
+    };
+    doc.modelspace_stream.kind = [](std::size_t i) { return i % 2; };
+    doc.modelspace_stream.numbers_finite = [=](std::size_t i) { return i != nan_at; };
+    return doc;
+}
+
+struct Saved {
+    bool ok = false;
+    QString error;
+    QByteArray bytes;
+};
+
+Saved saved(const DxfDocument &doc)
+{
+    Saved s;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    s.ok = doc.save(&buffer, &s.error);
+    s.bytes = buffer.data();
+    return s;
+}
+
+} // namespace
+
+// A stream told by kinds is checked without making its entities: it must
+// give the bytes and the refusals of the same entities held whole.
+TEST(DxfDocument, StreamToldByKindsActsAsTheHeldDrawing)
+{
+    const std::size_t none = std::size_t(-1);
+    struct Case {
+        const char *label;
+        QString ring_layer;
+        std::size_t nan_at;
+        const char *message_part; // nullptr: written
+    };
+    const Case cases[] = {
+        {"written", "Inele", none, nullptr},
+        {"coordinate that is not a number", "Inele", 3000, "număr"},
+        {"polylines on a missing layer", "Lipsă", none, "Lipsă"},
+        {"both: the layer comes first", "Lipsă", 1, "Lipsă"},
+        {"both: the number comes first", "Lipsă", 0, "număr"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const DxfDocument streamed = surveyed_drawing(c.ring_layer, c.nan_at);
+        DxfDocument held = surveyed_drawing(c.ring_layer, c.nan_at);
+        held.hold_stream();
+        const Saved from_stream = saved(streamed);
+        const Saved whole = saved(held);
+        EXPECT_EQ(from_stream.ok, c.message_part == nullptr);
+        EXPECT_EQ(whole.ok, from_stream.ok);
+        EXPECT_EQ(from_stream.error, whole.error);
+        if (c.message_part)
+            EXPECT_TRUE(from_stream.error.contains(QString::fromUtf8(c.message_part)))
+                << from_stream.error.toStdString();
+        EXPECT_TRUE(from_stream.bytes == whole.bytes);
+    }
+}
