@@ -1,7 +1,8 @@
 #pragma once
-// The one application object: the program state, the main window's bars and
-// every command. Commands report their outcome in the status line and their
-// problems through `dialogs`.
+// The application object, the program's composition root: it makes the
+// session, the conversion engine, one controller per feature and the main
+// window, and puts them together. The commands are the controllers'; the
+// names below forward to them for the toolbar, the menu and opened files.
 #include "app/ui/main_window.h"
 #include "app/ui/profiles_controller.h"
 #include "app/ui/theme_controller.h"
