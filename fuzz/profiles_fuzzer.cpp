@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A profile saved under every name replaces it in place.
     ProfilesFile changed = file;
     for (const QString &name : names)
-        changed.put(name, Profile{QStringLiteral("st2wgs"), false, QStringLiteral("Mono")});
+        changed.put(name, Profile{Direction::st2wgs, false, QStringLiteral("Mono")});
     check(changed.names() == names);
     return 0;
 }
