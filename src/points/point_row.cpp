@@ -98,7 +98,9 @@ QString PointRow::result_text() const
 
 void PointRow::changed()
 {
-    if (session_)
+    // Work on many rows blocks the session's signals; skipping the call
+    // then keeps a long import or conversion cheap.
+    if (session_ && !session_->signalsBlocked())
         session_->row_changed(index);
 }
 

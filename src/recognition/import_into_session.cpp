@@ -4,6 +4,8 @@
 #include "recognition/import_text.h"
 #include "recognition/text_decode.h"
 
+#include <QSignalBlocker>
+
 namespace velamira {
 
 BulkMode bulk_mode_for(Direction direction)
@@ -26,17 +28,21 @@ std::size_t add_imported_rows(Session &session, const std::vector<BulkItem> &ite
     if (items.empty())
         return 0;
     session.remove_blank_rows();
-    for (const BulkItem &item : items) {
-        PointRow *row = session.add_row();
-        const RowTexts texts = imported_texts(item, mode, row->index);
-        row->var_name.set(texts.name);
-        row->var_a.set(texts.a);
-        row->var_b.set(texts.b);
-        if (!texts.z.isEmpty())
-            row->var_z.set(texts.z);
-        row->var_desc.set(texts.desc);
+    {
+        const QSignalBlocker quiet(session); // one refresh for the whole table
+        for (const BulkItem &item : items) {
+            PointRow *row = session.add_row();
+            const RowTexts texts = imported_texts(item, mode, row->index);
+            row->var_name.set(texts.name);
+            row->var_a.set(texts.a);
+            row->var_b.set(texts.b);
+            if (!texts.z.isEmpty())
+                row->var_z.set(texts.z);
+            row->var_desc.set(texts.desc);
+        }
+        name_unnamed_rows(session);
     }
-    name_unnamed_rows(session);
+    session.rows_refreshed();
     return items.size();
 }
 

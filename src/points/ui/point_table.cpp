@@ -134,6 +134,8 @@ RowWidget *PointTable::bound_to(const PointRow *row) const
 
 void PointTable::refresh_row(int index)
 {
+    if (stale_)
+        return; // the coming layout refreshes every row on screen
     if (index < 0 || std::size_t(index) >= session_.rows().size())
         return;
     if (RowWidget *w = bound_to(session_.rows()[std::size_t(index)].get()))
