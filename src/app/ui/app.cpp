@@ -86,7 +86,10 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 
 App::~App()
 {
+    // The shell filters events of widgets that outlive this object (the
+    // window and its labels): it goes first, so no event reaches it after.
     qApp->removeEventFilter(window_);
+    delete window_;
     table_->table = nullptr; // the widgets go with the window
 }
 

@@ -152,7 +152,7 @@ private:
     std::unique_ptr<ImportController> imports_;
     std::unique_ptr<ExportController> exports_;
     std::unique_ptr<KmlController> kml_;
-    MainWindow *window_; // a child of the window it shows
+    MainWindow *window_; // owned; deleted first, as it filters the window's events
 };
 
 } // namespace velamira

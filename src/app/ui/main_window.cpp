@@ -24,8 +24,7 @@
 
 namespace velamira {
 
-MainWindow::MainWindow(App &app, QWidget *root_window)
-    : QObject(root_window), root(root_window), app_(app)
+MainWindow::MainWindow(App &app, QWidget *root_window) : root(root_window), app_(app)
 {
     root->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     root->setObjectName(QStringLiteral("root"));

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace velamira;
 
@@ -175,4 +176,22 @@ TEST_F(Window, WordmarkOpensTheSite)
     app->open_url = [](const QString &) { return QString("fără browser"); };
     app->main_window()._open_site();
     EXPECT_EQ(status(), "Nu am putut deschide site-ul: fără browser");
+}
+
+// The window and its labels may outlive the application object (a window on
+// the stack, as in main): their events must then reach nothing of it.
+TEST_F(Window, WidgetsOutlivingTheApplicationObjectStayQuiet)
+{
+    QLabel *vela = nullptr;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == "Vela")
+            vela = l;
+    ASSERT_NE(vela, nullptr);
+    delete app;
+    app = nullptr;
+    QTest::mouseClick(vela, Qt::LeftButton);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vela, &wheel);
+    root->close();
 }
