@@ -99,6 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const KmlReading reading = read_kml_device(archive, true);
     check_kml_reading(reading);
+    // A name whose last bytes look like a ZIP64 locator, just before the end
+    // record, makes the archive ambiguous: readers, libzip included, take it
+    // for one. Such an archive need only be read or refused with a reason.
+    const qsizetype end_record = archive.size() - 22;
+    if (end_record >= 20 && archive.mid(end_record - 20, 4) == QByteArray("PK\x06\x07", 4)) {
+        fuzz_check(reading.features || !reading.error.isEmpty());
+        return 0;
+    }
     if (chosen < 0)
         fuzz_check(!reading.features &&
                    reading.error == QString::fromUtf8("KMZ fără fișier .kml înăuntru"));
