@@ -10,18 +10,9 @@ Session::~Session() = default;
 
 PointRow *Session::add_row()
 {
-    return add_rows(1);
-}
-
-PointRow *Session::add_rows(std::size_t count)
-{
-    const std::size_t first = rows_.size();
-    if (count > 1)
-        rows_.reserve(first + count);
-    for (std::size_t i = 0; i < count; ++i)
-        rows_.push_back(std::make_unique<PointRow>(this, int(first + i)));
+    rows_.push_back(std::make_unique<PointRow>(this, int(rows_.size())));
     emit rows_changed();
-    return first < rows_.size() ? rows_[first].get() : nullptr;
+    return rows_.back().get();
 }
 
 bool Session::remove_row(int index)

@@ -29,9 +29,8 @@ public:
 
     // --- rows, in table order; each row's `index` is its position here ---
     const Rows &rows() const { return rows_; }
+    // Appends an empty row.
     PointRow *add_row();
-    // Appends `count` empty rows and returns the first of them.
-    PointRow *add_rows(std::size_t count);
     // False, and nothing removed, when `index` is the only row left.
     bool remove_row(int index);
     // Removes the blank rows (no name, A or B), top to bottom, as long as

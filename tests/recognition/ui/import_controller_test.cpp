@@ -17,7 +17,8 @@ class ImportAlone : public ::testing::Test {
 protected:
     ImportAlone()
     {
-        session.add_rows(2);
+        session.add_row();
+        session.add_row();
         layout = new QVBoxLayout(&window);
     }
 
