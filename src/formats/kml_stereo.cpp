@@ -105,12 +105,14 @@ void convert_range(const Positions &positions, const ConvertOne &convert, std::s
 
 } // namespace
 
-bool ConverterToStereo::convert(const Converter &c, bool use_transdat, double lon, double lat,
-                                ProjPoint &east_north, QString *error)
+bool TransformationToStereo::convert(const Transformation &t, double lon, double lat,
+                                     ProjPoint &east_north, QString *error)
 {
-    if (!c.ready())
-        return fail(error, QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
-    return c.wgs_to_stereo({lon, lat}, east_north, use_transdat, error);
+    Point out;
+    if (!t.convert({lon, lat, {}}, out, error))
+        return false;
+    east_north = {out.east, out.north};
+    return true;
 }
 
 std::shared_ptr<KmlInStereo> kml_in_stereo(const KmlFeatures &features,
@@ -126,17 +128,17 @@ std::shared_ptr<KmlInStereo> kml_in_stereo(const KmlFeatures &features,
     const Positions positions{features, out->starts};
 
     std::vector<RangeOutcome> outcomes;
-    const auto *wrapped = to_stereo.target<ConverterToStereo>();
+    const auto *wrapped = to_stereo.target<TransformationToStereo>();
     if (wrapped && positions.count() >= SHARED_CONVERSION_MIN) {
         std::mutex mutex;
         ParallelConverter pool;
         pool.for_ranges(
-            *wrapped->converter, positions.count(),
+            wrapped->transformation.engine(), positions.count(),
             [&](const Converter &c, std::size_t begin, std::size_t end) {
-                const bool use_transdat = wrapped->use_transdat;
-                const ConvertOne convert = [&c, use_transdat](double lon, double lat, ProjPoint &en,
-                                                              QString *why) {
-                    return ConverterToStereo::convert(c, use_transdat, lon, lat, en, why);
+                const Transformation here = wrapped->transformation.on(c);
+                const ConvertOne convert = [&here](double lon, double lat, ProjPoint &en,
+                                                   QString *why) {
+                    return TransformationToStereo::convert(here, lon, lat, en, why);
                 };
                 RangeOutcome outcome;
                 convert_range(positions, convert, begin, end, *out, outcome);

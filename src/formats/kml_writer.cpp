@@ -33,19 +33,18 @@ QString libzip_message(zip_error_t *error)
 
 } // namespace
 
-std::vector<KmlExportPoint> kml_export_points(const ResultList &results, bool wgs_mode,
+std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
+                                              const CoordinateSystem &system,
                                               const StereoToWgs &to_wgs)
 {
     std::vector<KmlExportPoint> points;
     points.reserve(results.size());
     for (const ResultRecord &r : results) {
-        if (!wgs_mode) {
-            points.push_back({r.name, r.c1, r.c2, r.z, r.desc});
-            continue;
-        }
-        const std::optional<ProjPoint> lon_lat = to_wgs ? to_wgs(r.c1, r.c2) : std::nullopt;
-        if (lon_lat)
-            points.push_back({r.name, lon_lat->y, lon_lat->x, r.z, r.desc});
+        const std::optional<Point> wgs =
+            system.geographic ? std::optional<Point>(r.point)
+                              : (to_wgs ? to_wgs(r.point) : std::nullopt);
+        if (wgs)
+            points.push_back({r.name, wgs->north, wgs->east, written_height(*wgs), r.desc});
     }
     return points;
 }

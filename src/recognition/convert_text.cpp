@@ -55,10 +55,9 @@ QStringView number_text(std::size_t number, char16_t (&buffer)[24])
 
 class Pipeline {
 public:
-    Pipeline(QByteArrayView bytes, Direction direction, bool use_transdat, const PointWriter &write)
-        : bytes_(bytes), direction_(direction),
-          mode_(direction == Direction::wgs2st ? BulkMode::Wgs84 : BulkMode::Stereo),
-          use_transdat_(use_transdat), write_(write)
+    Pipeline(QByteArrayView bytes, const Transformation &transformation, const PointWriter &write)
+        : bytes_(bytes), transformation_(transformation),
+          mode_(bulk_mode_for(transformation.from())), write_(write)
     {
     }
 
@@ -67,7 +66,8 @@ public:
     {
         QString text;
         std::vector<NumberedItem> items;
-        std::vector<ItemOutcome> outcomes;
+        std::vector<RowOutcome> outcomes;
+        const Transformation here = transformation_.on(converter);
         for (;;) {
             std::size_t index = 0;
             {
@@ -95,7 +95,7 @@ public:
 
             outcomes.resize(items.size());
             for (std::size_t i = 0; i < items.size(); ++i)
-                outcomes[i] = convert_item(converter, items[i].item, direction_, use_transdat_);
+                outcomes[i] = convert_item(here, items[i].item);
 
             {
                 std::unique_lock lock(mutex_);
@@ -184,12 +184,12 @@ private:
     }
 
     void finish(Batch &batch, const std::vector<NumberedItem> &items,
-                const std::vector<ItemOutcome> &outcomes)
+                std::vector<RowOutcome> &outcomes)
     {
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const ItemOutcome &o = outcomes[i];
-            if (!o.converted) {
-                batch.failures.push_back({batch.first_line + items[i].line - 1, o.reason});
+            RowOutcome &o = outcomes[i];
+            if (o.kind != RowOutcome::Converted) {
+                batch.failures.push_back({batch.first_line + items[i].line - 1, o.error});
                 continue;
             }
             ++batch.converted;
@@ -199,18 +199,17 @@ private:
             if (write_) {
                 char16_t digits[24];
                 write_(batch.text, name.isEmpty() ? number_text(number, digits) : QStringView(name),
-                       o.c1, o.c2, o.z, desc);
+                       o.record.point, desc);
             } else {
                 batch.results.push_back(
-                    {name.isEmpty() ? QString::number(number) : name, o.c1, o.c2, o.z, desc});
+                    {name.isEmpty() ? QString::number(number) : name, o.record.point, desc});
             }
         }
     }
 
     QByteArrayView bytes_;
-    Direction direction_;
+    const Transformation &transformation_;
     BulkMode mode_;
-    bool use_transdat_;
     const PointWriter &write_;
 
     mutable std::mutex mutex_;
@@ -226,13 +225,12 @@ private:
 
 } // namespace
 
-TextConversion convert_text(QByteArrayView bytes, Direction direction, bool use_transdat,
-                            const Converter &main, ParallelConverter &pool,
-                            const PointWriter &write,
+TextConversion convert_text(QByteArrayView bytes, const Transformation &transformation,
+                            ParallelConverter &pool, const PointWriter &write,
                             const std::function<void(qsizetype, qsizetype)> &progress)
 {
-    Pipeline pipeline(bytes, direction, use_transdat, write);
-    pool.run_workers(main, [&](const Converter &converter, int worker) {
+    Pipeline pipeline(bytes, transformation, write);
+    pool.run_workers(transformation.engine(), [&](const Converter &converter, int worker) {
         std::function<void()> report;
         if (worker == 0 && progress)
             report = [&] { progress(pipeline.taken(), bytes.size()); };
