@@ -7,8 +7,10 @@ namespace velamira {
 
 std::size_t load_kml_points(Session &session, const KmlFeatures &features)
 {
+    // The table is tidied even when the file has no point.
+    session.remove_blank_rows();
     session.set_direction(Direction::wgs2st);
-    return add_points(session, kml_incoming_points(features)).added;
+    return add_points(session, kml_incoming_points(features), Placement::append).added;
 }
 
 bool export_kml_drawing(const KmlFeatures &features, const Session &session,
