@@ -442,7 +442,8 @@ Conversion convert_kml_points(const KmlFeatures &features, const Converter &conv
     for (const auto &row : session.rows()) {
         if (row->result_ok())
             continue;
-        out.failures << QStringLiteral("punctul %1: %2").arg(row->index + 1).arg(row->failure_reason());
+        out.failures
+            << QStringLiteral("punctul %1: %2").arg(row->index + 1).arg(row->failure_reason());
     }
     return out;
 }

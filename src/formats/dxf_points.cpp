@@ -27,12 +27,14 @@ double marker_radius(const ResultList &results, const CoordinateSystem &system)
         return marker_radius_for_span(0, 120.0);
     const AxisRole x = system.axes[0].role;
     const AxisRole y = system.axes[1].role;
-    const auto [xmin, xmax] = std::minmax_element(
-        results.begin(), results.end(),
-        [x](const auto &a, const auto &b) { return a.point.value(x) < b.point.value(x); });
-    const auto [ymin, ymax] = std::minmax_element(
-        results.begin(), results.end(),
-        [y](const auto &a, const auto &b) { return a.point.value(y) < b.point.value(y); });
+    const auto [xmin, xmax] =
+        std::minmax_element(results.begin(), results.end(), [x](const auto &a, const auto &b) {
+            return a.point.value(x) < b.point.value(x);
+        });
+    const auto [ymin, ymax] =
+        std::minmax_element(results.begin(), results.end(), [y](const auto &a, const auto &b) {
+            return a.point.value(y) < b.point.value(y);
+        });
     return marker_radius_for_span(std::max(xmax->point.value(x) - xmin->point.value(x),
                                            ymax->point.value(y) - ymin->point.value(y)),
                                   120.0);

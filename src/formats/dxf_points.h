@@ -32,8 +32,7 @@ inline const CoordinateSystem &drawing_system()
 }
 
 // The point drawing's radius over the results' X/Y ranges (divisor 120).
-double marker_radius(const ResultList &results,
-                     const CoordinateSystem &system = drawing_system());
+double marker_radius(const ResultList &results, const CoordinateSystem &system = drawing_system());
 
 // Adds the PUNCT block for marker radius r (> 0) unless the drawing already
 // has a block of that name, which then stays as it is. Adds no layer: the

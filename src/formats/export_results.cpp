@@ -27,10 +27,9 @@ StereoToWgs stereo_to_wgs_with(const Transformation &to_wgs)
 
 std::vector<KmlExportPoint> session_kml_points(const Session &session, const Converter &converter)
 {
-    return kml_export_points(
-        session.results(), session.target_system(),
-        stereo_to_wgs_with(chosen_transformation(converter, Direction::st2wgs,
-                                                 session.use_transdat())));
+    return kml_export_points(session.results(), session.target_system(),
+                             stereo_to_wgs_with(chosen_transformation(converter, Direction::st2wgs,
+                                                                      session.use_transdat())));
 }
 
 ExportOutcome export_kml_points(const std::vector<KmlExportPoint> &points, const QString &path,

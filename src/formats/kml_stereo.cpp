@@ -132,19 +132,18 @@ std::shared_ptr<KmlInStereo> kml_in_stereo(const KmlFeatures &features,
     if (wrapped && positions.count() >= SHARED_CONVERSION_MIN) {
         std::mutex mutex;
         ParallelConverter pool;
-        pool.for_ranges(
-            wrapped->transformation.engine(), positions.count(),
-            [&](const Converter &c, std::size_t begin, std::size_t end) {
-                const Transformation here = wrapped->transformation.on(c);
-                const ConvertOne convert = [&here](double lon, double lat, ProjPoint &en,
-                                                   QString *why) {
-                    return TransformationToStereo::convert(here, lon, lat, en, why);
-                };
-                RangeOutcome outcome;
-                convert_range(positions, convert, begin, end, *out, outcome);
-                const std::lock_guard lock(mutex);
-                outcomes.push_back(std::move(outcome));
-            });
+        pool.for_ranges(wrapped->transformation.engine(), positions.count(),
+                        [&](const Converter &c, std::size_t begin, std::size_t end) {
+                            const Transformation here = wrapped->transformation.on(c);
+                            const ConvertOne convert = [&here](double lon, double lat,
+                                                               ProjPoint &en, QString *why) {
+                                return TransformationToStereo::convert(here, lon, lat, en, why);
+                            };
+                            RangeOutcome outcome;
+                            convert_range(positions, convert, begin, end, *out, outcome);
+                            const std::lock_guard lock(mutex);
+                            outcomes.push_back(std::move(outcome));
+                        });
     } else {
         outcomes.emplace_back();
         convert_range(positions, to_stereo, 0, positions.count(), *out, outcomes.back());

@@ -40,9 +40,9 @@ std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
     std::vector<KmlExportPoint> points;
     points.reserve(results.size());
     for (const ResultRecord &r : results) {
-        const std::optional<Point> wgs =
-            system.geographic ? std::optional<Point>(r.point)
-                              : (to_wgs ? to_wgs(r.point) : std::nullopt);
+        const std::optional<Point> wgs = system.geographic
+                                             ? std::optional<Point>(r.point)
+                                             : (to_wgs ? to_wgs(r.point) : std::nullopt);
         if (wgs)
             points.push_back({r.name, wgs->north, wgs->east, written_height(*wgs), r.desc});
     }

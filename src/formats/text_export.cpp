@@ -60,7 +60,8 @@ void append_csv_field(QByteArray &out, QStringView text)
 char *write_numbers(char *line, char separator, double c1, double c2, double z, int decimals)
 {
     char *p = line;
-    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
+    for (const auto &[value, places] :
+         {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
         *p++ = separator;
         p = write_fixed(p, value, places);
         if (!p)
@@ -77,7 +78,8 @@ void append_numbers(QByteArray &out, char separator, double c1, double c2, doubl
         out.append(line, end - line);
         return;
     }
-    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
+    for (const auto &[value, places] :
+         {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
         out.append(separator);
         append_fixed(out, value, places);
     }

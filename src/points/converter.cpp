@@ -41,15 +41,14 @@ std::optional<Point> read_point(const RowTexts &row, const CoordinateSystem &sys
     const std::optional<double> b = read_number(row.b);
     if (!a || !b)
         return std::nullopt;
-    return point_from_shown(system, *a, *b,
-                            row.z.isEmpty() ? std::nullopt : read_number(row.z));
+    return point_from_shown(system, *a, *b, row.z.isEmpty() ? std::nullopt : read_number(row.z));
 }
 
 RowOutcome convert_point(const Transformation &transformation, const Point &point)
 {
     RowOutcome out;
     out.kind = transformation.convert(point, out.record.point, &out.error) ? RowOutcome::Converted
-                                                                          : RowOutcome::Failed;
+                                                                           : RowOutcome::Failed;
     return out;
 }
 

@@ -39,9 +39,9 @@ bool create_transforms(Converter &converter, QString *error);
 
 // What setting up the engine met.
 struct EngineSetup {
-    bool ready = false;  // PROJ's operations were made
-    QString proj_error;  // why not
-    QStringList notes;   // problems met looking for the grid, one line each
+    bool ready = false; // PROJ's operations were made
+    QString proj_error; // why not
+    QStringList notes;  // problems met looking for the grid, one line each
 };
 
 // Sets up the engine of the window and of the command line: PROJ's

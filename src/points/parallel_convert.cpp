@@ -100,11 +100,12 @@ std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Transformati
                                      const std::function<RowTexts(std::size_t)> &texts_of)
 {
     std::vector<RowOutcome> outcomes(count);
-    pool.for_ranges(transformation.engine(), count, [&](const Converter &c, std::size_t begin, std::size_t end) {
-        const Transformation here = transformation.on(c);
-        for (std::size_t i = begin; i < end; ++i)
-            outcomes[i] = convert_row(here, texts_of(i));
-    });
+    pool.for_ranges(transformation.engine(), count,
+                    [&](const Converter &c, std::size_t begin, std::size_t end) {
+                        const Transformation here = transformation.on(c);
+                        for (std::size_t i = begin; i < end; ++i)
+                            outcomes[i] = convert_row(here, texts_of(i));
+                    });
     return outcomes;
 }
 

@@ -47,8 +47,7 @@ using PointWriter =
 // into `results`. `progress`, when given, is called on the calling thread
 // from time to time with the bytes done and the total.
 TextConversion convert_text(QByteArrayView bytes, const Transformation &transformation,
-                            ParallelConverter &pool,
-                            const PointWriter &write = {},
+                            ParallelConverter &pool, const PointWriter &write = {},
                             const std::function<void(qsizetype, qsizetype)> &progress = {});
 
 } // namespace velamira

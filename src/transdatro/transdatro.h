@@ -35,8 +35,8 @@ public:
     static std::unique_ptr<TransDatRO> for_grid_file(const QString &path);
 
     QString folder;
-    std::optional<QString> grid_name;          // file name of the grid found, case kept
-    QString grid_path;                         // the grid found, whole path
+    std::optional<QString> grid_name; // file name of the grid found, case kept
+    QString grid_path;                // the grid found, whole path
     // The official transformation on the grid, once load_grid() read it.
     std::shared_ptr<const OfficialTransform> official;
 

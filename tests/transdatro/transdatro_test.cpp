@@ -210,8 +210,7 @@ TEST(TransDatRO, TheProgramUsesAValidTransDatROGridElseTheShippedOne)
             QFile::copy(test_grid::shipped_grid_path(),
                         resources.at(QString::fromLatin1(SHIPPED_GRID_NAME)));
         QStringList notes;
-        const auto provider =
-            official_provider({beside_exe.path(), resources.path()}, &notes);
+        const auto provider = official_provider({beside_exe.path(), resources.path()}, &notes);
         if (!c.used) {
             EXPECT_EQ(provider, nullptr) << c.what;
         } else {
