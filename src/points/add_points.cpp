@@ -8,22 +8,6 @@ namespace velamira {
 
 namespace {
 
-// The number a name is, when it is written as the naming step writes
-// numbers (digits, no leading zero); 0 otherwise.
-std::size_t name_number(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 18 || trimmed[0] == u'0')
-        return 0;
-    std::size_t n = 0;
-    for (const QChar c : trimmed) {
-        if (c < u'0' || c > u'9')
-            return 0;
-        n = n * 10 + std::size_t(c.unicode() - u'0');
-    }
-    return n;
-}
-
 void fill(PointRow &row, const IncomingPoint &p, const CoordinateSystem &system, bool keep_name)
 {
     if (!keep_name || row.var_name.get().trimmed().isEmpty())
@@ -60,26 +44,47 @@ std::optional<Point> as_stored(const Point &point, const CoordinateSystem &syste
     return out;
 }
 
+std::size_t name_number(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 18 || trimmed[0] == u'0')
+        return 0;
+    std::size_t n = 0;
+    for (const QChar c : trimmed) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        n = n * 10 + std::size_t(c.unicode() - u'0');
+    }
+    return n;
+}
+
+void PointNumbering::take(const QString &name)
+{
+    const std::size_t n = name_number(name);
+    if (n > 0 && n < taken_.size())
+        taken_[n] = true;
+}
+
+std::size_t PointNumbering::number_for(std::size_t position)
+{
+    std::size_t n = position + 1;
+    while (taken_[n])
+        ++n;
+    taken_[n] = true;
+    return n;
+}
+
 void name_unnamed_rows(Session &session)
 {
     const Session::Rows &rows = session.rows();
-    // A name given here is at most the rows' count past its row's number,
-    // so larger numbers can never be in the way.
-    std::vector<bool> taken(2 * rows.size() + 2, false);
-    for (const auto &row : rows) {
-        const std::size_t n = name_number(row->var_name.get());
-        if (n > 0 && n < taken.size())
-            taken[n] = true;
-    }
+    PointNumbering numbering(rows.size());
+    for (const auto &row : rows)
+        numbering.take(row->var_name.get());
     for (const auto &row : rows) {
         if (!row->var_name.get().trimmed().isEmpty() ||
             (row->var_a.get().trimmed().isEmpty() && row->var_b.get().trimmed().isEmpty()))
             continue;
-        std::size_t n = std::size_t(row->index) + 1;
-        while (taken[n])
-            ++n;
-        taken[n] = true;
-        row->var_name.set(QString::number(n));
+        row->var_name.set(QString::number(numbering.number_for(std::size_t(row->index))));
     }
 }
 

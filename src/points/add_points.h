@@ -66,4 +66,27 @@ std::optional<Point> as_stored(const Point &point, const CoordinateSystem &syste
 // The naming step alone.
 void name_unnamed_rows(Session &session);
 
+// The naming rule, for a list of `count` points of which some have names:
+// a point without one is numbered by its position + 1, or, when that number
+// is taken, by the next number that is not. A number is taken by a name
+// that is that number written as the rule writes it (see name_number), or
+// by an earlier point the rule numbered.
+class PointNumbering {
+public:
+    explicit PointNumbering(std::size_t count) : taken_(2 * count + 2, false) {}
+    // Marks the number `name` is, if any, as taken.
+    void take(const QString &name);
+    // The number of the unnamed point at `position`, taken from now on.
+    // Positions must be asked for in increasing order.
+    std::size_t number_for(std::size_t position);
+
+private:
+    // Only numbers up to twice the points can ever be given.
+    std::vector<bool> taken_;
+};
+
+// The number `name` (trimmed) is when it is written as the naming rule
+// writes numbers (decimal digits, no sign, no leading zero); 0 otherwise.
+std::size_t name_number(const QString &name);
+
 } // namespace velamira
