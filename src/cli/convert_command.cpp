@@ -558,7 +558,7 @@ int run_convert(const QStringList &args)
         report << QStringLiteral("Nu am găsit coordonate în text.");
     bool written = false;
     if (conversion.converted > 0) {
-        if (output_kind(options) == ExportKind::Dxf && !session.is_wgs_mode())
+        if (output_kind(options) == ExportKind::Dxf && session.target_system().geographic)
             report_error(QStringLiteral("convert: the DXF drawing holds degrees (WGS84), "
                                         "which CAD seldom needs"));
         progress.show("scriere...");

@@ -2,6 +2,7 @@
 
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
+#include "points/add_points.h"
 #include "points/number_text.h"
 #include "points/parallel_convert.h"
 
@@ -50,11 +51,13 @@ using ConvertOne = std::function<bool(double lon, double lat, ProjPoint &out, QS
 bool convert_position(const ConvertOne &convert, const QString &name, const KmlPosition &p,
                       ProjPoint &out, QString *error)
 {
+    static const CoordinateSystem &wgs84 = coordinate_system(SystemId::wgs84);
     QString why;
     if (!convert(p.lon, p.lat, out, &why))
         return fail(error, QStringLiteral("Coordonatele %1, %2 din „%3” nu pot fi convertite în "
                                           "Stereo70: %4")
-                               .arg(fixed(p.lon, 8), fixed(p.lat, 8), name, why));
+                               .arg(coordinate_text(p.lon, wgs84), coordinate_text(p.lat, wgs84),
+                                    name, why));
     return true;
 }
 

@@ -68,6 +68,7 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
         "<Style id=\"topo\"><IconStyle><color>ff8f9e2f</color><scale>0.9</scale><Icon><href>");
     append_escaped(out, icon_host + QStringLiteral("/mapfiles/kml/shapes/placemark_circle.png"));
     out.append("</href></Icon></IconStyle><LabelStyle><scale>0.8</scale></LabelStyle></Style>\n");
+    const CoordinateSystem &wgs84 = coordinate_system(SystemId::wgs84);
     for (const KmlExportPoint &p : points) {
         out.append("<Placemark>\n<name>");
         append_escaped(out, p.name);
@@ -78,11 +79,11 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
             out.append("</description>\n");
         }
         out.append("<Point><coordinates>");
-        append_fixed(out, p.lon, 8);
+        append_fixed(out, p.lon, wgs84.decimals);
         out.append(',');
-        append_fixed(out, p.lat, 8);
+        append_fixed(out, p.lat, wgs84.decimals);
         out.append(',');
-        append_fixed(out, p.z, 3);
+        append_fixed(out, p.z, HEIGHT_DECIMALS);
         out.append("</coordinates></Point>\n</Placemark>\n");
     }
     out.append("</Document></kml>");

@@ -76,8 +76,11 @@ void ConversionController::build_direction(QVBoxLayout *layout,
         h->addSpacing(6);
         return r;
     };
-    mkradio(QStringLiteral("WGS84  →  Stereo70"), Direction::wgs2st);
-    mkradio(QStringLiteral("Stereo70  →  WGS84"), Direction::st2wgs);
+    for (const Direction d : {Direction::wgs2st, Direction::st2wgs})
+        mkradio(
+            QStringLiteral("%1  →  %2")
+                .arg(QLatin1String(source_system(d).name), QLatin1String(target_system(d).name)),
+            d);
 
     const bool usable = context_.converter.provider_ok();
     if (!usable && session.use_transdat())
