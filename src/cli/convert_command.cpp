@@ -136,7 +136,7 @@ bool is_kml_input(const QString &input)
 QString grid_in_use_line()
 {
     const std::unique_ptr<TransDatRO> provider =
-        official_provider({_resource_dir(), _bundle_dir()}, nullptr, nullptr);
+        official_provider({_resource_dir(), _bundle_dir()}, nullptr);
     if (!provider)
         return QStringLiteral("\nOfficial grid: none found; only --standard can convert.\n");
     return QStringLiteral("\nOfficial grid: %1\n")
@@ -350,8 +350,8 @@ bool write_text(const Conversion &conversion, const Session &session, TextForm f
                 QIODevice *device, QString *error)
 {
     if (!conversion.streamed)
-        return write_results_text(session.results(), session.is_wgs_mode(), form, device, error);
-    if (!write_all(device, text_header(form, session.is_wgs_mode()), error))
+        return write_results_text(session.results(), session.target_system(), form, device, error);
+    if (!write_all(device, text_header(form, session.target_system()), error))
         return false;
     for (const QByteArray &chunk : conversion.text) {
         if (!write_all(device, chunk, error))
@@ -399,21 +399,22 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
                                              const Converter &converter, Session &session,
                                              ParallelConverter &pool, Progress &progress)
 {
-    const Direction direction = session.direction();
-    const bool wgs_mode = session.is_wgs_mode();
+    const Transformation transformation =
+        chosen_transformation(converter, session.direction(), session.use_transdat());
     Conversion out;
     PointWriter writer;
     if (output_kind(options) == ExportKind::Text) {
         const TextForm form =
             options.output.isEmpty() ? TextForm::Txt : text_form_for_path(options.output);
-        writer = [form, wgs_mode](QByteArray &out, QStringView name, double c1, double c2, double z,
-                                  QStringView desc) {
-            append_result_text(out, form, wgs_mode, name, c1, c2, z, desc);
+        const CoordinateSystem &system = transformation.to();
+        writer = [form, &system](QByteArray &out, QStringView name, const Point &point,
+                                 QStringView desc) {
+            append_result_text(out, form, system, name, point, desc);
         };
         out.streamed = true;
     }
     TextConversion done =
-        convert_text(bytes, direction, session.use_transdat(), converter, pool, writer,
+        convert_text(bytes, transformation, pool, writer,
                      [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
     if (done.has_nul) {
         progress.clear();
@@ -441,11 +442,8 @@ Conversion convert_kml_points(const KmlFeatures &features, const Converter &conv
     for (const auto &row : session.rows()) {
         if (row->result_ok())
             continue;
-        // The row's line without its mark.
-        const QString line = row->result_line();
-        out.failures << QStringLiteral("punctul %1: %2")
-                            .arg(row->index + 1)
-                            .arg(line.mid(line.indexOf(u' ') + 1));
+        out.failures
+            << QStringLiteral("punctul %1: %2").arg(row->index + 1).arg(row->failure_reason());
     }
     return out;
 }
@@ -506,18 +504,15 @@ int run_convert(const QStringList &args)
     if (!kml && options.input != u"-")
         text_file.emplace(options.input);
     const bool official = !options.standard;
-    std::future<OfficialSearch> search;
-    if (official)
-        search = start_official_search({_resource_dir(), _bundle_dir()});
     Converter converter;
+    const EngineSetup setup = set_up_engine(converter, {_resource_dir(), _bundle_dir()}, official);
+    if (!setup.ready)
+        return input_error(
+            QStringLiteral("PROJ cannot create the transformations: %1").arg(setup.proj_error));
     QString error;
-    if (!create_transforms(converter, &error))
-        return input_error(QStringLiteral("PROJ cannot create the transformations: %1").arg(error));
     if (official) {
-        OfficialSearch found = search.get();
-        for (const QString &note : found.notes)
+        for (const QString &note : setup.notes)
             report_error(note);
-        converter.transdat = std::move(found.provider);
         if (!converter.provider_ok())
             return input_error(QStringLiteral("no official grid can be used (neither a TransDatRO "
                                               "grid nor %1 beside the program); --standard "
@@ -563,7 +558,7 @@ int run_convert(const QStringList &args)
         report << QStringLiteral("Nu am găsit coordonate în text.");
     bool written = false;
     if (conversion.converted > 0) {
-        if (output_kind(options) == ExportKind::Dxf && !session.is_wgs_mode())
+        if (output_kind(options) == ExportKind::Dxf && session.target_system().geographic)
             report_error(QStringLiteral("convert: the DXF drawing holds degrees (WGS84), "
                                         "which CAD seldom needs"));
         progress.show("scriere...");

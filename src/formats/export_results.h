@@ -22,11 +22,10 @@ enum class ExportKind { Text, Dxf, Kml };
 // ".dxf", Kml for ".kml" and ".kmz", Text for every other path.
 ExportKind export_kind_for_path(const QString &path);
 
-// Stereo70 back to WGS84 with the session's conversion: the official
-// transformation while TransDatRO is chosen and a grid is usable, PROJ's
-// otherwise. Nothing for a point that cannot be converted, and for every
-// point when the PROJ transformations are missing.
-StereoToWgs stereo_to_wgs_with(const Converter &converter, bool use_transdat);
+// Stereo70 back to WGS84 with `to_wgs`, a transformation from Stereo70.
+// Nothing for a point that cannot be converted, and for every point when
+// the PROJ transformations are missing.
+StereoToWgs stereo_to_wgs_with(const Transformation &to_wgs);
 
 // The placemarks of the session's results: after WGS84 -> Stereo70 turned
 // back to WGS84 through stereo_to_wgs_with (a result that cannot be is left

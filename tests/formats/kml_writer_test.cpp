@@ -91,16 +91,17 @@ TEST(KmlBuild, LineCountsAndEscaping)
 
 TEST(KmlBuild, ExportedPointsFollowTheDirection)
 {
-    const ResultList results = {{"S", 651967.563, 563892.256, 1.5, "d"}, {"X", 1e30, 1e30, 0, ""}};
+    const ResultList results = {{"S", {651967.563, 563892.256, 1.5}, "d"},
+                                {"X", {1e30, 1e30, 0}, ""}};
     int calls = 0;
-    const StereoToWgs to_wgs = [&](double east, double north) -> std::optional<ProjPoint> {
+    const StereoToWgs to_wgs = [&](const Point &p) -> std::optional<Point> {
         ++calls;
-        if (east > 1e20)
+        if (p.east > 1e20)
             return std::nullopt;
-        return ProjPoint{east / 1e5, north / 1e5}; // (lon, lat)
+        return Point{p.east / 1e5, p.north / 1e5, p.height}; // (lon, lat)
     };
     // WGS84 -> Stereo70 results go back through the conversion; failures are left out.
-    const auto back = kml_export_points(results, true, to_wgs);
+    const auto back = kml_export_points(results, coordinate_system(SystemId::stereo70), to_wgs);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].name, "S");
     EXPECT_DOUBLE_EQ(back[0].lon, 6.51967563);
@@ -109,12 +110,15 @@ TEST(KmlBuild, ExportedPointsFollowTheDirection)
     EXPECT_EQ(back[0].desc, "d");
     EXPECT_EQ(calls, 2);
     // Stereo70 -> WGS84 results are latitude, longitude already.
-    const auto same = kml_export_points({{"W", 46.567, 26.9147, 142.3, ""}}, false, to_wgs);
+    const auto same = kml_export_points({{"W", {26.9147, 46.567, 142.3}, ""}},
+                                        coordinate_system(SystemId::wgs84), to_wgs);
     ASSERT_EQ(same.size(), 1u);
     EXPECT_EQ(same[0].lat, 46.567);
     EXPECT_EQ(same[0].lon, 26.9147);
     EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(kml_export_points({{"X", 1e30, 1e30, 0, ""}}, true, to_wgs).empty());
+    EXPECT_TRUE(kml_export_points({{"X", {1e30, 1e30, 0}, ""}},
+                                  coordinate_system(SystemId::stereo70), to_wgs)
+                    .empty());
 }
 
 class KmlWrite : public ::testing::Test {

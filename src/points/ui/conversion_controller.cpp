@@ -22,9 +22,14 @@ ConversionController::ConversionController(WindowContext &context) : context_(co
             [this] { on_transdat_toggle(); });
 }
 
+Transformation ConversionController::transformation(Direction direction) const
+{
+    return chosen_transformation(context_.converter, direction, context_.session.use_transdat());
+}
+
 bool ConversionController::_transdat_active() const
 {
-    return context_.converter.transdat_active(context_.session.use_transdat());
+    return transformation(context_.session.direction()).official();
 }
 
 std::optional<QString> ConversionController::grid_name() const
@@ -71,8 +76,11 @@ void ConversionController::build_direction(QVBoxLayout *layout,
         h->addSpacing(6);
         return r;
     };
-    mkradio(QStringLiteral("WGS84  →  Stereo70"), Direction::wgs2st);
-    mkradio(QStringLiteral("Stereo70  →  WGS84"), Direction::st2wgs);
+    for (const Direction d : {Direction::wgs2st, Direction::st2wgs})
+        mkradio(
+            QStringLiteral("%1  →  %2")
+                .arg(QLatin1String(source_system(d).name), QLatin1String(target_system(d).name)),
+            d);
 
     const bool usable = context_.converter.provider_ok();
     if (!usable && session.use_transdat())
@@ -102,9 +110,10 @@ void ConversionController::build_direction(QVBoxLayout *layout,
 void ConversionController::on_direction_change()
 {
     context_.session.clear_row_results();
-    context_.status(QStringLiteral("Direcție: ") + (is_wgs_mode()
-                                                        ? QStringLiteral("WGS84 → Stereo70")
-                                                        : QStringLiteral("Stereo70 → WGS84")));
+    const Session &session = context_.session;
+    context_.status(QStringLiteral("Direcție: %1 → %2")
+                        .arg(QLatin1String(session.source_system().name),
+                             QLatin1String(session.target_system().name)));
 }
 
 void ConversionController::on_transdat_toggle()
@@ -122,21 +131,18 @@ void ConversionController::on_transdat_toggle()
 
 std::optional<ProjPoint> ConversionController::_wgs_to_stereo(double lon, double lat) const
 {
-    ProjPoint out;
-    if (!context_.converter.fwd || !context_.converter.wgs_to_stereo(
-                                       {lon, lat}, out, context_.session.use_transdat(), nullptr))
+    Point out;
+    if (!transformation(Direction::wgs2st).convert({lon, lat, {}}, out, nullptr))
         return std::nullopt;
-    return out;
+    return ProjPoint{out.east, out.north};
 }
 
 std::optional<ProjPoint> ConversionController::_stereo_to_wgs(double east, double north) const
 {
-    ProjPoint out;
-    if (!context_.converter.rev ||
-        !context_.converter.stereo_to_wgs({east, north}, out, context_.session.use_transdat(),
-                                          nullptr))
+    Point out;
+    if (!transformation(Direction::st2wgs).convert({east, north, {}}, out, nullptr))
         return std::nullopt;
-    return out;
+    return ProjPoint{out.east, out.north};
 }
 
 bool ConversionController::convert_all(bool silent)

@@ -39,6 +39,8 @@ public:
 private:
     void on_direction_change();
     void on_transdat_toggle();
+    // The conversion `direction` with the user's TransDatRO choice.
+    Transformation transformation(Direction direction) const;
 
     WindowContext &context_;
 };

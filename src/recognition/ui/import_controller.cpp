@@ -2,6 +2,7 @@
 
 #include "base/theme.h"
 #include "base/ui/style.h"
+#include "points/add_points.h"
 #include "points/number_text.h"
 #include "points/ui/point_table.h"
 #include "recognition/import_into_session.h"
@@ -36,6 +37,16 @@ QString latlon_status(const QString &lead, const LatLon &p)
     return lead + fixed(p.lat, 6) + QStringLiteral(", ") + fixed(p.lon, 6);
 }
 
+// A location from a map: a WGS84 point, written into A and B as latitude and
+// longitude whatever the direction.
+IncomingPoints pasted(const LatLon &p)
+{
+    IncomingPoints out;
+    out.system = SystemId::wgs84;
+    out.points.push_back({{}, {p.lon, p.lat, std::nullopt}, {}});
+    return out;
+}
+
 } // namespace
 
 ImportController::ImportController(WindowContext &context, std::function<PointTable *()> table)
@@ -57,10 +68,7 @@ void ImportController::paste_into(PointRow &row)
                              QStringLiteral("Nu am găsit coordonate în clipboard."));
         return;
     }
-    row.var_a.set(fixed(point->lat, 8));
-    row.var_b.set(fixed(point->lon, 8));
-    if (row.var_name.get().trimmed().isEmpty())
-        row.var_name.set(QString::number(row.index + 1));
+    add_points(ctx_.session, pasted(*point), Placement::into_row, row.index);
     ctx_.status(latlon_status(QStringLiteral("Lipit din Google Maps: "), *point));
 }
 
@@ -75,11 +83,8 @@ void ImportController::paste_new()
                            "coordonatele afișate (se copiază), apoi revino aici."));
         return;
     }
-    PointRow *row = ctx_.session.add_row();
+    add_points(ctx_.session, pasted(*point), Placement::append);
     scroll_table_later(50, &PointTable::scroll_to_bottom);
-    row->var_a.set(fixed(point->lat, 8));
-    row->var_b.set(fixed(point->lon, 8));
-    row->var_name.set(QString::number(row->index + 1));
     ctx_.status(latlon_status(QStringLiteral("Punct nou din Google Maps: "), *point));
 }
 

@@ -97,8 +97,8 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     ASSERT_EQ(check.summary["placemarks"].toArray().size(), 1);
     const ResultRecord &r = app->session().results().at(0);
     EXPECT_TRUE(read_file(kml).contains(QStringLiteral("<coordinates>%1,%2,142.300</coordinates>")
-                                            .arg(r.c2, 0, 'f', 8)
-                                            .arg(r.c1, 0, 'f', 8)
+                                            .arg(r.point.east, 0, 'f', 8)
+                                            .arg(r.point.north, 0, 'f', 8)
                                             .toUtf8()));
     EXPECT_EQ(app->session().last_saved(), kml);
 }
@@ -145,9 +145,9 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
         dialogs->shown[1].text,
         "Am găsit:\n  • 3 puncte\n  • 0 polilinii\n  • 0 poligoane\n\nApasă DA pentru a "
         "exporta TOT direct în DXF (Stereo70),\nsau NU pentru a încărca doar punctele în tabel.");
-    // Two blank rows: one stays, then the points named by their position.
-    EXPECT_EQ(table(), QStringList({"||||", "1|46.20000000|26.10000000||",
-                                    "2|46.30000000|26.20000000||", "3|46.40000000|26.30000000||"}));
+    // Two blank rows: one stays, then the points named by their row's position.
+    EXPECT_EQ(table(), QStringList({"||||", "2|46.20000000|26.10000000||",
+                                    "3|46.30000000|26.20000000||", "4|46.40000000|26.30000000||"}));
     EXPECT_TRUE(app->is_wgs_mode());
     EXPECT_EQ(status(), "Încărcate 3 puncte din KML.");
     EXPECT_TRUE(app->session().results().empty());
@@ -159,7 +159,7 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
     app->kml().import_kml();
     const QStringList rows = table();
     ASSERT_EQ(rows.size(), 4); // the blank row goes now that others remain
-    EXPECT_EQ(rows[0], "1|46.20000000|26.10000000||");
+    EXPECT_EQ(rows[0], "2|46.20000000|26.10000000||");
     EXPECT_EQ(rows[3], "Borna 7|46.55758170|26.98079080|142.300|");
     EXPECT_EQ(status(), "Încărcate 1 puncte din KML.");
 }

@@ -37,10 +37,10 @@ TEST_F(ConvertAll, ReferencePointBothWays)
         ASSERT_TRUE(app->convert_all());
         ASSERT_EQ(app->session().results().size(), 1u);
         const ResultRecord &r = app->session().results()[0];
-        EXPECT_NEAR(r.c1, 651967.563, 0.01);
-        EXPECT_NEAR(r.c2, 563892.256, 0.01);
+        EXPECT_NEAR(r.point.east, 651967.563, 0.01);
+        EXPECT_NEAR(r.point.north, 563892.256, 0.01);
         EXPECT_EQ(r.name, "1");
-        EXPECT_EQ(r.z, 0.0);
+        EXPECT_FALSE(r.point.height); // unknown, shown as 0.000
         EXPECT_EQ(r.desc, "");
         // cs2cs gives E 651967.5638, N 563892.2603.
         EXPECT_EQ(row(0)->result_line(),
@@ -53,8 +53,8 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     fill(0, "", "651967.563", "563892.256");
     ASSERT_TRUE(app->convert_all());
     const ResultRecord &r = app->session().results()[0];
-    EXPECT_NEAR(r.c1, 46.5575817, 0.0000002);
-    EXPECT_NEAR(r.c2, 26.9807908, 0.0000002);
+    EXPECT_NEAR(r.point.north, 46.5575817, 0.0000002);
+    EXPECT_NEAR(r.point.east, 26.9807908, 0.0000002);
     // cs2cs gives lat 46.5575816617, lon 26.9807907975.
     EXPECT_EQ(row(0)->result_line(), "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=0.000");
 }
@@ -84,7 +84,7 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
 {
     app->add_row(false);
     fill(0, "A", "46.5575817", "26.9807908");
-    fill(1, "B", "95", "26.9"); // a latitude beyond the pole: PROJ refuses it
+    fill(1, "B", "95", "26.9"); // a latitude beyond the pole: refused before PROJ
     fill(2, "C", "46.567", "26.9147", "3");
     ASSERT_TRUE(app->convert_all());
     ASSERT_EQ(app->session().results().size(), 2u);
@@ -93,12 +93,12 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
     EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
-    EXPECT_EQ(row(1)->result_line(), "✕ Invalid coordinate");
+    EXPECT_EQ(row(1)->result_line(), "✕ latitudine în afara intervalului ±90°");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
     RowWidget *bad = app->point_table().table->widget_for(row(1));
     ASSERT_NE(bad, nullptr);
-    EXPECT_EQ(bad->lbl_result->text(), "✕ Invalid coordinate");
+    EXPECT_EQ(bad->lbl_result->text(), "✕ latitudine în afara intervalului ±90°");
     EXPECT_EQ(bad->lbl_result->palette().color(QPalette::WindowText),
               QColor(app->palette().DANGER));
     EXPECT_FALSE(bad->btn_copy->isEnabled());
@@ -146,7 +146,7 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     EXPECT_FALSE(app->session().use_transdat());
     fill(0, "", "46.5575817", "26.9807908");
     ASSERT_TRUE(app->convert_all());
-    const double east = app->session().results()[0].c1;
+    const double east = app->session().results()[0].point.east;
 
     app->session().set_use_transdat(true); // as the Options menu or a profile would
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
@@ -154,7 +154,7 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_FALSE(app->_transdat_active());
     ASSERT_TRUE(app->convert_all());
-    EXPECT_EQ(app->session().results()[0].c1, east);
+    EXPECT_EQ(app->session().results()[0].point.east, east);
 
     app->session().set_use_transdat(false);
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");

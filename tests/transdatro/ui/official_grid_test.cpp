@@ -55,7 +55,8 @@ protected:
         fill(0, {}, "46.5575817", "26.9807908");
         EXPECT_TRUE(app->convert_all());
         EXPECT_EQ(app->session().results().size(), 1u);
-        return {app->session().results().at(0).c1, app->session().results().at(0).c2};
+        const Point &p = app->session().results().at(0).point;
+        return {p.east, p.north};
     }
 
     QString folder_, shipped_;
