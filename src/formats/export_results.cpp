@@ -5,16 +5,6 @@
 
 namespace velamira {
 
-ExportKind export_kind_for_path(const QString &path)
-{
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".dxf")))
-        return ExportKind::Dxf;
-    if (lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz")))
-        return ExportKind::Kml;
-    return ExportKind::Text;
-}
-
 StereoToWgs stereo_to_wgs_with(const Converter &converter, bool use_transdat)
 {
     return [&converter, use_transdat](double east, double north) -> std::optional<ProjPoint> {
@@ -30,6 +20,17 @@ std::vector<KmlExportPoint> session_kml_points(const Session &session, const Con
 {
     return kml_export_points(session.results(), session.is_wgs_mode(),
                              stereo_to_wgs_with(converter, session.use_transdat()));
+}
+
+bool has_placeable_point(const Session &session, const Converter &converter)
+{
+    const bool wgs_mode = session.is_wgs_mode();
+    const StereoToWgs to_wgs = stereo_to_wgs_with(converter, session.use_transdat());
+    for (const ResultRecord &r : session.results()) {
+        if (!kml_export_points({r}, wgs_mode, to_wgs).empty())
+            return true;
+    }
+    return false;
 }
 
 ExportOutcome export_kml_points(const std::vector<KmlExportPoint> &points, const QString &path,
@@ -58,6 +59,9 @@ ExportOutcome export_results(const Session &session, ExportKind kind, const QStr
     case ExportKind::Dxf: written = write_points_dxf(results, path, &out.error); break;
     case ExportKind::Kml:
         return export_kml_points(session_kml_points(session, converter), path, icon_host);
+    case ExportKind::KmlDrawing: // drawn from a KML project, not from results
+        out.error = QStringLiteral("Rezultatele nu se exportă ca proiect KML.");
+        break;
     }
     if (written)
         out = {ExportOutcome::Written, results.size(), {}};

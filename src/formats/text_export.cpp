@@ -1,6 +1,7 @@
 #include "formats/text_export.h"
 
 #include "formats/device_write.h"
+#include "formats/output_forms.h"
 #include "points/number_text.h"
 
 #include <charconv>
@@ -113,11 +114,6 @@ void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringVi
     out.append('\n');
 }
 
-TextForm text_form_for_path(const QString &path)
-{
-    return path.toLower().endsWith(QLatin1String(".csv")) ? TextForm::Csv : TextForm::Txt;
-}
-
 bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
                         QString *error)
 {
@@ -138,7 +134,7 @@ bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form,
 bool write_results_text(const ResultList &results, bool wgs_mode, const QString &path,
                         QString *error)
 {
-    const TextForm form = text_form_for_path(path);
+    const TextForm form = text_form(output_form_for_path(ExportKind::Text, path));
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) {

@@ -12,9 +12,6 @@ namespace velamira {
 
 enum class TextForm { Txt, Csv };
 
-// CSV when the path, in lower case, ends in ".csv"; otherwise TXT.
-TextForm text_form_for_path(const QString &path);
-
 // The first line of a file in `form`: CSV's header row, nothing for TXT.
 const char *text_header(TextForm form, bool wgs_mode);
 
@@ -31,7 +28,8 @@ void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringVi
 bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
                         QString *error);
 
-// Creates or overwrites the file at `path`, in the form its name asks for.
+// Creates or overwrites the file at `path`, in the form its name asks for
+// (output_forms.h).
 bool write_results_text(const ResultList &results, bool wgs_mode, const QString &path,
                         QString *error);
 

@@ -69,7 +69,7 @@ TEST_F(WindowAndCommand, WriteTheSameFiles)
             fill(0, "", s.first_a, s.first_b);
             app->imports().set_box_text(QString::fromUtf8(s.rest));
             app->imports().import_bulk();
-            ASSERT_TRUE(app->convert_all());
+            ASSERT_TRUE(app->conversion().convert_all());
 
             const QString input = dir.filePath(QStringLiteral("intrare.txt"));
             {
