@@ -36,7 +36,8 @@ namespace velamira::cli {
 
 namespace {
 
-const char CONVERT_HELP[] =
+// The help, around the paragraph on the output's forms (convert_help()).
+const char CONVERT_HELP_START[] =
     "usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]\n"
     "\n"
     "Converts the points of INPUT (or standard input) as the window does: the\n"
@@ -46,13 +47,9 @@ const char CONVERT_HELP[] =
     "  --to stereo70    INPUT holds WGS84 points (latitude, longitude)\n"
     "  --to wgs84       INPUT holds Stereo70 points (easting X, northing Y)\n"
     "  --standard       convert with PROJ's standard EPSG transformation instead\n"
-    "                   of the official one\n"
-    "  -o OUT           the file to write; its ending, in any letter case, picks\n"
-    "                   the form: .csv CSV, .dxf DXF drawing (PUNCT references),\n"
-    "                   .kml KML, .kmz KMZ, anything else TXT. Without -o (or\n"
-    "                   with -o -), TXT goes to standard output. OUT is replaced\n"
-    "                   in one step once it is complete; a failed run leaves it\n"
-    "                   as it was.\n"
+    "                   of the official one\n";
+
+const char CONVERT_HELP_END[] =
     "\n"
     "INPUT ending in .kml or .kmz (any letter case) is read as the KML import\n"
     "reads it: its points, named by their placemarks; with a .dxf OUT the whole\n"
@@ -86,6 +83,46 @@ const char CONVERT_HELP[] =
     "cannot be written. A missing INPUT, a folder, a binary file, an input of\n"
     "more than 256 MiB, an OUT in a folder that does not exist and an OUT that\n"
     "is INPUT are refused before anything is converted or written.\n";
+
+// `text` as an option's description: the option, then the words wrapped
+// under one another, each line at most 76 characters.
+std::string option_help(const std::string &option, const QString &text)
+{
+    constexpr qsizetype width = 76;
+    const std::string indent(19, ' ');
+    std::string out = "  " + option + std::string(17 - option.size(), ' ');
+    qsizetype used = qsizetype(out.size());
+    bool first = true;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const std::string w = word.toStdString();
+        if (!first && used + 1 + qsizetype(w.size()) > width) {
+            out += "\n" + indent;
+            used = qsizetype(indent.size());
+            first = true;
+        }
+        if (!first) {
+            out += ' ';
+            ++used;
+        }
+        out += w;
+        used += qsizetype(w.size());
+        first = false;
+    }
+    return out + "\n";
+}
+
+std::string convert_help()
+{
+    const QString unnamed = export_specs().front().forms.front().cli_name;
+    return CONVERT_HELP_START +
+           option_help("-o OUT",
+                       QStringLiteral("the file to write; its ending, in any letter case, picks "
+                                      "the form: %1. Without -o (or with -o -), %2 goes to "
+                                      "standard output. OUT is replaced in one step once it is "
+                                      "complete; a failed run leaves it as it was.")
+                           .arg(output_forms_help(), unnamed)) +
+           CONVERT_HELP_END;
+}
 
 // Larger inputs are refused rather than read: the points of 256 MiB of text
 // already take several times that in memory.
@@ -123,7 +160,15 @@ std::optional<Direction> direction_from_name(const QString &name)
 // The export OUT asks for; standard output takes TXT.
 ExportKind output_kind(const Options &options)
 {
-    return options.output.isEmpty() ? ExportKind::Text : export_kind_for_path(options.output);
+    return options.output.isEmpty() ? export_specs().front().kind
+                                    : export_kind_for_path(options.output);
+}
+
+// The form OUT asks for among its export's.
+OutputForm output_form(const Options &options)
+{
+    return options.output.isEmpty() ? unnamed_output_form()
+                                    : output_form_for_path(output_kind(options), options.output);
 }
 
 bool is_kml_input(const QString &input)
@@ -159,7 +204,7 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
         if (!options_done && arg == u"--") {
             options_done = true;
         } else if (!options_done && (arg == u"--help" || arg == u"-h")) {
-            write_out(CONVERT_HELP);
+            write_out(convert_help().c_str());
             write_out(grid_in_use_line().toUtf8().constData());
             return Ok;
         } else if (!options_done && arg == u"--standard") {
@@ -374,12 +419,13 @@ ExportOutcome write_results(const Conversion &conversion, const Session &session
         QFile stdout_file;
         ok = stdout_file.open(stdout, QIODevice::WriteOnly);
         if (ok)
-            ok = write_text(conversion, session, TextForm::Txt, &stdout_file, &out.error);
+            ok = write_text(conversion, session, text_form(unnamed_output_form()), &stdout_file,
+                            &out.error);
         else
             out.error = QStringLiteral("Nu pot scrie ieșirea: %1")
                             .arg(device_error_reason(stdout_file, FileAccess::write));
     } else {
-        const TextForm form = text_form_for_path(output);
+        const TextForm form = text_form(output_form_for_path(ExportKind::Text, output));
         ok = write_to_path(
             output,
             [&](QIODevice *device, QString *inner) {
@@ -404,8 +450,7 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
     Conversion out;
     PointWriter writer;
     if (output_kind(options) == ExportKind::Text) {
-        const TextForm form =
-            options.output.isEmpty() ? TextForm::Txt : text_form_for_path(options.output);
+        const TextForm form = text_form(output_form(options));
         const CoordinateSystem &system = transformation.to();
         writer = [form, &system](QByteArray &out, QStringView name, const Point &point,
                                  QStringView desc) {

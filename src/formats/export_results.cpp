@@ -5,16 +5,6 @@
 
 namespace velamira {
 
-ExportKind export_kind_for_path(const QString &path)
-{
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".dxf")))
-        return ExportKind::Dxf;
-    if (lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz")))
-        return ExportKind::Kml;
-    return ExportKind::Text;
-}
-
 StereoToWgs stereo_to_wgs_with(const Transformation &to_wgs)
 {
     return [to_wgs](const Point &stereo) -> std::optional<Point> {
@@ -30,6 +20,18 @@ std::vector<KmlExportPoint> session_kml_points(const Session &session, const Con
     return kml_export_points(session.results(), session.target_system(),
                              stereo_to_wgs_with(chosen_transformation(converter, Direction::st2wgs,
                                                                       session.use_transdat())));
+}
+
+bool has_placeable_point(const Session &session, const Converter &converter)
+{
+    const CoordinateSystem &system = session.target_system();
+    const StereoToWgs to_wgs = stereo_to_wgs_with(
+        chosen_transformation(converter, Direction::st2wgs, session.use_transdat()));
+    for (const ResultRecord &r : session.results()) {
+        if (!kml_export_points({r}, system, to_wgs).empty())
+            return true;
+    }
+    return false;
 }
 
 ExportOutcome export_kml_points(const std::vector<KmlExportPoint> &points, const QString &path,
@@ -60,6 +62,9 @@ ExportOutcome export_results(const Session &session, ExportKind kind, const QStr
         break;
     case ExportKind::Kml:
         return export_kml_points(session_kml_points(session, converter), path, icon_host);
+    case ExportKind::KmlDrawing: // drawn from a KML project, not from results
+        out.error = QStringLiteral("Rezultatele nu se exportă ca proiect KML.");
+        break;
     }
     if (written)
         out = {ExportOutcome::Written, results.size(), {}};

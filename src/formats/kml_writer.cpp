@@ -1,6 +1,7 @@
 #include "formats/kml_writer.h"
 
 #include "formats/device_write.h"
+#include "formats/output_forms.h"
 #include "points/number_text.h"
 
 #include <charconv>
@@ -90,11 +91,6 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
     return out;
 }
 
-KmlForm kml_form_for_path(const QString &path)
-{
-    return path.toLower().endsWith(QLatin1String(".kml")) ? KmlForm::Kml : KmlForm::Kmz;
-}
-
 bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error)
 {
     zip_error_t ze;
@@ -177,7 +173,7 @@ bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QStr
 
 bool write_kml(const QByteArray &document, const QString &path, QString *error)
 {
-    const KmlForm form = kml_form_for_path(path);
+    const KmlForm form = kml_form(output_form_for_path(ExportKind::Kml, path));
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) { return write_kml(document, form, device, inner); },

@@ -43,9 +43,6 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
 
 enum class KmlForm { Kml, Kmz };
 
-// Kml when the path, in lower case, ends in ".kml"; Kmz for every other path.
-KmlForm kml_form_for_path(const QString &path);
-
 // A ZIP archive holding one deflated entry "doc.kml" with `document`.
 // False with a message in *error (may be null) when libzip fails.
 bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error);
@@ -54,7 +51,8 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error);
 // with the system's line ends (CR LF on Windows, LF elsewhere), or as KMZ with
 // LF line ends. False with a message in *error (may be null) on failure.
 bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error);
-// Creates or overwrites the file at `path` in the form its name asks for. An
+// Creates or overwrites the file at `path` in the form its name asks for
+// (output_forms.h). An
 // earlier file at the path stays whole when the write fails.
 bool write_kml(const QByteArray &document, const QString &path, QString *error);
 

@@ -1,6 +1,7 @@
 #include "formats/text_export.h"
 
 #include "formats/device_write.h"
+#include "formats/output_forms.h"
 #include "points/number_text.h"
 
 #include <charconv>
@@ -118,11 +119,6 @@ void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &
     out.append('\n');
 }
 
-TextForm text_form_for_path(const QString &path)
-{
-    return path.toLower().endsWith(QLatin1String(".csv")) ? TextForm::Csv : TextForm::Txt;
-}
-
 bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
                         QIODevice *device, QString *error)
 {
@@ -143,7 +139,7 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
                         const QString &path, QString *error)
 {
-    const TextForm form = text_form_for_path(path);
+    const TextForm form = text_form(output_form_for_path(ExportKind::Text, path));
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) {

@@ -12,9 +12,6 @@ namespace velamira {
 
 enum class TextForm { Txt, Csv };
 
-// CSV when the path, in lower case, ends in ".csv"; otherwise TXT.
-TextForm text_form_for_path(const QString &path);
-
 // The first line of a file of points in `system` in `form`: CSV's header
 // row, nothing for TXT.
 QByteArray text_header(TextForm form, const CoordinateSystem &system);
@@ -32,7 +29,8 @@ void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &
 bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
                         QIODevice *device, QString *error);
 
-// Creates or overwrites the file at `path`, in the form its name asks for.
+// Creates or overwrites the file at `path`, in the form its name asks for
+// (output_forms.h).
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
                         const QString &path, QString *error);
 

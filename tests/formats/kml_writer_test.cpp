@@ -2,6 +2,7 @@
 // independent reader, and failed writes.
 #include "failing_device.h"
 #include "formats/kml_writer.h"
+#include "formats/output_forms.h"
 #include "kml_check.h"
 #include "zip_fixture.h"
 
@@ -140,7 +141,9 @@ TEST_F(KmlWrite, FormsReadBackByAnIndependentReader)
         const QString path = dir.filePath(QString::fromUtf8(c.name));
         QString error;
         ASSERT_TRUE(write_kml(doc, path, &error)) << error.toStdString();
-        EXPECT_EQ(kml_form_for_path(path) == KmlForm::Kml ? "kml" : "kmz", std::string(c.form));
+        EXPECT_EQ(kml_form(output_form_for_path(ExportKind::Kml, path)) == KmlForm::Kml ? "kml"
+                                                                                        : "kmz",
+                  std::string(c.form));
         const KmlCheck check = check_kml_file(path);
         ASSERT_EQ(check.exit_code, 0) << check.output.toStdString();
         const QJsonObject &s = check.summary;

@@ -1,3 +1,4 @@
+#include "formats/output_forms.h"
 #include "formats/text_export.h"
 
 #include "device_nodes.h"
@@ -94,7 +95,8 @@ TEST(TextExport, FormFollowsTheEndingInAnyCase)
         {"dir.csv/puncte", TextForm::Txt},
     };
     for (const auto &[path, form] : cases)
-        EXPECT_EQ(text_form_for_path(QString::fromUtf8(path)), form) << path;
+        EXPECT_EQ(text_form(output_form_for_path(ExportKind::Text, QString::fromUtf8(path))), form)
+            << path;
 }
 
 TEST(TextExport, PathFormWritesTheChosenFormWithoutBom)

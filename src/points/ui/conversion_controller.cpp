@@ -1,5 +1,6 @@
 #include "points/ui/conversion_controller.h"
 
+#include "base/ui/command_action.h"
 #include "base/ui/style.h"
 #include "points/convert_session.h"
 
@@ -20,6 +21,24 @@ ConversionController::ConversionController(WindowContext &context) : context_(co
             [this] { on_direction_change(); });
     connect(&context_.session, &Session::use_transdat_changed, this,
             [this] { on_transdat_toggle(); });
+
+    Session &session = context_.session;
+    act_convert =
+        command_action(this, QStringLiteral("🔄  Convertește"), [this] { convert_all(false); });
+    // Plain commands: a choice of the direction already in force still runs
+    // its follow-up.
+    act_wgs2st = command_action(this, QStringLiteral("WGS84 → Stereo70"),
+                                [&session] { session.set_direction(Direction::wgs2st); });
+    act_st2wgs = command_action(this, QStringLiteral("Stereo70 → WGS84"),
+                                [&session] { session.set_direction(Direction::st2wgs); });
+    // Enabled even when no grid was found (the direction bar's box is then
+    // disabled).
+    act_transdat = command_action(this, QStringLiteral("Folosește TransDatRO (ANCPI)"),
+                                  [&session](bool on) { session.set_use_transdat(on); });
+    act_transdat->setCheckable(true);
+    act_transdat->setChecked(session.use_transdat());
+    connect(&session, &Session::use_transdat_changed, act_transdat,
+            [this](bool on) { act_transdat->setChecked(on); });
 }
 
 Transformation ConversionController::transformation(Direction direction) const

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -35,6 +36,13 @@ public:
     std::optional<ProjPoint> _stereo_to_wgs(double east, double north) const;
 
     QCheckBox *chk_transdat = nullptr;
+
+    // The commands the window places: Convert, the two directions and the
+    // TransDatRO choice, which follows the session's.
+    QAction *act_convert;
+    QAction *act_wgs2st;
+    QAction *act_st2wgs;
+    QAction *act_transdat;
 
 private:
     void on_direction_change();

@@ -1,6 +1,7 @@
 #include "recognition/ui/import_controller.h"
 
 #include "base/theme.h"
+#include "base/ui/command_action.h"
 #include "base/ui/style.h"
 #include "points/add_points.h"
 #include "points/number_text.h"
@@ -52,6 +53,11 @@ IncomingPoints pasted(const LatLon &p)
 ImportController::ImportController(WindowContext &context, std::function<PointTable *()> table)
     : ctx_(context), table_(std::move(table))
 {
+    act_import_file = command_action(
+        this, QStringLiteral("Importă fișier (TXT/CSV)…"), [this] { import_file(); },
+        QStringLiteral("📂  Importă fișier"));
+    act_paste_new =
+        command_action(this, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); });
 }
 
 void ImportController::scroll_table_later(int ms, void (PointTable::*scroll)())
@@ -156,11 +162,6 @@ void ImportController::import_bulk()
     }
     ctx_.status(QStringLiteral("Importat %1 puncte din text.").arg(added));
     scroll_table_later(60, &PointTable::scroll_to_top);
-}
-
-void ImportController::_autoname()
-{
-    name_unnamed_rows(ctx_.session);
 }
 
 void ImportController::import_file()

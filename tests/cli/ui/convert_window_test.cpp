@@ -73,7 +73,7 @@ TEST_F(WindowAndCommand, WriteTheSameFiles)
             fill(0, "", s.first_a, s.first_b);
             app->imports().set_box_text(QString::fromUtf8(s.rest));
             app->imports().import_bulk();
-            ASSERT_TRUE(app->convert_all());
+            ASSERT_TRUE(app->conversion().convert_all());
 
             const QString input = dir.filePath(QStringLiteral("intrare.txt"));
             {
@@ -183,7 +183,7 @@ TEST_F(WindowAndCommand, WriteTheSameFilesForThousandsOfMixedLines)
             fill(0, "", QString::fromLatin1(first[0]), QString::fromLatin1(first[1]));
             app->imports().set_box_text(QString::fromUtf8(text.mid(first_end + 1)));
             app->imports().import_bulk();
-            ASSERT_TRUE(app->convert_all());
+            ASSERT_TRUE(app->conversion().convert_all());
             ASSERT_GT(app->session().results().size(), 1000u);
             QSet<QString> names;
             for (const ResultRecord &r : app->session().results())
@@ -200,7 +200,7 @@ TEST_F(WindowAndCommand, WriteTheSameFilesForThousandsOfMixedLines)
                 if (form == ".dxf")
                     app->exports().export_dxf();
                 else if (form == ".kml" || form == ".kmz")
-                    app->kml().export_kml();
+                    app->exports().export_kml();
                 else
                     app->exports().export_txt();
                 ASSERT_EQ(app->session().last_saved(), window_file);
