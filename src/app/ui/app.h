@@ -9,6 +9,7 @@
 #include "base/components.h"
 #include "base/theme.h"
 #include "base/ui/dialogs.h"
+#include "base/version.h"
 #include "formats/ui/export_controller.h"
 #include "formats/ui/kml_controller.h"
 #include "points/converter.h"
@@ -34,7 +35,6 @@ namespace velamira {
 
 class PointTable;
 
-inline constexpr const char *APP_VERSION = "1.0";
 inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Stereo70";
 inline constexpr const char *SUBTITLE =
     "Software topografic · Selvaro, România · Stereo70 · EPSG:3844";
