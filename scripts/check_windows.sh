@@ -66,9 +66,11 @@ unzip -q "$zip_file" -d "$portable"
 app="$portable/VelaMira-$version-win64"
 for f in velamira.exe velamira-cli.exe transdatro-check.exe proj.db qt.conf CITESTE.txt \
   platforms/qwindows.dll styles/qwindowsvistastyle.dll velamira.ico \
-  rom_grid3d_25.05.json ROMGEO-LICENSE.txt Qt6Core.dll libproj_9_1.dll; do
+  rom_grid3d_25.05.json ROMGEO-LICENSE.txt Qt6Core.dll libproj_9_1.dll licente/LICENTE.txt; do
   [ -f "$app/$f" ] || fail "$f missing from the zip"
 done
+# Every DLL of the zip has its licence in licente/.
+python3 scripts/windows/check_licences.py "$app" || fail "a licence is missing from the zip"
 
 # The same points on both sides: WGS84 for --to stereo70, Stereo70 for
 # --to wgs84, and a small KML project (a point, a line and a polygon).
@@ -180,6 +182,7 @@ installed="$WINEPREFIX/drive_c/Program Files/VelaMira"
   [ -f "$installed/Dezinstalare.exe" ] || fail "the installer left no program in Program Files"
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/VelaMira.lnk" ] ||
   fail "no Start-menu entry"
+python3 scripts/windows/check_licences.py "$installed" || fail "a licence is missing from the installation"
 wine 'C:\Program Files\VelaMira\velamira-cli.exe' convert --to stereo70 \
   "$(wine_path "$cases/puncte wgs84 ș.txt")" >"$work/windows/installed.txt" 2>/dev/null ||
   [ $? -le 1 ]

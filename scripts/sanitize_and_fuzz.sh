@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # CI, after the normal build and tests: builds the program, its tests and the
 # fuzz harnesses with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
-# build directory build-sanitize), runs every test, then runs each fuzz
-# harness for FUZZ_SECONDS (60) on a copy of its seed corpus and has every
-# sample of the DXF harness's drawings read by tests/tools/dxf_summary.py.
+# build directory build-sanitize): one build serves the tests and the fuzzing.
+# It runs every test, then each fuzz harness on a copy of its seed corpus for
+# an equal share of FUZZ_BUDGET seconds (240, at least 15 s each; FUZZ_SECONDS
+# sets the time of each instead), and has every sample of the DXF harness's
+# drawings read by tests/tools/dxf_summary.py.
 # Any sanitizer report, fuzz finding or failed check fails the step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+FUZZ_BUDGET=${FUZZ_BUDGET:-240}
 DXF_SAMPLES=${DXF_SAMPLES:-40}
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -38,6 +40,13 @@ step "tests under the sanitizers"
 # timers, which an instrumented build sharing its cores can overrun.
 (cd "$BUILD_DIR" && ctest --output-on-failure -j 1)
 BIN=$(cd "$BUILD_DIR" && pwd)
+
+# A new harness shortens the others' share, so the whole run stays bounded.
+harnesses=$(grep -c . "$BUILD_DIR/fuzz/harnesses.txt")
+if [ -z "${FUZZ_SECONDS:-}" ]; then
+  FUZZ_SECONDS=$((FUZZ_BUDGET / harnesses))
+  [ "$FUZZ_SECONDS" -ge 15 ] || FUZZ_SECONDS=15
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -5,6 +5,8 @@
 #   scripts/setup.sh package  builds the Debian package $BUILD_DIR/velamira_*.deb
 #   scripts/setup.sh windows  builds the Windows zip and installer in build-win/
 #                             (scripts/windows/build.sh)
+#   scripts/setup.sh windows-tools  only installs what the Windows build needs
+#                             (CI then builds its libraries beside the tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +27,7 @@ PACKAGES=(
 
 # The Windows build: the MinGW-w64 cross compiler (posix threads, for
 # std::thread), zlib for it, SQLite's tclsh, NSIS, and Wine for its checks.
-if [ "${1:-}" = windows ]; then
+if [ "${1:-}" = windows ] || [ "${1:-}" = windows-tools ]; then
   PACKAGES+=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev ninja-build
     tcl sqlite3 dpkg-dev zip unzip nsis wine imagemagick x11-apps
@@ -42,7 +44,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "${1:-}" = windows ]; then
+if [ "${1:-}" = windows ] || [ "${1:-}" = windows-tools ]; then
   # The libraries are built from Debian's source packages, which apt lists
   # only with deb-src entries: the same archive as the binary ones.
   if ! apt-get source --download-only --print-uris qt6-base >/dev/null 2>&1; then
@@ -50,6 +52,7 @@ if [ "${1:-}" = windows ]; then
       >/etc/apt/sources.list.d/velamira-deb-src.sources
     apt-get update -qq
   fi
+  [ "$1" = windows-tools ] && exit 0
   exec bash scripts/windows/build.sh
 fi
 
@@ -71,7 +74,7 @@ case "${1:-run}" in
     cpack -G DEB
     ;;
   *)
-    echo "usage: $0 run|test|package|windows" >&2
+    echo "usage: $0 run|test|package|windows|windows-tools" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds VelaMira for 64-bit Windows on Debian 12 and writes, in build-win/:
-#   VelaMira-{version}-win64.zip     the portable folder
+#   VelaMira-{version}-win64.zip     the portable folder, licente/ included
 #   VelaMira-{version}-setup.exe     the installer (NSIS)
+# {version} is the CMake project's version.
 # Called by scripts/setup.sh windows, which installs the tools first.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,10 +17,18 @@ prefix=$(bash scripts/windows/build_deps.sh | tail -1)
 version=$(sed -n 's/^project(VelaMira VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "no version in CMakeLists.txt" >&2 && exit 1; }
 
-# The icon tool runs at build time, so it is built for this machine.
-echo "== icon tool (Linux)"
-cmake -S . -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out/host" --target make_icons -j "$jobs" >/dev/null
+# The icon tool runs at build time, so it is built for this machine: the
+# Linux build's when there is one ($BUILD_DIR, default build/), else its own.
+linux_build=${BUILD_DIR:-build}
+if [ -f "$linux_build/CMakeCache.txt" ] &&
+  cmake --build "$linux_build" --target make_icons -j "$jobs" >/dev/null; then
+  make_icons=$(cd "$linux_build/src/app" && pwd)/make_icons
+else
+  echo "== icon tool (Linux)"
+  cmake -S . -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$out/host" --target make_icons -j "$jobs" >/dev/null
+  make_icons=$out/host/src/app/make_icons
+fi
 
 # nlohmann-json is headers only: Debian's copy serves, seen from a folder of
 # its own so that the rest of /usr/include stays out of the Windows build.
@@ -36,7 +45,7 @@ PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_PREFIX_PATH="$prefix;$json" -DCMAKE_FIND_ROOT_PATH="$prefix;$json" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DVELAMIRA_HOST_MAKE_ICONS="$out/host/src/app/make_icons" >/dev/null
+  -DVELAMIRA_HOST_MAKE_ICONS="$make_icons" >/dev/null
 cmake --build "$out/cross" --target velamira velamira-cli transdatro-check -j "$jobs"
 
 name="VelaMira-$version-win64"
@@ -81,6 +90,10 @@ cp "$out/cross/src/app/velamira.ico" "$out/cross/src/app"/icon_*.png "$stage/"
 cp data/rom_grid3d_25.05.json data/ROMGEO-LICENSE.txt "$stage/"
 cp packaging/windows/qt.conf "$stage/"
 sed -e "s/{version}/$version/g" -e 's/$/\r/' packaging/windows/CITESTE.txt >"$stage/CITESTE.txt"
+# The licence of every component that ships, with their index; checked
+# before anything is packed.
+bash scripts/windows/licences.sh "$stage" "$prefix" "$version"
+python3 scripts/windows/check_licences.py "$stage"
 
 echo "== $name.zip"
 rm -f "$out/$name.zip"

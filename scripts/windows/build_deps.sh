@@ -19,21 +19,33 @@ LIBZIP_VERSION=1.7.3
 PUGIXML_VERSION=1.13
 
 # Qt base with Debian's own host tools (moc, rcc, uic); only what the
-# program uses. OpenGL, Direct2D and tablet input are off: each fails to
-# build or is absent from Debian's repacked source.
+# program uses: Core, Gui, Widgets, the windows platform plugin, the
+# windowsvista style and the ico image plugin. OpenGL, Direct2D and tablet
+# input are off: each fails to build or is absent from Debian's repacked
+# source. The rest is off to keep a cold build short: modules, image formats
+# and widgets the program never loads. FreeType stays: under Wine the program
+# draws with it (src/app/main.cpp).
 QT_FLAGS=(
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake 
-  -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF 
-  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF 
-  -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF 
-  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF 
-  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF 
-  -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_pkg_config=OFF 
-  -DFEATURE_system_zlib=ON -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF 
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=ON
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
+  -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=OFF
+  -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_pkg_config=OFF
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+  -DFEATURE_textodfwriter=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF
+  -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF -DFEATURE_graphicsview=OFF
+  -DFEATURE_graphicseffect=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF
+  -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF
+  -DFEATURE_fontcombobox=OFF -DFEATURE_wizard=OFF -DFEATURE_columnview=OFF
+  -DFEATURE_toolbox=OFF -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF
+  -DFEATURE_system_zlib=ON -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
 )
 
 key=$( {
+  echo "prefix layout 2: licences/ and sources.txt"
   echo "qt $QT_VERSION proj $PROJ_VERSION sqlite $SQLITE_VERSION libzip $LIBZIP_VERSION pugixml $PUGIXML_VERSION"
   echo "${QT_FLAGS[@]}"
   x86_64-w64-mingw32-g++-posix --version | head -1
@@ -65,6 +77,35 @@ src_of() { # package, version: its unpacked source folder
   echo "$dir"
 }
 
+# The licences travel with the DLLs: each library's own licence file and
+# Debian's copyright file of its source package (which also names what Qt
+# bundles: HarfBuzz, PCRE2, libpng, double-conversion, FreeType (under its
+# FreeType License) and smaller pieces).
+# sources.txt names the source packages they were built from.
+licences="$prefix/licences"
+rm -rf "$licences"
+mkdir -p "$licences"
+(cd "$work/src" && ls *.dsc | sed 's/\.dsc$//') >"$prefix/sources.txt"
+keep_licence() { # component, source folder, files relative to it...
+  local name=$1 src=$2 f
+  shift 2
+  mkdir -p "$licences/$name"
+  cp "$src/debian/copyright" "$licences/$name/debian-copyright.txt"
+  for f in "$@"; do
+    cp "$src/$f" "$licences/$name/$(basename "$f")"
+  done
+}
+qt_src=$(src_of qt6-base "$QT_VERSION")
+keep_licence qtbase "$qt_src" LICENSES/LGPL-3.0-only.txt LICENSES/GPL-3.0-only.txt
+for part in harfbuzz-ng/COPYING pcre2/LICENCE libpng/LICENSE double-conversion/LICENSE \
+  freetype/docs/FTL.TXT; do
+  cp "$qt_src/src/3rdparty/$part" "$licences/qtbase/${part%%/*}-$(basename "$part").txt"
+done
+keep_licence proj "$(src_of proj "$PROJ_VERSION")" COPYING
+keep_licence sqlite "$(src_of sqlite3 "$SQLITE_VERSION")" LICENSE.md
+keep_licence libzip "$(src_of libzip "$LIBZIP_VERSION")" LICENSE
+keep_licence pugixml "$(src_of pugixml "$PUGIXML_VERSION")" LICENSE.md
+
 cmake_cross=(
   -G Ninja
   -DCMAKE_TOOLCHAIN_FILE="$toolchain"
@@ -78,10 +119,12 @@ build() { # name, source dir, cmake options...
   shift 2
   [ -f "$work/build-$name/.installed" ] && return
   echo "== $name" >&2
+  local started=$SECONDS
   cmake -S "$src" -B "$work/build-$name" "${cmake_cross[@]}" "$@" >&2
   cmake --build "$work/build-$name" -j "$jobs" >&2
   cmake --install "$work/build-$name" >&2
   touch "$work/build-$name/.installed"
+  echo "== $name: $((SECONDS - started)) s" >&2
 }
 
 build qtbase "$(src_of qt6-base "$QT_VERSION")" "${QT_FLAGS[@]}"

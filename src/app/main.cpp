@@ -3,10 +3,12 @@
 #include "app/ui/app.h"
 #include "app/ui/appearance.h"
 #include "app/ui/window.h"
+#include "base/version.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -26,10 +28,28 @@ void use_freetype_under_wine()
 #endif
 }
 
+// `velamira --version` answers on the terminal, before any window. On
+// Windows a window program has no console of its own: it writes to the one
+// it was started from, unless its output is already redirected.
+bool print_version(int argc, char **argv)
+{
+    if (argc != 2 || std::strcmp(argv[1], "--version") != 0)
+        return false;
+#if defined(_WIN32)
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+        std::freopen("CONOUT$", "w", stdout);
+#endif
+    std::printf("VelaMira %s\n", velamira::APP_VERSION);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (print_version(argc, argv))
+        return std::fflush(stdout) == 0 ? 0 : 1;
     use_freetype_under_wine();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));

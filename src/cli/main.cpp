@@ -7,6 +7,7 @@
 #include "cli_io.h"
 
 #include "base/program_arguments.h"
+#include "base/version.h"
 #include "recognition/text_decode.h"
 
 #include <QStringList>
@@ -70,6 +71,10 @@ int main(int argc, char **argv)
     const QString name = args.takeFirst();
     if (name == u"--help" || name == u"-h" || name == u"help") {
         velamira::cli::write_out(help_text());
+        return velamira::cli::flush_out() ? velamira::cli::Ok : velamira::cli::Failed;
+    }
+    if (name == u"--version") {
+        velamira::cli::write_out(std::string("velamira-cli ") + velamira::APP_VERSION + '\n');
         return velamira::cli::flush_out() ? velamira::cli::Ok : velamira::cli::Failed;
     }
     for (const Command &c : COMMANDS) {

@@ -2,6 +2,7 @@
 // current folder by default) and, when one is found, reads it and converts
 // ANCPI's check point P1 with the official transformation on it.
 #include "base/program_arguments.h"
+#include "base/version.h"
 #include "transdatro/transdatro.h"
 
 #include <QFile>
@@ -28,6 +29,50 @@ void print_error(const QString &line)
     std::fputs((line + u'\n').toUtf8().constData(), stderr);
 }
 
+const char *const USAGE =
+    "Utilizare: transdatro-check [FOLDER]\n"
+    "Caută o grilă TransDatRO în FOLDER (implicit folderul curent) și, dacă o\n"
+    "găsește, transformă cu ea punctul de control P1 al ANCPI.\n"
+    "\n"
+    "  --help      afișează acest text\n"
+    "  --version   afișează versiunea\n"
+    "  --          ce urmează este numele folderului, chiar dacă începe cu „-”\n";
+
+// The folder named on the command line, or the current one. Options are
+// answered here; anything else that looks like an option is a usage error,
+// never a folder to search.
+enum class Parsed { Folder, Done, BadUsage };
+Parsed parse_arguments(QStringList args, QString &folder)
+{
+    bool options_end = false;
+    QStringList folders;
+    for (const QString &arg : args) {
+        if (!options_end && arg == u"--") {
+            options_end = true;
+        } else if (!options_end && (arg == u"--help" || arg == u"-h")) {
+            std::fputs(USAGE, stdout);
+            return Parsed::Done;
+        } else if (!options_end && arg == u"--version") {
+            std::printf("transdatro-check %s\n", velamira::APP_VERSION);
+            return Parsed::Done;
+        } else if (!options_end && arg.size() > 1 && arg.startsWith(u'-')) {
+            print_error(QStringLiteral("transdatro-check: opțiune necunoscută: ") + arg);
+            std::fputs(USAGE, stderr);
+            return Parsed::BadUsage;
+        } else {
+            folders << arg;
+        }
+    }
+    if (folders.size() > 1) {
+        print_error(
+            QStringLiteral("transdatro-check: un singur folder, nu %1").arg(folders.size()));
+        std::fputs(USAGE, stderr);
+        return Parsed::BadUsage;
+    }
+    folder = folders.isEmpty() ? QStringLiteral(".") : folders.front();
+    return Parsed::Folder;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -35,11 +80,12 @@ int main(int argc, char **argv)
     using namespace velamira;
     const QStringList args =
         program_arguments(argc, argv, [](const char *arg) { return QFile::decodeName(arg); });
-    if (args.size() > 1) {
-        print_error(QStringLiteral("Utilizare: transdatro-check [FOLDER]"));
-        return 2;
+    QString folder;
+    switch (parse_arguments(args, folder)) {
+    case Parsed::Done: return std::fflush(stdout) == 0 ? 0 : 1;
+    case Parsed::BadUsage: return 2;
+    case Parsed::Folder: break;
     }
-    const QString folder = args.isEmpty() ? QStringLiteral(".") : args.front();
 
     QString search_error;
     const auto provider = find_transdatro(folder, &search_error);

@@ -267,6 +267,7 @@ TEST(Cli, OutputThatCannotBeWrittenFails)
         {"point that finds nothing still writes null", {"point", "abc"}, {}, 1},
         {"discover", {"discover", "--mode", "wgs84"}, "P1 46.5 26.9\n", 1},
         {"help", {"--help"}, {}, 1},
+        {"version", {"--version"}, {}, 1},
         {"discover help", {"discover", "--help"}, {}, 1},
         {"discover without points writes nothing", {"discover", "--mode", "wgs84"}, "# nimic\n", 0},
     };

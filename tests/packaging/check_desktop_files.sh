@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The desktop entry and the AppStream metainfo: accepted by Debian's
 # validators without a remark, and saying what the menu and "Open with" need.
+# Arguments: the desktop entry, the metainfo as the build configured it.
 set -u
-dir=$1
-desktop=$dir/ro.orvanta.VelaMira.desktop
-metainfo=$dir/ro.orvanta.VelaMira.metainfo.xml
+desktop=$1
+metainfo=$2
 status=0
 fail() {
   echo "FAIL: $*"

@@ -2,6 +2,8 @@
 #include "grid_tree.h"
 #include "official_grid.h"
 
+#include "base/version.h"
+
 #include <QProcess>
 
 namespace {
@@ -93,10 +95,34 @@ TEST(TransDatROCheck, SaysWhereNothingWasFound)
     EXPECT_EQ(missing.err, QByteArray());
 }
 
-TEST(TransDatROCheck, RefusesExtraArguments)
+TEST(TransDatROCheck, AnswersItsOptionsAndRefusesUnknownOnes)
 {
-    const CheckRun r = run_check({"a", "b"});
-    EXPECT_EQ(r.out, QByteArray());
-    EXPECT_EQ(r.err, "Utilizare: transdatro-check [FOLDER]\n");
-    EXPECT_EQ(r.code, 2);
+    const QByteArray usage_head = "Utilizare: transdatro-check [FOLDER]\n";
+    const QByteArray version = QByteArray("transdatro-check ") + velamira::APP_VERSION + "\n";
+    const struct {
+        QStringList args;
+        QByteArray out_start, err_start;
+        int code;
+    } cases[] = {
+        {{"--help"}, usage_head, "", 0},
+        {{"-h"}, usage_head, "", 0},
+        {{"--version"}, version, "", 0},
+        // Never a search in a folder named like an option.
+        {{"--verbose"}, "", "transdatro-check: opțiune necunoscută: --verbose\n" + usage_head, 2},
+        {{"-x", "."}, "", "transdatro-check: opțiune necunoscută: -x\n" + usage_head, 2},
+        {{"a", "b"}, "", "transdatro-check: un singur folder, nu 2\n" + usage_head, 2},
+        // After "--", a name that starts with a dash is a folder.
+        {{"--", "--help"}, "TransDatRO negasit in --help\n", "", 0},
+    };
+    for (const auto &c : cases) {
+        const CheckRun r = run_check(c.args);
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_TRUE(r.out.startsWith(c.out_start)) << what << ": " << r.out.toStdString();
+        EXPECT_EQ(r.out.isEmpty(), c.out_start.isEmpty()) << what;
+        EXPECT_TRUE(r.err.startsWith(c.err_start)) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err.isEmpty(), c.err_start.isEmpty()) << what;
+        EXPECT_EQ(r.code, c.code) << what;
+    }
+    // The whole usage, as --help prints it, follows an unknown option.
+    EXPECT_TRUE(run_check({"--verbose"}).err.endsWith(run_check({"--help"}).out));
 }

@@ -4,6 +4,7 @@
 // status line, the menu bar and the read-only text windows. The features'
 // controllers build their own parts into it and own their commands, which
 // it places on buttons and in menus.
+#include "base/version.h"
 #include "points/ui/window_context.h"
 
 #include <QList>
@@ -30,7 +31,6 @@ class ProfilesController;
 class TableController;
 class ThemeController;
 
-inline constexpr const char *APP_VERSION = "1.0";
 inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Stereo70";
 inline constexpr const char *SUBTITLE =
     "Software topografic · Selvaro, România · Stereo70 · EPSG:3844";

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Start-up time to a visible window: starts each program in turn, ROUNDS
+times, alternately, and polls the X server every 10 ms until a viewable
+top-level window with the program's title appears. Prints each time, then
+the median and range of each program and the ratio of the medians.
+  startup.py ROUNDS TITLE=COMMAND [TITLE=COMMAND ...]
+The first program is the yardstick. DISPLAY must name a running X server."""
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+from Xlib import X, display as xdisplay
+
+POLL = 0.010
+TIMEOUT = 30.0
+
+
+def visible_title(d, wanted):
+    net_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    for w in d.screen().root.query_tree().children:
+        try:
+            if w.get_attributes().map_state != X.IsViewable:
+                continue
+            prop = w.get_full_property(net_name, utf8)
+            name = prop.value.decode("utf-8", "replace") if prop else w.get_wm_name()
+        except Exception:  # the window went away while we looked
+            continue
+        if name == wanted:
+            return True
+    return False
+
+
+def start_once(d, title, command):
+    begin = time.monotonic()
+    program = subprocess.Popen(command, shell=True, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        while time.monotonic() - begin < TIMEOUT:
+            if visible_title(d, title):
+                return (time.monotonic() - begin) * 1000.0
+            if program.poll() is not None:
+                raise SystemExit(f"{title}: the program ended before its window came")
+            time.sleep(POLL)
+        raise SystemExit(f"{title}: no window after {TIMEOUT} s")
+    finally:
+        os.killpg(program.pid, 9)
+        program.wait()
+        time.sleep(0.3)  # the window goes before the next start
+
+
+def main():
+    rounds = int(sys.argv[1])
+    programs = [a.split("=", 1) for a in sys.argv[2:]]
+    d = xdisplay.Display()
+    times = {title: [] for title, _ in programs}
+    for r in range(rounds):
+        # Alternate the order too, so neither always starts on a warmer cache.
+        order = programs if r % 2 == 0 else programs[::-1]
+        for title, command in order:
+            ms = start_once(d, title, command)
+            times[title].append(ms)
+            print(f"round {r + 1}: {title}: {ms:.0f} ms", flush=True)
+    base = statistics.median(times[programs[0][0]])
+    for title, _ in programs:
+        t = times[title]
+        med = statistics.median(t)
+        print(f"{title}: median {med:.0f} ms, range {min(t):.0f}-{max(t):.0f} ms, "
+              f"{med / base:.2f}x the yardstick")
+
+
+if __name__ == "__main__":
+    main()
