@@ -50,6 +50,11 @@ std::vector<KmlExportPoint> kml_export_points(const ResultList &results, bool wg
     return points;
 }
 
+void append_kml_escaped(QByteArray &out, const QString &text)
+{
+    append_escaped(out, text);
+}
+
 QString kml_escape(const QString &text)
 {
     QByteArray out;

@@ -35,6 +35,8 @@ std::vector<KmlExportPoint> kml_export_points(const ResultList &results, bool wg
 
 // `text` with & < > " ' replaced by their XML character references.
 QString kml_escape(const QString &text);
+// The same, appended to `out` as UTF-8.
+void append_kml_escaped(QByteArray &out, const QString &text);
 
 // The KML document for `points` as UTF-8 bytes: lines joined by LF, no line
 // feed after the last. The placemark icon is icon_host +
