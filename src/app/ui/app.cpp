@@ -55,6 +55,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
             return start_program(program, args);
         });
     kml_ = std::make_unique<KmlController>(context_, convert_first);
+    dxf_ = std::make_unique<DxfController>(context_);
 
     themes_ =
         std::make_unique<ThemeController>(context_, [this] { window_->_rebuild_interface(); });

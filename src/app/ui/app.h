@@ -9,6 +9,7 @@
 #include "base/components.h"
 #include "base/theme.h"
 #include "base/ui/dialogs.h"
+#include "formats/ui/dxf_controller.h"
 #include "formats/ui/export_controller.h"
 #include "formats/ui/kml_controller.h"
 #include "points/converter.h"
@@ -118,11 +119,14 @@ public:
     void _load_kml_points(const KmlFeatures &feats) { kml_->_load_kml_points(feats); }
     void _export_kml_to_dxf(const KmlFeatures &feats) { kml_->_export_kml_to_dxf(feats); }
 
+    // --- DXF plans ---
+    DxfController &dxf() { return *dxf_; }
+
     // --- files given to the program ---
     // Opens each file in turn as its import command would: .kml and .kmz
-    // (any letter case) through the KML/KMZ import, everything else through
-    // the text-file import. A file that fails shows its error box and the
-    // next one still opens.
+    // (any letter case) through the KML/KMZ import, .dxf through the DXF
+    // points import, everything else through the text-file import. A file that fails shows its
+    // error box and the next one still opens.
     void open_files(const QStringList &paths);
     // Files named on the command line, opened once the start-up message is
     // shown.
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<ImportController> imports_;
     std::unique_ptr<ExportController> exports_;
     std::unique_ptr<KmlController> kml_;
+    std::unique_ptr<DxfController> dxf_;
     MainWindow *window_; // owned; deleted first, as it filters the window's events
 };
 

@@ -61,6 +61,10 @@ void MainWindow::_build_menubar()
     file->addSeparator();
     add(file, QStringLiteral("Importă fișier (TXT/CSV)…"), [this] { app_.import_file(); });
     add(file, QStringLiteral("Importă din KML/KMZ…"), [this] { app_.import_kml(); });
+    add(file, QStringLiteral("Importă puncte din DXF…"),
+        [this] { app_.dxf().import_dxf_points(); });
+    add(file, QStringLiteral("DXF → KML/KMZ (Google Earth)…"),
+        [this] { app_.dxf().export_dxf_kml(); });
     file->addSeparator();
     // Closing the main window ends the program; nothing is asked or saved.
     add(file, QStringLiteral("Ieșire"), [this] { root->close(); });
