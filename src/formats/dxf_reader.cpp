@@ -756,6 +756,9 @@ void Reader::model_point(const Shape &s)
     }
     // COTA holds the height with 2 decimals; a z that rounds to it is the
     // same height, written whole.
+    // A COTA of 0.00 on a point at z 0 is the convention's empty height.
+    if (height && *height == 0 && point.at.z == 0)
+        height.reset();
     if (height && !(point.at.z != 0 && std::fabs(point.at.z - *height) <= 0.005 + 1e-9))
         point.height = height;
     else if (point.at.z != 0)
