@@ -4,7 +4,7 @@
 // alternately in every round. Prints medians with their spread (fastest to
 // slowest) and what each program wrote. Needs ogr2ogr (Debian: gdal-bin).
 //
-//   bench_dxf_kml [ROUNDS]
+//   bench_dxf_kml [ROUNDS] [--without-ogr2ogr]
 #include "formats/dxf_reader.h"
 #include "formats/dxf_to_kml.h"
 #include "transdatro/transdatro.h"
@@ -202,6 +202,7 @@ void print_kml_counts(const char *who, const QString &path)
 int main(int argc, char **argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool with_gdal = !(argc > 2 && std::string(argv[2]) == "--without-ogr2ogr");
     QTemporaryDir dir;
     const QString plan = dir.filePath(QStringLiteral("plan.dxf"));
     {
@@ -243,6 +244,8 @@ int main(int argc, char **argv)
         int status = 0;
         velamira.values.push_back(
             timed(cli + " convert '" + in + "' -o '" + kmz + "' 2>/dev/null", &status));
+        if (!with_gdal)
+            continue;
         gdal.values.push_back(timed("ogr2ogr -f KML '" + gdal_kml + "' '" + in +
                                         "' -t_srs EPSG:4326 -s_srs EPSG:3844 2>/dev/null",
                                     &status));
@@ -255,12 +258,14 @@ int main(int argc, char **argv)
     read.print("VelaMira read (in process)");
     write.print("VelaMira KMZ write (in process)");
     velamira.print("velamira-cli convert -> KMZ");
+    std::printf("VelaMira wrote: %s\n", qPrintable(dxf_kml_report(summary)));
+    if (!with_gdal)
+        return 0;
     gdal.print("ogr2ogr -f KML");
     std::vector<double> v = velamira.values, g = gdal.values;
     std::sort(v.begin(), v.end());
     std::sort(g.begin(), g.end());
     std::printf("ogr2ogr / velamira-cli (medians): %.2f x\n", g[g.size() / 2] / v[v.size() / 2]);
-    std::printf("VelaMira wrote: %s\n", qPrintable(dxf_kml_report(summary)));
     // One more ogr2ogr run, kept, to count what it wrote.
     int status = 0;
     timed("ogr2ogr -f KML '" + gdal_kml + "' '" + in +

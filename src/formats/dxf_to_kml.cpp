@@ -165,7 +165,11 @@ std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Convert
         labels[size_t(drawing.labels[i].layer)].push_back(i);
 
     QByteArray out;
-    out.reserve(qsizetype(std::min<std::size_t>(positions.count() * 28 + 4096, 1u << 30)));
+    // About 24 bytes per position and 120 per placemark: one allocation.
+    const std::size_t placemarks =
+        drawing.points.size() + drawing.paths.size() + drawing.labels.size();
+    out.reserve(qsizetype(
+        std::min<std::size_t>(positions.count() * 24 + placemarks * 120 + 4096, 1u << 30)));
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>");
     append_kml_escaped(out, title);
@@ -276,7 +280,10 @@ bool write_dxf_kml(const DxfDrawing &drawing, const Converter &converter, bool u
     const std::optional<QByteArray> document =
         build_dxf_kml(drawing, converter, use_transdat, QFileInfo(path).completeBaseName(),
                       icon_host, summary, error);
-    return document && write_kml(*document, path, error);
+    // A drawing's document is large and repetitive: zlib's fastest level
+    // compresses it a few times faster than the default, to a KMZ about a
+    // fifth larger.
+    return document && write_kml(*document, path, error, 1);
 }
 
 QString dxf_kml_report(const DxfKmlSummary &summary)

@@ -48,16 +48,18 @@ enum class KmlForm { Kml, Kmz };
 // Kml when the path, in lower case, ends in ".kml"; Kmz for every other path.
 KmlForm kml_form_for_path(const QString &path);
 
-// A ZIP archive holding one deflated entry "doc.kml" with `document`.
-// False with a message in *error (may be null) when libzip fails.
-bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error);
+// A ZIP archive holding one deflated entry "doc.kml" with `document`, at
+// zlib's compression `level` (1 fastest .. 9 smallest). False with a message
+// in *error (may be null) when libzip fails.
+bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error, int level = 6);
 
 // Writes `document` (from _build_kml) to `device`, open for writing: as KML
 // with the system's line ends (CR LF on Windows, LF elsewhere), or as KMZ with
 // LF line ends. False with a message in *error (may be null) on failure.
-bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error);
+bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error,
+               int level = 6);
 // Creates or overwrites the file at `path` in the form its name asks for. An
 // earlier file at the path stays whole when the write fails.
-bool write_kml(const QByteArray &document, const QString &path, QString *error);
+bool write_kml(const QByteArray &document, const QString &path, QString *error, int level = 6);
 
 } // namespace velamira
