@@ -161,7 +161,8 @@ struct Record {
 
 class Records {
 public:
-    explicit Records(std::string_view text) : pairs_(text) {}
+    // A record of more than `most_pairs` pairs is refused: its pairs are held at once.
+    Records(std::string_view text, std::size_t most_pairs) : pairs_(text), most_(most_pairs) {}
 
     bool next(Record &record)
     {
@@ -186,14 +187,23 @@ public:
             }
             if (p.code != COMMENT)
                 record.pairs.push_back(p);
+            if (record.pairs.size() > most_) {
+                too_long_ = QStringLiteral("Entitatea de la linia %1 are peste %2 de valori; "
+                                           "desenul nu poate fi citit.")
+                                .arg(record.line)
+                                .arg(most_);
+                return false;
+            }
         }
         return true;
     }
 
-    const QString &error() const { return pairs_.error(); }
+    const QString &error() const { return too_long_.isEmpty() ? pairs_.error() : too_long_; }
 
 private:
     Pairs pairs_;
+    std::size_t most_;
+    QString too_long_;
     Pair pending_;
     bool has_pending_ = false;
 };
@@ -269,7 +279,8 @@ std::optional<double> height_text(std::string_view raw)
 class Reader {
 public:
     Reader(std::string_view text, const DxfReadLimits &limits, DxfDrawing &out)
-        : records_(text), limits_(limits), out_(out), held_(qint64(text.size()))
+        : records_(text, std::size_t(limits.max_drawing_bytes) / (4 * sizeof(Pair))),
+          limits_(limits), out_(out), held_(qint64(text.size()))
     {
         layer_of("0");
     }
@@ -639,6 +650,7 @@ void Reader::entity(const Record &r, int target)
                     value = p.value;
             }
             open_shape_.attribs.emplace_back(tag, value);
+            spend(qint64(sizeof(open_shape_.attribs.back())));
             return;
         }
         flush(target);

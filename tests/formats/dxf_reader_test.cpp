@@ -381,4 +381,12 @@ TEST(DxfReader, MemoryBudgetRefusesLargeDrawings)
     QString error;
     EXPECT_FALSE(read_dxf(drawing(entities.constData()), &error, limits));
     EXPECT_TRUE(error.contains(QStringLiteral("prea mare"))) << error.toStdString();
+
+    // One entity whose values alone would outgrow the budget.
+    QByteArray one = "0\nLWPOLYLINE\n8\n0\n";
+    for (int i = 0; i < 20000; ++i)
+        one += "10\n1\n20\n2\n";
+    limits.max_drawing_bytes = 256 << 10;
+    EXPECT_FALSE(read_dxf(drawing(one.constData()), &error, limits));
+    EXPECT_TRUE(error.contains(QStringLiteral("de valori"))) << error.toStdString();
 }
