@@ -7,6 +7,7 @@
 //   bench_dxf_kml [ROUNDS] [--without-ogr2ogr]
 #include "formats/dxf_reader.h"
 #include "formats/dxf_to_kml.h"
+#include "formats/kml_writer.h"
 #include "transdatro/transdatro.h"
 
 #include <QByteArray>
@@ -223,7 +224,7 @@ int main(int argc, char **argv)
     const std::string in = plan.toStdString();
     const std::string kmz = dir.filePath(QStringLiteral("velamira.kmz")).toStdString();
     const std::string gdal_kml = dir.filePath(QStringLiteral("gdal.kml")).toStdString();
-    Series read, write, velamira, gdal;
+    Series read, compose, save, write, velamira, gdal;
     DxfKmlSummary summary;
     for (int r = 0; r < rounds; ++r) {
         auto start = Clock::now();
@@ -234,12 +235,19 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
+        // The write in its two steps: converting and composing the document,
+        // then compressing and saving it.
         start = Clock::now();
-        if (!write_dxf_kml(*d, converter, true, QString::fromStdString(kmz),
-                           QStringLiteral("https://maps.google.com"), &summary, &error)) {
+        const std::optional<QByteArray> doc =
+            build_dxf_kml(*d, converter, true, QStringLiteral("plan"),
+                          QStringLiteral("https://maps.google.com"), &summary, &error);
+        compose.values.push_back(seconds_since(start));
+        const auto saving = Clock::now();
+        if (!doc || !write_kml(*doc, QString::fromStdString(kmz), &error, 1)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
+        save.values.push_back(seconds_since(saving));
         write.values.push_back(seconds_since(start));
         int status = 0;
         velamira.values.push_back(
@@ -256,6 +264,8 @@ int main(int argc, char **argv)
             std::remove(kmz.c_str());
     }
     read.print("VelaMira read (in process)");
+    compose.print("  convert and compose the KML");
+    save.print("  compress and save the KMZ");
     write.print("VelaMira KMZ write (in process)");
     velamira.print("velamira-cli convert -> KMZ");
     std::printf("VelaMira wrote: %s\n", qPrintable(dxf_kml_report(summary)));
