@@ -220,6 +220,7 @@ int main(int argc, char **argv)
     if (!converter.transdat || !converter.transdat->load_grid(nullptr))
         return 1;
 
+    const Transformation to_wgs(converter, Direction::st2wgs, Method::official);
     const std::string cli = VELAMIRA_CLI;
     const std::string in = plan.toStdString();
     const std::string kmz = dir.filePath(QStringLiteral("velamira.kmz")).toStdString();
@@ -239,7 +240,7 @@ int main(int argc, char **argv)
         // then compressing and saving it.
         start = Clock::now();
         const std::optional<QByteArray> doc =
-            build_dxf_kml(*d, converter, true, QStringLiteral("plan"),
+            build_dxf_kml(*d, to_wgs, QStringLiteral("plan"),
                           QStringLiteral("https://maps.google.com"), &summary, &error);
         compose.values.push_back(seconds_since(start));
         const auto saving = Clock::now();

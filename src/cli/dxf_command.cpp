@@ -9,14 +9,12 @@
 
 namespace velamira::cli {
 
-int draw_dxf_kml(const DxfDrawing &drawing, const Converter &converter, bool use_transdat,
-                 const QString &output)
+int draw_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs, const QString &output)
 {
     QString error;
     DxfKmlSummary summary;
     const QString skipped = dxf_skipped_report(drawing);
-    if (!write_dxf_kml(drawing, converter, use_transdat, output, kml_icon_host(), &summary,
-                       &error)) {
+    if (!write_dxf_kml(drawing, to_wgs, output, kml_icon_host(), &summary, &error)) {
         report_error(error);
         return Failed;
     }

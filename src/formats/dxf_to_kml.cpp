@@ -2,6 +2,7 @@
 
 #include "formats/device_write.h"
 #include "formats/kml_writer.h"
+#include "formats/output_forms.h"
 #include "points/number_text.h"
 #include "points/parallel_convert.h"
 #include "recognition/bulk.h"
@@ -41,19 +42,20 @@ struct Converted {
     std::vector<char> ok;
 };
 
-Converted convert_all(const Positions &positions, const Converter &converter, bool use_transdat)
+Converted convert_all(const Positions &positions, const Transformation &to_wgs)
 {
     Converted out;
     out.lon_lat.resize(positions.count());
     out.ok.assign(positions.count(), 0);
     ParallelConverter pool;
-    pool.for_ranges(
-        converter, positions.count(), [&](const Converter &c, std::size_t begin, std::size_t end) {
-            QString why;
-            for (std::size_t i = begin; i < end; ++i)
-                out.ok[i] =
-                    dxf_stereo_to_wgs(c, use_transdat, positions.at(i), out.lon_lat[i], &why);
-        });
+    pool.for_ranges(to_wgs.engine(), positions.count(),
+                    [&](const Converter &c, std::size_t begin, std::size_t end) {
+                        const Transformation mine = to_wgs.on(c);
+                        QString why;
+                        for (std::size_t i = begin; i < end; ++i)
+                            out.ok[i] =
+                                dxf_stereo_to_wgs(mine, positions.at(i), out.lon_lat[i], &why);
+                    });
     return out;
 }
 
@@ -120,18 +122,19 @@ std::optional<QString> dxf_not_stereo70(const DxfDrawing &drawing)
         .arg(looks);
 }
 
-bool dxf_stereo_to_wgs(const Converter &converter, bool use_transdat, const DxfVec3 &east_north,
-                       ProjPoint &lon_lat, QString *why)
+bool dxf_stereo_to_wgs(const Transformation &to_wgs, const DxfVec3 &east_north, ProjPoint &lon_lat,
+                       QString *why)
 {
-    if (!converter.ready())
-        return fail(why, QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
-    return converter.stereo_to_wgs({east_north.x, east_north.y}, lon_lat, use_transdat, why);
+    Point wgs;
+    if (!to_wgs.convert(Point{east_north.x, east_north.y, std::nullopt}, wgs, why))
+        return false;
+    lon_lat = {wgs.east, wgs.north};
+    return true;
 }
 
-std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Converter &converter,
-                                        bool use_transdat, const QString &title,
-                                        const QString &icon_host, DxfKmlSummary *summary,
-                                        QString *error)
+std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs,
+                                        const QString &title, const QString &icon_host,
+                                        DxfKmlSummary *summary, QString *error)
 {
     DxfKmlSummary local;
     DxfKmlSummary &sum = summary ? *summary : local;
@@ -146,11 +149,11 @@ std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Convert
         fail(error, *refusal);
         return std::nullopt;
     }
-    if (!converter.ready()) {
+    if (!to_wgs.engine().ready()) {
         fail(error, QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
         return std::nullopt;
     }
-    const Converted c = convert_all(positions, converter, use_transdat);
+    const Converted c = convert_all(positions, to_wgs);
     const std::size_t vertex0 = drawing.points.size();
     const std::size_t label0 = vertex0 + drawing.vertices.size();
 
@@ -273,17 +276,23 @@ std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Convert
     return out;
 }
 
-bool write_dxf_kml(const DxfDrawing &drawing, const Converter &converter, bool use_transdat,
-                   const QString &path, const QString &icon_host, DxfKmlSummary *summary,
-                   QString *error)
+bool write_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs, const QString &path,
+                   const QString &icon_host, DxfKmlSummary *summary, QString *error)
 {
-    const std::optional<QByteArray> document =
-        build_dxf_kml(drawing, converter, use_transdat, QFileInfo(path).completeBaseName(),
-                      icon_host, summary, error);
+    const std::optional<QByteArray> document = build_dxf_kml(
+        drawing, to_wgs, QFileInfo(path).completeBaseName(), icon_host, summary, error);
     // A drawing's document is large and repetitive: zlib's fastest level
     // compresses it a few times faster than the default, to a KMZ about a
     // fifth larger.
-    return document && write_kml(*document, path, error, 1);
+    if (!document)
+        return false;
+    const KmlForm form = kml_form(output_form_for_path(ExportKind::PlanDrawing, path));
+    return write_to_path(
+        path,
+        [&](QIODevice *device, QString *inner) {
+            return write_kml(*document, form, device, inner, 1);
+        },
+        error);
 }
 
 QString dxf_kml_report(const DxfKmlSummary &summary)

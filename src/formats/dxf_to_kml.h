@@ -7,6 +7,7 @@
 // the ground in Google Earth); a point with a height carries it.
 #include "formats/dxf_drawing.h"
 #include "points/converter.h"
+#include "points/transformation.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,25 +35,24 @@ struct DxfKmlSummary {
     std::size_t outside_total() const;
 };
 
-// Stereo70 (easting, northing) to WGS84 (longitude, latitude), as the
-// session converts: every conversion of the drawing goes through here.
-bool dxf_stereo_to_wgs(const Converter &converter, bool use_transdat, const DxfVec3 &east_north,
-                       ProjPoint &lon_lat, QString *why);
+// Stereo70 (easting, northing) to WGS84 (longitude, latitude) with `to_wgs`
+// (a Stereo70 -> WGS84 transformation, the official one when in force):
+// every conversion of the drawing goes through here.
+bool dxf_stereo_to_wgs(const Transformation &to_wgs, const DxfVec3 &east_north, ProjPoint &lon_lat,
+                       QString *why);
 
 // The KML document of the drawing, named `title`, its point icon served from
 // `icon_host`. Nothing, with a Romanian message in *error (may be null), when
 // the drawing is not in Stereo70, holds nothing to show, the transformations
 // are missing, or no entity lies inside the transformation's area.
-std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Converter &converter,
-                                        bool use_transdat, const QString &title,
-                                        const QString &icon_host, DxfKmlSummary *summary,
-                                        QString *error);
+std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs,
+                                        const QString &title, const QString &icon_host,
+                                        DxfKmlSummary *summary, QString *error);
 
 // The document written to `path` as KML or KMZ by its ending (see
-// kml_form_for_path); an earlier file stays whole when anything fails.
-bool write_dxf_kml(const DxfDrawing &drawing, const Converter &converter, bool use_transdat,
-                   const QString &path, const QString &icon_host, DxfKmlSummary *summary,
-                   QString *error);
+// output_forms.h); an earlier file stays whole when anything fails.
+bool write_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs, const QString &path,
+                   const QString &icon_host, DxfKmlSummary *summary, QString *error);
 
 // The lines of a report: what was written, and the entities left out.
 QString dxf_kml_report(const DxfKmlSummary &summary);

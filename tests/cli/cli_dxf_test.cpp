@@ -95,6 +95,8 @@ TEST(CliDxf, PlanToKmzMatchesTheOfficialTransformation)
             }
     }
     ASSERT_EQ(qsizetype(want.size()), placemarks.size());
+    const Transformation official(c, Direction::st2wgs, Method::official);
+    ASSERT_TRUE(official.official());
     for (std::size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(i);
         const QJsonObject pm = placemarks[qsizetype(i)].toObject();
@@ -102,12 +104,12 @@ TEST(CliDxf, PlanToKmzMatchesTheOfficialTransformation)
         const QJsonArray geometry = pm[u"geometry"].toArray();
         ASSERT_EQ(geometry.size(), qsizetype(want[i].size()));
         for (std::size_t k = 0; k < want[i].size(); ++k) {
-            ProjPoint lon_lat;
-            ASSERT_TRUE(c.stereo_to_wgs({want[i][k].x, want[i][k].y}, lon_lat, true, nullptr));
+            Point lon_lat;
+            ASSERT_TRUE(official.convert(Point{want[i][k].x, want[i][k].y, {}}, lon_lat, nullptr));
             const QJsonArray got = geometry[qsizetype(k)].toArray();
             // 8 decimals of a degree: half of 1e-8 at most.
-            EXPECT_NEAR(got[0].toDouble(), lon_lat.x, 5.1e-9);
-            EXPECT_NEAR(got[1].toDouble(), lon_lat.y, 5.1e-9);
+            EXPECT_NEAR(got[0].toDouble(), lon_lat.east, 5.1e-9);
+            EXPECT_NEAR(got[1].toDouble(), lon_lat.north, 5.1e-9);
         }
     }
 }

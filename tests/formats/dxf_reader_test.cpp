@@ -211,13 +211,14 @@ TEST(DxfReader, OwnExportReadsBackExactly)
     for (std::size_t i = 0; i < results.size(); ++i) {
         const DxfDrawnPoint &p = d->points[i];
         EXPECT_EQ(p.name, results[i].name);
-        EXPECT_EQ(p.at.x, results[i].c1);
-        EXPECT_EQ(p.at.y, results[i].c2);
+        EXPECT_EQ(p.at.x, results[i].point.east);
+        EXPECT_EQ(p.at.y, results[i].point.north);
         EXPECT_EQ(p.code, results[i].desc);
-        ASSERT_TRUE(p.height.has_value() || results[i].z == 0);
-        if (p.height) {
-            EXPECT_EQ(*p.height, results[i].z);
-        }
+        // A COTA of 0 reads as no height: the file cannot tell the two apart.
+        if (p.height)
+            EXPECT_EQ(*p.height, written_height(results[i].point));
+        else
+            EXPECT_EQ(written_height(results[i].point), 0.0);
         EXPECT_EQ(p.block, QStringLiteral("PUNCT"));
     }
     // The marker block is drawn by the placemark, not as lines.

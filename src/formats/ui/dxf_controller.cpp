@@ -1,9 +1,10 @@
 #include "formats/ui/dxf_controller.h"
 
-#include "base/settings.h"
+#include "base/ui/command_action.h"
 #include "formats/dxf_points_in.h"
 #include "formats/dxf_reader.h"
 #include "formats/dxf_to_kml.h"
+#include "formats/ui/export_controller.h"
 
 #include <QFileInfo>
 
@@ -21,7 +22,14 @@ QString choose_dxf(Dialogs &dialogs, const QString &title)
 
 } // namespace
 
-DxfController::DxfController(WindowContext &ctx) : ctx_(ctx) {}
+DxfController::DxfController(WindowContext &ctx, ExportController &exports)
+    : ctx_(ctx), exports_(exports)
+{
+    act_import_dxf_points = command_action(this, QStringLiteral("Importă puncte din DXF…"),
+                                           [this] { import_dxf_points(); });
+    act_export_dxf_kml = command_action(this, QStringLiteral("DXF → KML/KMZ (Google Earth)…"),
+                                        [this] { export_dxf_kml(); });
+}
 
 void DxfController::import_dxf_points()
 {
@@ -64,28 +72,8 @@ void DxfController::export_dxf_kml()
         ctx_.dialogs.error(DXF_ERROR, *refusal);
         return;
     }
-    const QString path =
-        ctx_.dialogs.save_file(QStringLiteral("Salvează KML / KMZ din DXF"), QStringLiteral(".kmz"),
-                               {{QStringLiteral("KMZ (comprimat)"), QStringLiteral("*.kmz")},
-                                {QStringLiteral("KML"), QStringLiteral("*.kml")},
-                                {QStringLiteral("Toate"), QStringLiteral("*.*")}},
-                               QFileInfo(source).completeBaseName() + QStringLiteral(".kmz"));
-    if (path.isEmpty())
-        return;
-    DxfKmlSummary summary;
-    if (!write_dxf_kml(*drawing, ctx_.converter, ctx_.session.use_transdat(), path, kml_icon_host(),
-                       &summary, &error)) {
-        ctx_.dialogs.error(QStringLiteral("Eroare KML/KMZ"), error);
-        return;
-    }
-    ctx_.session.set_last_saved(path);
-    ctx_.status(QStringLiteral("Exportat din DXF: %1").arg(QFileInfo(path).fileName()));
-    QString text = QStringLiteral("Salvat în:\n%1\n\n%2").arg(path, dxf_kml_report(summary));
-    const QString skipped = dxf_skipped_report(*drawing);
-    if (!skipped.isEmpty())
-        text += QStringLiteral("\n") + skipped;
-    text += QStringLiteral("\n\nSe poate deschide direct în Google Earth.");
-    ctx_.dialogs.info(QStringLiteral("Export DXF → KML/KMZ"), text);
+    exports_.export_plan_drawing(*drawing,
+                                 QFileInfo(source).completeBaseName() + QStringLiteral(".kmz"));
 }
 
 } // namespace velamira

@@ -44,7 +44,7 @@ protected:
     QStringList table() const
     {
         QStringList out;
-        for (const auto &r : app->rows()) {
+        for (const auto &r : app->session().rows()) {
             const auto v = r->get_values();
             out << QStringList(v.begin(), v.end()).join('|');
         }
@@ -69,7 +69,7 @@ TEST_F(DxfCommands, ImportsThePointsInStereo70)
 TEST_F(DxfCommands, DroppedDxfImportsPointsAndBadOnesSayWhy)
 {
     app->open_files({file("PLAN.DXF", plan()), file("rupt.dxf", plan().left(300))});
-    EXPECT_EQ(app->rows().size(), 3u); // one blank row stays
+    EXPECT_EQ(app->session().rows().size(), 3u); // one blank row stays
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].kind, "error");
     EXPECT_EQ(dialogs->shown[0].title, "Eroare DXF");
