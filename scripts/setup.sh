@@ -23,6 +23,7 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev file
   locales time
   clang libclang-rt-14-dev llvm clang-format
+  gdal-bin # the yardstick of bench_dxf_kml only, never linked
 )
 
 # The Windows build: the MinGW-w64 cross compiler (posix threads, for

@@ -22,3 +22,17 @@ int run_kml(const QStringList &args);
 int run_convert(const QStringList &args);
 
 } // namespace velamira::cli
+
+namespace velamira {
+struct DxfDrawing;
+class Transformation;
+} // namespace velamira
+
+namespace velamira::cli {
+
+// A DXF plan drawn whole into the KML or KMZ file `output`; the summary and
+// the entities left out go to standard error. `to_wgs` converts Stereo70 to
+// WGS84, officially when that is in force.
+int draw_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs, const QString &output);
+
+} // namespace velamira::cli

@@ -7,6 +7,8 @@
 #include "base/file_error.h"
 #include "base/resources.h"
 #include "formats/device_write.h"
+#include "formats/dxf_points_in.h"
+#include "formats/dxf_reader.h"
 #include "formats/export_results.h"
 #include "formats/kml_reader.h"
 #include "formats/kml_session.h"
@@ -58,6 +60,13 @@ const char CONVERT_HELP_END[] =
     "standard input, is text with one point per line, discovered as the bulk\n"
     "import discovers it: WGS84 lines for --to stereo70, Stereo70 lines for\n"
     "--to wgs84.\n"
+    "\n"
+    "INPUT ending in .dxf is a Stereo70 plan (--to wgs84 implied). With a .kml\n"
+    "or .kmz OUT the whole drawing goes to Google Earth: one folder per layer,\n"
+    "points, lines, polygons and texts; a drawing whose numbers are not\n"
+    "Stereo70 metres is refused, and entities outside the official grid are\n"
+    "left out and counted by layer (exit status 1). With another OUT its points\n"
+    "(block references and POINTs) are converted as the table converts them.\n"
     "\n"
     "The official transformation (ANCPI's TransDatRO 4.08) is used by default,\n"
     "as in the window with \"Folosește TransDatRO (ANCPI)\" ticked: a TransDatRO\n"
@@ -233,6 +242,10 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
             have_input = true;
         }
     }
+    if (is_dxf_path(options.input) && !options.direction)
+        options.direction = Direction::st2wgs;
+    if (is_dxf_path(options.input) && *options.direction != Direction::st2wgs)
+        return usage_error(QStringLiteral("a DXF input holds Stereo70 points: use --to wgs84"));
     if (!options.direction)
         return usage_error(QStringLiteral("--to is required (stereo70 or wgs84)"));
     if (is_kml_input(options.input) && *options.direction != Direction::wgs2st)
@@ -476,13 +489,13 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
     return out;
 }
 
-// The points of a KML file, loaded into the session as the KML import loads
-// them into the table, then converted as Convert converts the table.
-Conversion convert_kml_points(const KmlFeatures &features, const Converter &converter,
-                              Session &session, ParallelConverter &pool)
+// The `points` rows just loaded into the session, converted as Convert
+// converts the table.
+Conversion convert_loaded_points(std::size_t points, const Converter &converter, Session &session,
+                                 ParallelConverter &pool)
 {
     Conversion out;
-    out.points = load_kml_points(session, features);
+    out.points = points;
     out.converted = convert_session(session, converter, pool).converted;
     for (const auto &row : session.rows()) {
         if (row->result_ok())
@@ -546,7 +559,7 @@ int run_convert(const QStringList &args)
 
     const bool kml = is_kml_input(options.input);
     std::optional<BackgroundRead> text_file;
-    if (!kml && options.input != u"-")
+    if (!kml && !is_dxf_path(options.input) && options.input != u"-")
         text_file.emplace(options.input);
     const bool official = !options.standard;
     Converter converter;
@@ -573,7 +586,17 @@ int run_convert(const QStringList &args)
     session.set_direction(*options.direction);
     session.set_use_transdat(official);
     Conversion conversion;
-    if (kml) {
+    if (is_dxf_path(options.input)) {
+        const std::optional<DxfDrawing> drawing = read_dxf_file(options.input, &error);
+        if (!drawing)
+            return input_error(error);
+        if (output_kind(options) == ExportKind::Kml)
+            return draw_dxf_kml(*drawing,
+                                chosen_transformation(converter, Direction::st2wgs, official),
+                                options.output);
+        conversion =
+            convert_loaded_points(load_dxf_points(session, *drawing), converter, session, pool);
+    } else if (kml) {
         std::optional<KmlFeatures> features = _parse_kml_file(options.input, &error);
         if (!features)
             return input_error(error);
@@ -584,7 +607,8 @@ int run_convert(const QStringList &args)
         }
         if (output_kind(options) == ExportKind::Dxf)
             return draw_kml(*features, session, converter, options.output);
-        conversion = convert_kml_points(*features, converter, session, pool);
+        conversion =
+            convert_loaded_points(load_kml_points(session, *features), converter, session, pool);
     } else {
         progress.show("citire...");
         const std::optional<QByteArray> bytes =

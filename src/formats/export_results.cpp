@@ -65,6 +65,9 @@ ExportOutcome export_results(const Session &session, ExportKind kind, const QStr
     case ExportKind::KmlDrawing: // drawn from a KML project, not from results
         out.error = QStringLiteral("Rezultatele nu se exportă ca proiect KML.");
         break;
+    case ExportKind::PlanDrawing: // drawn from a DXF plan, not from results
+        out.error = QStringLiteral("Rezultatele nu se exportă ca plan DXF.");
+        break;
     }
     if (written)
         out = {ExportOutcome::Written, results.size(), {}};

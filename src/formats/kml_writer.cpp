@@ -50,6 +50,11 @@ std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
     return points;
 }
 
+void append_kml_escaped(QByteArray &out, const QString &text)
+{
+    append_escaped(out, text);
+}
+
 QString kml_escape(const QString &text)
 {
     QByteArray out;
@@ -91,7 +96,7 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
     return out;
 }
 
-bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error)
+bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error, int level)
 {
     zip_error_t ze;
     zip_error_init(&ze);
@@ -120,7 +125,8 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error)
         failure = QString::fromUtf8(zip_strerror(za));
         if (entry)
             zip_source_free(entry);
-    } else if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0 ||
+    } else if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE,
+                                        zip_uint32_t(level)) < 0 ||
                zip_file_set_mtime(za, zip_uint64_t(index), std::time(nullptr), 0) < 0) {
         failure = QString::fromUtf8(zip_strerror(za));
     }
@@ -155,11 +161,12 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error)
     return true;
 }
 
-bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error)
+bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error,
+               int level)
 {
     if (form == KmlForm::Kmz) {
         QByteArray archive;
-        return make_kmz(document, &archive, error) && write_all(device, archive, error) &&
+        return make_kmz(document, &archive, error, level) && write_all(device, archive, error) &&
                finish_device(device, error);
     }
 #if defined(Q_OS_WIN)
@@ -171,12 +178,14 @@ bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QStr
 #endif
 }
 
-bool write_kml(const QByteArray &document, const QString &path, QString *error)
+bool write_kml(const QByteArray &document, const QString &path, QString *error, int level)
 {
     const KmlForm form = kml_form(output_form_for_path(ExportKind::Kml, path));
     return write_to_path(
         path,
-        [&](QIODevice *device, QString *inner) { return write_kml(document, form, device, inner); },
+        [&](QIODevice *device, QString *inner) {
+            return write_kml(document, form, device, inner, level);
+        },
         error);
 }
 

@@ -35,6 +35,8 @@ std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
 
 // `text` with & < > " ' replaced by their XML character references.
 QString kml_escape(const QString &text);
+// The same, appended to `out` as UTF-8.
+void append_kml_escaped(QByteArray &out, const QString &text);
 
 // The KML document for `points` as UTF-8 bytes: lines joined by LF, no line
 // feed after the last. The placemark icon is icon_host +
@@ -43,17 +45,19 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
 
 enum class KmlForm { Kml, Kmz };
 
-// A ZIP archive holding one deflated entry "doc.kml" with `document`.
-// False with a message in *error (may be null) when libzip fails.
-bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error);
+// A ZIP archive holding one deflated entry "doc.kml" with `document`, at
+// zlib's compression `level` (1 fastest .. 9 smallest). False with a message
+// in *error (may be null) when libzip fails.
+bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error, int level = 6);
 
 // Writes `document` (from _build_kml) to `device`, open for writing: as KML
 // with the system's line ends (CR LF on Windows, LF elsewhere), or as KMZ with
 // LF line ends. False with a message in *error (may be null) on failure.
-bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error);
+bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error,
+               int level = 6);
 // Creates or overwrites the file at `path` in the form its name asks for
 // (output_forms.h). An
 // earlier file at the path stays whole when the write fails.
-bool write_kml(const QByteArray &document, const QString &path, QString *error);
+bool write_kml(const QByteArray &document, const QString &path, QString *error, int level = 6);
 
 } // namespace velamira

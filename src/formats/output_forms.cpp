@@ -16,6 +16,10 @@ std::vector<ExportSpec> make_specs()
 {
     const FormEnding dxf{OutputForm::Dxf, QStringLiteral(".dxf"), QStringLiteral("DXF"),
                          QStringLiteral("DXF drawing (PUNCT references)")};
+    const std::vector<FormEnding> kml_forms{
+        {OutputForm::Kmz, QStringLiteral(".kmz"), QStringLiteral("KMZ (comprimat)"),
+         QStringLiteral("KMZ")},
+        {OutputForm::Kml, QStringLiteral(".kml"), QStringLiteral("KML"), QStringLiteral("KML")}};
     return {
         {.kind = ExportKind::Text,
          .source = ExportSource::Results,
@@ -47,10 +51,7 @@ std::vector<ExportSpec> make_specs()
                                         "COTA (Z) și COD — identic cu punctele TopoLT.")},
         {.kind = ExportKind::Kml,
          .source = ExportSource::Results,
-         .forms = {{OutputForm::Kmz, QStringLiteral(".kmz"), QStringLiteral("KMZ (comprimat)"),
-                    QStringLiteral("KMZ")},
-                   {OutputForm::Kml, QStringLiteral(".kml"), QStringLiteral("KML"),
-                    QStringLiteral("KML")}},
+         .forms = kml_forms,
          .button = QStringLiteral("🌍  Export KML / KMZ"),
          .needs_dxf_writer = false,
          .check = ExportCheck::PlaceablePoint,
@@ -75,6 +76,20 @@ std::vector<ExportSpec> make_specs()
          .info = QStringLiteral("Salvat în:\n{path}\n\n  • {points} puncte (block PUNCT)\n"
                                 "  • {lines} polilinii\n  • {polygons} poligoane\n\n"
                                 "DXF-ul se deschide cu zoom pe entități.")},
+        // A DXF plan drawn whole for Google Earth, from the "Fișier" menu.
+        {.kind = ExportKind::PlanDrawing,
+         .source = ExportSource::DxfPlan,
+         .forms = kml_forms,
+         .button = {},
+         .needs_dxf_writer = false,
+         .check = ExportCheck::None,
+         .title = QStringLiteral("Export DXF → KML/KMZ"),
+         .error_title = QStringLiteral("Eroare KML/KMZ"),
+         .dialog_title = QStringLiteral("Salvează KML / KMZ din DXF"),
+         .default_name = QStringLiteral("plan.kmz"),
+         .status = QStringLiteral("Exportat din DXF: {file}"),
+         .info = QStringLiteral("Salvat în:\n{path}\n\n{report}\n\n"
+                                "Se poate deschide direct în Google Earth.")},
     };
 }
 

@@ -10,7 +10,7 @@
 namespace velamira {
 
 // The writer an export goes through.
-enum class ExportKind { Text, Dxf, Kml, KmlDrawing };
+enum class ExportKind { Text, Dxf, Kml, KmlDrawing, PlanDrawing };
 
 // The forms of file the writers make.
 enum class OutputForm { Txt, Csv, Dxf, Kml, Kmz };
@@ -19,6 +19,7 @@ enum class OutputForm { Txt, Csv, Dxf, Kml, Kmz };
 enum class ExportSource {
     Results,    // the session's last conversion
     KmlProject, // the points, lines and polygons of a KML/KMZ file
+    DxfPlan,    // the whole of a Stereo70 DXF drawing
 };
 
 // What the window asks or checks after Convert, before the save dialog.
@@ -36,7 +37,8 @@ struct FormEnding {
 };
 
 // Texts may hold {file} (the file name), {path} (as chosen), {points},
-// {lines} and {polygons} (the counts written).
+// {lines} and {polygons} (the counts written) and {report} (what a drawing's
+// writer says it wrote and left out).
 struct ExportSpec {
     ExportKind kind;
     ExportSource source;

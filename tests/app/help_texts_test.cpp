@@ -69,6 +69,7 @@ TEST(HelpTexts, GuideHasItsTitleAndSevenIndentedSections)
                                   "CUM INTRODUCI PUNCTE",
                                   "PRECIZIA",
                                   "EXPORT",
+                                  "PLANURI DXF",
                                   "PROFILE",
                                   "TEMĂ"};
     ASSERT_EQ(blocks.size(), headings.size() + 1);

@@ -40,4 +40,8 @@ TEST(LaunchFiles, KmlAndKmzInAnyCaseGoToTheKmlImport)
         EXPECT_TRUE(is_kml_file(kml)) << kml;
     for (const char *other : {"a.txt", "a.csv", "a.kml.txt", "kml", "a.kmlx", "a.xml"})
         EXPECT_FALSE(is_kml_file(other)) << other;
+    for (const char *dxf : {"plan.dxf", "PLAN.DXF", "a.Dxf"})
+        EXPECT_TRUE(is_dxf_file(dxf)) << dxf;
+    for (const char *other : {"a.dxf.txt", "dxf", "a.dwg", "a.kml"})
+        EXPECT_FALSE(is_dxf_file(other)) << other;
 }

@@ -43,6 +43,8 @@ TEST(OutputForms, ANameWithoutAKnownEndingTakesTheFirstForm)
         {ExportKind::Kml, "puncte.kml.zip", OutputForm::Kmz},
         {ExportKind::Dxf, "puncte.txt", OutputForm::Dxf},
         {ExportKind::KmlDrawing, "proiect", OutputForm::Dxf},
+        {ExportKind::PlanDrawing, "plan", OutputForm::Kmz},
+        {ExportKind::PlanDrawing, "PLAN.KML", OutputForm::Kml},
     };
     for (const auto &c : cases)
         EXPECT_EQ(output_form_for_path(c.kind, QString::fromLatin1(c.path)), c.form) << c.path;
@@ -63,6 +65,9 @@ TEST(OutputForms, TheWindowsExportsInTheOrderOfTheirButtons)
     // The drawing of a KML project is chosen after its import, not from a button.
     EXPECT_TRUE(export_spec(ExportKind::KmlDrawing).button.isEmpty());
     EXPECT_EQ(export_spec(ExportKind::KmlDrawing).source, ExportSource::KmlProject);
+    // So is a DXF plan's drawing for Google Earth, from the menu.
+    EXPECT_TRUE(export_spec(ExportKind::PlanDrawing).button.isEmpty());
+    EXPECT_EQ(export_spec(ExportKind::PlanDrawing).source, ExportSource::DxfPlan);
 }
 
 TEST(OutputForms, TheCommandLineHelpNamesEveryEnding)

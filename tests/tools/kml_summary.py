@@ -10,7 +10,10 @@ The JSON holds "form" ("kmz" when the file is a ZIP archive, else "kml"),
 "line_ends" of the document text ("lf", "crlf", "mixed" or "none"), "bom",
 the document's "name", the style's "icon" and "color", and "placemarks":
 name, description (null when absent), style, and coordinates as the list of
-[lon, lat, z] read from the Point. Exit 1 when the file cannot be read.
+[lon, lat, z] read from the Point; "kind" (point, line, polygon), "geometry"
+(the positions of whichever it is: the Point, the LineString or the outer
+ring of the Polygon) and "folder" (the name of the enclosing Folder, or
+null). Exit 1 when the file cannot be read.
 """
 import json
 import sys
@@ -64,7 +67,22 @@ def main():
         return 1
     doc = root.find(NS + "Document")
     placemarks = []
+    folder_of = {}
+    for folder in root.iter(NS + "Folder"):
+        for pm in folder.iter(NS + "Placemark"):
+            folder_of[pm] = text(folder, "name")
+    kinds = (("point", f"{NS}Point/{NS}coordinates"),
+             ("line", f"{NS}LineString/{NS}coordinates"),
+             ("polygon", f"{NS}Polygon/{NS}outerBoundaryIs/{NS}LinearRing/{NS}coordinates"))
     for pm in root.iter(NS + "Placemark"):
+        kind, geometry = None, None
+        for name, where in kinds:
+            found = pm.find(where)
+            if found is not None:
+                kind = name
+                geometry = [[float(v) for v in group.split(",")]
+                            for group in (found.text or "").split()]
+                break
         coords = pm.find(f"{NS}Point/{NS}coordinates")
         placemarks.append({
             "name": text(pm, "name"),
@@ -72,6 +90,9 @@ def main():
             "style": text(pm, "styleUrl"),
             "coordinates": [[float(v) for v in group.split(",")]
                             for group in (coords.text or "").split()] if coords is not None else None,
+            "kind": kind,
+            "geometry": geometry,
+            "folder": folder_of.get(pm),
         })
     icon = root.find(f".//{NS}Style/{NS}IconStyle/{NS}Icon/{NS}href")
     color = root.find(f".//{NS}Style/{NS}IconStyle/{NS}color")

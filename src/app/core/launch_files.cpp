@@ -35,3 +35,12 @@ bool is_kml_file(const QString &path)
 }
 
 } // namespace velamira
+
+namespace velamira {
+
+bool is_dxf_file(const QString &path)
+{
+    return path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive);
+}
+
+} // namespace velamira

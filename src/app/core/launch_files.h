@@ -16,7 +16,11 @@ QStringList files_from_arguments(const QStringList &args);
 // The local files among dropped URLs, in order; other URLs are left out.
 QStringList local_files(const QList<QUrl> &urls);
 // Whether a file is opened by the KML/KMZ import: its name ends in ".kml" or
-// ".kmz" in any letter case. Every other file goes to the text-file import.
+// ".kmz" in any letter case. Every other file that is no DXF goes to the
+// text-file import.
 bool is_kml_file(const QString &path);
+// Whether a file is opened by the DXF points import: its name ends in ".dxf"
+// in any letter case.
+bool is_dxf_file(const QString &path);
 
 } // namespace velamira

@@ -51,12 +51,13 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
             return start_program(program, args);
         });
     kml_ = std::make_unique<KmlController>(context_, *exports_);
+    dxf_ = std::make_unique<DxfController>(context_, *exports_);
     themes_ =
         std::make_unique<ThemeController>(context_, [this] { window_->_rebuild_interface(); });
     profiles_ = std::make_unique<ProfilesController>(
         context_, *themes_, profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path);
     window_ = new MainWindow(context_,
-                             {*conversion_, *table_, *imports_, *exports_, *kml_, *themes_,
+                             {*conversion_, *table_, *imports_, *exports_, *kml_, *dxf_, *themes_,
                               *profiles_, [this](const QStringList &paths) { open_files(paths); },
                               [this](const QString &url) { return open_url(url); }},
                              root_window);

@@ -8,6 +8,7 @@
 #include "base/components.h"
 #include "base/theme.h"
 #include "base/ui/dialogs.h"
+#include "formats/ui/dxf_controller.h"
 #include "formats/ui/export_controller.h"
 #include "formats/ui/kml_controller.h"
 #include "points/converter.h"
@@ -66,13 +67,15 @@ public:
     ImportController &imports() { return *imports_; }
     ExportController &exports() { return *exports_; }
     KmlController &kml() { return *kml_; }
+    DxfController &dxf() { return *dxf_; }
     ThemeController &themes() { return *themes_; }
     ProfilesController &profiles() { return *profiles_; }
 
     // Files given to the program: each opened in turn as its import command
     // would: .kml and .kmz (any letter case) through the KML/KMZ import,
-    // everything else through the text-file import. A file that fails shows
-    // its error box and the next one still opens.
+    // .dxf through the DXF points import, everything else through the
+    // text-file import. A file that fails shows its error box and the next
+    // one still opens.
     void open_files(const QStringList &paths);
     // Files named on the command line, opened once the start-up message is
     // shown.
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<ImportController> imports_;
     std::unique_ptr<ExportController> exports_;
     std::unique_ptr<KmlController> kml_;
+    std::unique_ptr<DxfController> dxf_;
     MainWindow *window_ = nullptr; // owned; deleted first, as it filters the window's events
 };
 

@@ -10,6 +10,8 @@ void App::open_files(const QStringList &paths)
     for (const QString &path : paths) {
         if (is_kml_file(path))
             kml_->_import_kml_path(path);
+        else if (is_dxf_file(path))
+            dxf_->_import_dxf_path(path);
         else
             imports_->_import_file_path(path);
     }

@@ -24,6 +24,7 @@ class QWidget;
 namespace velamira {
 
 class ConversionController;
+class DxfController;
 class ExportController;
 class ImportController;
 class KmlController;
@@ -43,6 +44,7 @@ struct WindowFeatures {
     ImportController &imports;
     ExportController &exports;
     KmlController &kml;
+    DxfController &dxf;
     ThemeController &themes;
     ProfilesController &profiles;
     // Opens files dropped onto the window, as the import commands would.

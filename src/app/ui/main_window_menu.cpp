@@ -5,6 +5,7 @@
 #include "app/ui/theme_controller.h"
 #include "base/theme.h"
 #include "base/ui/style.h"
+#include "formats/ui/dxf_controller.h"
 #include "formats/ui/kml_controller.h"
 #include "points/ui/conversion_controller.h"
 #include "recognition/ui/import_controller.h"
@@ -62,7 +63,8 @@ void MainWindow::_build_menubar()
     file->addActions(
         {features_.profiles.act_save, features_.profiles.act_load, features_.profiles.act_default});
     file->addSeparator();
-    file->addActions({features_.imports.act_import_file, features_.kml.act_import_kml});
+    file->addActions({features_.imports.act_import_file, features_.kml.act_import_kml,
+                      features_.dxf.act_import_dxf_points, features_.dxf.act_export_dxf_kml});
     file->addSeparator();
     // Closing the main window ends the program; nothing is asked or saved.
     add(file, QStringLiteral("Ieșire"), [this] { root->close(); });

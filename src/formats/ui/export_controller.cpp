@@ -2,6 +2,8 @@
 
 #include "base/settings.h"
 #include "base/ui/command_action.h"
+#include "formats/dxf_reader.h"
+#include "formats/dxf_to_kml.h"
 #include "formats/kml_session.h"
 
 #include <QDir>
@@ -106,12 +108,38 @@ void ExportController::export_project_drawing(const KmlFeatures &feats)
           {QStringLiteral("polygons"), QString::number(feats.polygons.size())}});
 }
 
+void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QString &default_name)
+{
+    const ExportSpec &spec = export_spec(ExportKind::PlanDrawing);
+    const Transformation to_wgs =
+        chosen_transformation(ctx_.converter, Direction::st2wgs, ctx_.session.use_transdat());
+    std::vector<std::pair<QString, QString>> report;
+    save(
+        spec,
+        [&](const QString &path) {
+            ExportOutcome out;
+            DxfKmlSummary summary;
+            if (!write_dxf_kml(drawing, to_wgs, path, kml_icon_host(), &summary, &out.error))
+                return out;
+            QString text = dxf_kml_report(summary);
+            const QString skipped = dxf_skipped_report(drawing);
+            if (!skipped.isEmpty())
+                text += u'\n' + skipped;
+            report = {{QStringLiteral("report"), text}};
+            out = {ExportOutcome::Written, summary.points, {}};
+            return out;
+        },
+        report, default_name);
+}
+
 void ExportController::save(const ExportSpec &spec,
                             const std::function<ExportOutcome(const QString &)> &write,
-                            std::vector<std::pair<QString, QString>> counts)
+                            const std::vector<std::pair<QString, QString>> &counts,
+                            const QString &default_name)
 {
-    const QString path = ctx_.dialogs.save_file(spec.dialog_title, spec.forms.front().ending,
-                                                save_filters(spec), spec.default_name);
+    const QString path =
+        ctx_.dialogs.save_file(spec.dialog_title, spec.forms.front().ending, save_filters(spec),
+                               default_name.isEmpty() ? spec.default_name : default_name);
     if (path.isEmpty())
         return;
     const ExportOutcome out = write(path);
@@ -120,11 +148,12 @@ void ExportController::save(const ExportSpec &spec,
         return;
     }
     ctx_.session.set_last_saved(path);
-    counts.insert(counts.end(), {{QStringLiteral("file"), QFileInfo(path).fileName()},
-                                 {QStringLiteral("path"), path},
-                                 {QStringLiteral("points"), QString::number(out.points)}});
-    ctx_.status(fill_export_text(spec.status, counts));
-    ctx_.dialogs.info(spec.title, fill_export_text(spec.info, counts));
+    std::vector<std::pair<QString, QString>> texts = counts;
+    texts.insert(texts.end(), {{QStringLiteral("file"), QFileInfo(path).fileName()},
+                               {QStringLiteral("path"), path},
+                               {QStringLiteral("points"), QString::number(out.points)}});
+    ctx_.status(fill_export_text(spec.status, texts));
+    ctx_.dialogs.info(spec.title, fill_export_text(spec.info, texts));
 }
 
 void ExportController::open_save_folder()

@@ -3,6 +3,7 @@
 // (output_forms.h), from the session's results or from a KML/KMZ project,
 // and "Deschide folder", which shows the last saved file in the system's
 // file manager.
+#include "formats/dxf_drawing.h"
 #include "formats/export_results.h"
 #include "formats/kml_reader.h"
 #include "formats/output_forms.h"
@@ -38,6 +39,10 @@ public:
     // The same steps for a KML/KMZ project drawn whole into a Stereo70 DXF
     // drawing, without Convert.
     void export_project_drawing(const KmlFeatures &feats);
+    // The same steps for a Stereo70 DXF plan drawn whole for Google Earth
+    // with the session's transformation; the save dialog offers
+    // `default_name`.
+    void export_plan_drawing(const DxfDrawing &drawing, const QString &default_name);
     void open_save_folder();
 
     // The commands the window places: one per export with a button, in the
@@ -47,9 +52,12 @@ public:
 
 private:
     // The steps from the save dialog on; `write` writes the chosen path.
-    // `counts` fill the row's texts beside the file and the points written.
+    // `counts` fill the row's texts beside the file and the points written;
+    // they are read after the write, which may fill them. The dialog offers
+    // `default_name`, when given, instead of the row's.
     void save(const ExportSpec &spec, const std::function<ExportOutcome(const QString &)> &write,
-              std::vector<std::pair<QString, QString>> counts = {});
+              const std::vector<std::pair<QString, QString>> &counts = {},
+              const QString &default_name = {});
     // The row's check before the save dialog; false stops the export.
     bool passes_check(const ExportSpec &spec);
 

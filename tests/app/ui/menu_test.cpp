@@ -62,7 +62,8 @@ TEST_F(Menu, FourMenusWithTheirEntriesInOrder)
     const std::vector<std::pair<QString, QStringList>> expected = {
         {"Fișier",
          {"Salvează setările ca profil…", "Încarcă profil…", "Profil implicit (la pornire)…",
-          SEPARATOR, "Importă fișier (TXT/CSV)…", "Importă din KML/KMZ…", SEPARATOR, "Ieșire"}},
+          SEPARATOR, "Importă fișier (TXT/CSV)…", "Importă din KML/KMZ…", "Importă puncte din DXF…",
+          "DXF → KML/KMZ (Google Earth)…", SEPARATOR, "Ieșire"}},
         {"Opțiuni",
          {"WGS84 → Stereo70", "Stereo70 → WGS84", SEPARATOR, "Folosește TransDatRO (ANCPI)"}},
         {"Temă", {"● Dark", "   Light", "   Ocean", "   Forest", "   Sunset", "   Mono"}},

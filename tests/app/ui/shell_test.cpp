@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/profiles_controller.h"
 #include "app/ui/theme_controller.h"
+#include "formats/ui/dxf_controller.h"
 #include "formats/ui/export_controller.h"
 #include "formats/ui/kml_controller.h"
 #include "points/ui/conversion_controller.h"
@@ -55,11 +56,12 @@ protected:
                                  return QString();
                              }};
     KmlController kml{context, exports};
+    DxfController dxf{context, exports};
     int rebuilds = 0;
     ThemeController themes{context, [this] { ++rebuilds; }};
     ProfilesController profiles{context, themes, dir.filePath("velamira_profiles.json")};
     MainWindow window{context,
-                      {conversion, table, imports, exports, kml, themes, profiles,
+                      {conversion, table, imports, exports, kml, dxf, themes, profiles,
                        [](const QStringList &) {}, [](const QString &) { return QString(); }},
                       &root};
 };
@@ -80,6 +82,8 @@ TEST_F(ShellAlone, ButtonsShowTheControllersActions)
     EXPECT_EQ(imports.act_import_file->text(), "Importă fișier (TXT/CSV)…");
     EXPECT_TRUE(menu("Fișier")->actions().contains(imports.act_import_file));
     EXPECT_TRUE(menu("Fișier")->actions().contains(kml.act_import_kml));
+    EXPECT_TRUE(menu("Fișier")->actions().contains(dxf.act_import_dxf_points));
+    EXPECT_TRUE(menu("Fișier")->actions().contains(dxf.act_export_dxf_kml));
     EXPECT_TRUE(menu("Opțiuni")->actions().contains(conversion.act_transdat));
     EXPECT_EQ(menu("Temă")->actions(), themes.theme_actions);
 }

@@ -1,0 +1,79 @@
+#include "formats/ui/dxf_controller.h"
+
+#include "base/ui/command_action.h"
+#include "formats/dxf_points_in.h"
+#include "formats/dxf_reader.h"
+#include "formats/dxf_to_kml.h"
+#include "formats/ui/export_controller.h"
+
+#include <QFileInfo>
+
+namespace velamira {
+
+namespace {
+
+const QString DXF_ERROR = QStringLiteral("Eroare DXF");
+
+QString choose_dxf(Dialogs &dialogs, const QString &title)
+{
+    return dialogs.open_file(title, {{QStringLiteral("DXF"), QStringLiteral("*.dxf")},
+                                     {QStringLiteral("Toate"), QStringLiteral("*.*")}});
+}
+
+} // namespace
+
+DxfController::DxfController(WindowContext &ctx, ExportController &exports)
+    : ctx_(ctx), exports_(exports)
+{
+    act_import_dxf_points = command_action(this, QStringLiteral("Importă puncte din DXF…"),
+                                           [this] { import_dxf_points(); });
+    act_export_dxf_kml = command_action(this, QStringLiteral("DXF → KML/KMZ (Google Earth)…"),
+                                        [this] { export_dxf_kml(); });
+}
+
+void DxfController::import_dxf_points()
+{
+    const QString path = choose_dxf(ctx_.dialogs, QStringLiteral("Importă puncte din DXF"));
+    if (!path.isEmpty())
+        _import_dxf_path(path);
+}
+
+void DxfController::_import_dxf_path(const QString &path)
+{
+    QString error;
+    const std::optional<DxfDrawing> drawing = read_dxf_file(path, &error);
+    if (!drawing) {
+        ctx_.dialogs.error(DXF_ERROR, error);
+        return;
+    }
+    const std::size_t loaded = load_dxf_points(ctx_.session, *drawing);
+    if (loaded == 0) {
+        ctx_.dialogs.info(QStringLiteral("Import DXF"),
+                          QStringLiteral("Nu am găsit puncte în desen: nici blocuri (PUNCT sau "
+                                         "altele), nici entități POINT."));
+        return;
+    }
+    ctx_.status(QStringLiteral("Încărcate %1 puncte din DXF (Stereo70).").arg(loaded));
+}
+
+void DxfController::export_dxf_kml()
+{
+    const QString source = choose_dxf(ctx_.dialogs, QStringLiteral("DXF → KML/KMZ (Google Earth)"));
+    if (source.isEmpty())
+        return;
+    QString error;
+    const std::optional<DxfDrawing> drawing = read_dxf_file(source, &error);
+    if (!drawing) {
+        ctx_.dialogs.error(DXF_ERROR, error);
+        return;
+    }
+    // Refused before a file is chosen: a plan that is not Stereo70 asks for none.
+    if (const std::optional<QString> refusal = dxf_not_stereo70(*drawing)) {
+        ctx_.dialogs.error(DXF_ERROR, *refusal);
+        return;
+    }
+    exports_.export_plan_drawing(*drawing,
+                                 QFileInfo(source).completeBaseName() + QStringLiteral(".kmz"));
+}
+
+} // namespace velamira

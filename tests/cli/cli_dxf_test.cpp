@@ -1,0 +1,161 @@
+// velamira-cli convert with a DXF plan: the whole drawing to KMZ with the
+// official transformation, checked by an independent KML reader against the
+// core's transformation of the drawing's points; refusals write nothing.
+#include "cli_run.h"
+
+#include "../formats/script_check.h"
+#include "../transdatro/official_grid.h"
+#include "formats/dxf_reader.h"
+#include "formats/dxf_to_kml.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace velamira;
+
+namespace {
+
+QString make_plans(const QString &dir)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {qEnvironmentVariable("VELAMIRA_SOURCE_DIR") +
+                       QStringLiteral("/tests/tools/dxf_make_drawings.py"),
+                   dir});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    return dir + QStringLiteral("/plan_R2018.dxf");
+}
+
+Converter official_converter()
+{
+    Converter c;
+    EXPECT_TRUE(create_transforms(c, nullptr));
+    c.transdat = TransDatRO::for_grid_file(test_grid::shipped_grid_path());
+    EXPECT_TRUE(c.transdat->load_grid(nullptr));
+    return c;
+}
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray point_drawing(const char *points)
+{
+    return QByteArray("0\nSECTION\n2\nENTITIES\n") + points + "0\nENDSEC\n0\nEOF\n";
+}
+
+} // namespace
+
+TEST(CliDxf, PlanToKmzMatchesTheOfficialTransformation)
+{
+    QTemporaryDir dir;
+    const QString plan = make_plans(dir.path());
+    const QString out = dir.filePath(QStringLiteral("plan.kmz"));
+    const CliRun run = run_cli({QStringLiteral("convert"), plan, QStringLiteral("-o"), out});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("10 puncte, 8 linii, 6 poligoane, 4 texte, în 5 straturi"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("1 HATCH")) << run.err.toStdString();
+
+    const ScriptCheck kml = run_check_script("VELAMIRA_CHECK_KML", out);
+    ASSERT_EQ(kml.exit_code, 0) << kml.output.toStdString();
+    const QJsonArray placemarks = kml.summary[u"placemarks"].toArray();
+
+    // The same positions, read and converted by the core, in the file's order.
+    QString error;
+    const std::optional<DxfDrawing> d = read_dxf_file(plan, &error);
+    ASSERT_TRUE(d) << error.toStdString();
+    const Converter c = official_converter();
+    std::vector<std::vector<DxfVec3>> want; // per placemark: its positions
+    std::vector<QString> folders;
+    for (std::size_t layer = 0; layer < d->layers.size(); ++layer) {
+        for (const DxfDrawnPoint &p : d->points)
+            if (std::size_t(p.layer) == layer) {
+                want.push_back({p.at});
+                folders.push_back(d->layers[layer].name);
+            }
+        for (const DxfDrawnPath &p : d->paths)
+            if (std::size_t(p.layer) == layer) {
+                std::vector<DxfVec3> v(d->path_vertices(p), d->path_vertices(p) + p.count);
+                if (p.closed)
+                    v.push_back(v.front());
+                want.push_back(v);
+                folders.push_back(d->layers[layer].name);
+            }
+        for (const DxfLabel &l : d->labels)
+            if (std::size_t(l.layer) == layer) {
+                want.push_back({l.at});
+                folders.push_back(d->layers[layer].name);
+            }
+    }
+    ASSERT_EQ(qsizetype(want.size()), placemarks.size());
+    const Transformation official(c, Direction::st2wgs, Method::official);
+    ASSERT_TRUE(official.official());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject pm = placemarks[qsizetype(i)].toObject();
+        EXPECT_EQ(pm[u"folder"].toString(), folders[i]);
+        const QJsonArray geometry = pm[u"geometry"].toArray();
+        ASSERT_EQ(geometry.size(), qsizetype(want[i].size()));
+        for (std::size_t k = 0; k < want[i].size(); ++k) {
+            Point lon_lat;
+            ASSERT_TRUE(official.convert(Point{want[i][k].x, want[i][k].y, {}}, lon_lat, nullptr));
+            const QJsonArray got = geometry[qsizetype(k)].toArray();
+            // 8 decimals of a degree: half of 1e-8 at most.
+            EXPECT_NEAR(got[0].toDouble(), lon_lat.east, 5.1e-9);
+            EXPECT_NEAR(got[1].toDouble(), lon_lat.north, 5.1e-9);
+        }
+    }
+}
+
+TEST(CliDxf, RefusedDrawingsWriteNothing)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *what;
+        QByteArray drawing;
+        const char *message;
+    } cases[] = {
+        {"degrees", point_drawing("0\nPOINT\n10\n26.1\n20\n46.5\n"), "grade WGS84"},
+        {"millimetres", point_drawing("0\nPOINT\n10\n651967563\n20\n563892256\n"), "milimetri"},
+        {"local", point_drawing("0\nPOINT\n10\n1012.5\n20\n2044.1\n"), "sistem local"},
+        {"truncated", point_drawing("0\nPOINT\n10\n651967\n").left(30), "trunchiat"},
+        {"self-inserting block",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nINSERT\n2\nA\n0\nENDBLK\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nA\n10\n651967\n20\n563892\n0\nENDSEC\n0\nEOF\n",
+         "se inserează pe sine"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString in = dir.filePath(QStringLiteral("plan.dxf"));
+        const QString out = dir.filePath(QStringLiteral("plan.kmz"));
+        write_file(in, c.drawing);
+        const CliRun run = run_cli({QStringLiteral("convert"), in, QStringLiteral("-o"), out});
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST(CliDxf, EntitiesOutsideTheGridAreCountedByLayer)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("plan.dxf"));
+    const QString out = dir.filePath(QStringLiteral("plan.kml"));
+    // Two points in Moldavia and a line whose end lies far outside Romania's grid.
+    write_file(in,
+               point_drawing("0\nPOINT\n8\nA\n10\n651967\n20\n563892\n"
+                             "0\nPOINT\n8\nA\n10\n651990\n20\n563900\n"
+                             "0\nLINE\n8\nDrum\n10\n651967\n20\n563892\n11\n990000\n21\n990000\n"));
+    const CliRun run = run_cli({QStringLiteral("convert"), in, QStringLiteral("-o"), out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("2 puncte, 0 linii")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("stratul „Drum”: 1")) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
