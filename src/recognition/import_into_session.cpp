@@ -46,10 +46,16 @@ std::size_t add_imported_rows(Session &session, const std::vector<BulkItem> &ite
     return items.size();
 }
 
-std::size_t import_text_into_session(Session &session, QStringView text)
+std::size_t import_text_into_session(Session &session, QStringView text, BulkDiscovery *skipped)
 {
     const BulkMode mode = bulk_mode_for(session.direction());
-    return add_imported_rows(session, parse_bulk(clean_entered_text(text), mode), mode);
+    BulkDiscovery found = discover_bulk(clean_entered_text(text), mode);
+    const std::size_t added = add_imported_rows(session, found.items, mode);
+    if (skipped) {
+        found.items.clear();
+        *skipped = std::move(found);
+    }
+    return added;
 }
 
 std::optional<QString> read_box_file(const QString &path, QString *error)

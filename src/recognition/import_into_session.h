@@ -28,8 +28,10 @@ std::size_t add_imported_rows(Session &session, const std::vector<BulkItem> &ite
 // The points of `text`, as entered into the bulk box (see clean_entered_text),
 // discovered in the mode of the session's direction and appended as
 // add_imported_rows does. Returns how many; 0, with the rows unchanged, when
-// the text holds none.
-std::size_t import_text_into_session(Session &session, QStringView text);
+// the text holds none. `skipped`, when given, receives the discovery's
+// account of the lines that held no point.
+std::size_t import_text_into_session(Session &session, QStringView text,
+                                     BulkDiscovery *skipped = nullptr);
 
 // The text of the file at `path` as the bulk box takes it: decoded as
 // read_import_file does, and refused, with the user's message in `*error`,

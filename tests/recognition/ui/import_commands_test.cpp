@@ -335,3 +335,42 @@ TEST_F(Import, FileTooLargeForTheBoxIsRefused)
     EXPECT_EQ(app->imports().box_text(), box);
     EXPECT_EQ(app->session().rows().size(), 2u);
 }
+
+namespace {
+
+// Clipboard data from another program: each read of its text is a round trip
+// to that program, during which the clipboard may let go of this object.
+class ServedOnce : public QMimeData {
+public:
+    explicit ServedOnce(const QString &text) : text_(text) {}
+    mutable int reads = 0;
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString &mime, QMetaType) const override
+    {
+        if (mime != u"text/plain")
+            return {};
+        ++reads;
+        return reads == 1 ? text_ : QString(); // the owner serves it once
+    }
+
+private:
+    QString text_;
+};
+
+} // namespace
+
+TEST_F(Import, PasteReadsTheClipboardOnce)
+{
+    QString lines;
+    for (int i = 1; i <= 20; ++i)
+        lines += QStringLiteral("P%1 46.%2 26.9\n").arg(i).arg(i, 2, 10, QChar(u'0'));
+    QPlainTextEdit *box = app->imports().bulk_text();
+    box->selectAll();
+    auto *data = new ServedOnce(lines);
+    QGuiApplication::clipboard()->setMimeData(data);
+    box->paste();
+    EXPECT_EQ(data->reads, 1);
+    EXPECT_EQ(box->toPlainText(), lines);
+}
