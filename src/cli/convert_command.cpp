@@ -16,8 +16,8 @@
 #include "points/parallel_convert.h"
 #include "points/session.h"
 #include "recognition/convert_text.h"
-#include "recognition/skipped_lines.h"
 #include "recognition/import_text.h"
+#include "recognition/skipped_lines.h"
 
 #include <QDir>
 #include <QElapsedTimer>

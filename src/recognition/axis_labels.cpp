@@ -23,8 +23,8 @@ Axis axis_of(QStringView word, BulkMode mode)
         (!stereo && (w == u"lat" || w == u"latitudine" || w == u"latitude")))
         return Axis::north;
     if (w == u"e" || w == u"est" || w == u"east" || (stereo && (w == u"y" || w == u"easting")) ||
-        (!stereo && (w == u"lon" || w == u"long" || w == u"lng" || w == u"longitudine" ||
-                     w == u"longitude")))
+        (!stereo &&
+         (w == u"lon" || w == u"long" || w == u"lng" || w == u"longitudine" || w == u"longitude")))
         return Axis::east;
     if (w == u"z" || w == u"h" || w == u"cota")
         return Axis::height;
@@ -74,13 +74,15 @@ std::optional<BulkItem> read_axis_labels(QStringView line, BulkMode mode)
             continue;
         }
         const Axis axis = axis_of(line.sliced(i, end - i), mode);
-        const std::optional<NumSpan> num = axis == Axis::none ? std::nullopt : number_after(line, end);
+        const std::optional<NumSpan> num =
+            axis == Axis::none ? std::nullopt : number_after(line, end);
         if (!num) {
             i = end;
             continue;
         }
-        std::optional<double> &slot =
-            axis == Axis::north ? north : axis == Axis::east ? east : height;
+        std::optional<double> &slot = axis == Axis::north  ? north
+                                      : axis == Axis::east ? east
+                                                           : height;
         if (slot)
             return std::nullopt; // the same axis twice: no telling which
         slot = num_value(line.sliced(num->start, num->length));
@@ -109,8 +111,8 @@ std::optional<BulkItem> read_axis_labels(QStringView line, BulkMode mode)
     }
     // The name: what stands before the first label, without separators.
     QStringView name = line.first(first_label);
-    while (!name.isEmpty() && (is_blank_char(name.back().unicode()) || name.back() == u',' ||
-                               name.back() == u';'))
+    while (!name.isEmpty() &&
+           (is_blank_char(name.back().unicode()) || name.back() == u',' || name.back() == u';'))
         name.chop(1);
     item.name = strip_blank(name).toString();
     return item;

@@ -12,9 +12,9 @@
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <QStringList>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -150,7 +150,7 @@ BulkItem assemble(const QString &name, const double *v, std::size_t count, bool 
 // range while the two after it do is a point number such as 101. When that
 // reading is no point of the area, the other choice for a leading number
 // and, after a name, the name with the number written after it (P 1, Borna
-// 12) are tried. `first` is where the first number stands after the name.
+// 12) are tried.
 class Readings {
 public:
     Readings(const QString &name, const double *v, std::size_t count, BulkMode mode)
@@ -162,8 +162,14 @@ public:
     std::optional<BulkItem> in_area(BulkItem &fallback, QStringView name_and_first = {}) const
     {
         const auto looks = mode_ == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
-        const bool leading =
+        bool leading =
             name_.isEmpty() && count_ >= 3 && looks(v_[1], v_[2]) && !looks(v_[0], v_[1]);
+        // Four numbers are a point number, two coordinates and a height, as
+        // this program writes them, whenever that reading lies in the area:
+        // "25 45.25 22.95 101.5" would otherwise read 25 as a longitude.
+        if (name_.isEmpty() && count_ >= 4 && !leading &&
+            in_point_area(mode_, assemble(name_, v_, count_, true, mode_)))
+            leading = true;
         fallback = assemble(name_, v_, count_, leading, mode_);
         if (in_point_area(mode_, fallback))
             return fallback;
@@ -530,8 +536,7 @@ BulkDiscovery discover_bulk(QStringView text, BulkMode mode, const ColumnLayout 
     std::vector<Piece> told(pieces.size());
     std::vector<std::thread> running;
     for (std::size_t p = 1; p < pieces.size(); ++p)
-        running.emplace_back(
-            [&, p] { parse_piece(pieces[p], mode, layout, found[p], told[p]); });
+        running.emplace_back([&, p] { parse_piece(pieces[p], mode, layout, found[p], told[p]); });
     parse_piece(pieces[0], mode, layout, items, told[0]);
     for (std::thread &t : running)
         t.join();

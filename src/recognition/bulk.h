@@ -40,7 +40,7 @@ std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode);
 struct BulkDiscovery {
     static constexpr std::size_t KEPT_LINE_NUMBERS = 100;
     std::vector<BulkItem> items;
-    std::size_t skipped = 0;          // how many such lines
+    std::size_t skipped = 0;           // how many such lines
     std::vector<qint64> skipped_lines; // the first of them, numbered from 1
 };
 BulkDiscovery discover_bulk(QStringView text, BulkMode mode);

@@ -71,7 +71,8 @@ Fields split_fields(QStringView line, char16_t separator, QString &storage)
             QStringView inside = line.sliced(start + 1, std::min(j, n) - start - 1);
             if (doubled) {
                 const qsizetype at = storage.size();
-                storage.append(inside.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+                storage.append(
+                    inside.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
                 inside = QStringView(storage).sliced(at);
             }
             fields.append(inside);
@@ -146,19 +147,45 @@ Role word_role(const QString &w)
         Role role;
     };
     static const Entry words[] = {
-        {u"nume", Role::name},       {u"name", Role::name},         {u"pct", Role::name},
-        {u"punct", Role::name},      {u"punctul", Role::name},      {u"point", Role::name},
-        {u"id", Role::name},         {u"nr", Role::name},           {u"e", Role::east},
-        {u"est", Role::east},        {u"east", Role::east},         {u"easting", Role::east},
-        {u"n", Role::north},         {u"nord", Role::north},        {u"north", Role::north},
-        {u"northing", Role::north},  {u"x", Role::x},               {u"y", Role::y},
-        {u"lat", Role::lat},         {u"latitudine", Role::lat},    {u"latitude", Role::lat},
-        {u"lon", Role::lon},         {u"long", Role::lon},          {u"lng", Role::lon},
-        {u"longitudine", Role::lon}, {u"longitude", Role::lon},     {u"z", Role::z},
-        {u"h", Role::z},             {u"cota", Role::z},            {u"height", Role::z},
-        {u"altitudine", Role::z},    {u"altitude", Role::z},        {u"elevation", Role::z},
-        {u"inaltime", Role::z},      {u"desc", Role::desc},         {u"descriere", Role::desc},
-        {u"description", Role::desc}, {u"cod", Role::desc},         {u"code", Role::desc},
+        {u"nume", Role::name},
+        {u"name", Role::name},
+        {u"pct", Role::name},
+        {u"punct", Role::name},
+        {u"punctul", Role::name},
+        {u"point", Role::name},
+        {u"id", Role::name},
+        {u"nr", Role::name},
+        {u"e", Role::east},
+        {u"est", Role::east},
+        {u"east", Role::east},
+        {u"easting", Role::east},
+        {u"n", Role::north},
+        {u"nord", Role::north},
+        {u"north", Role::north},
+        {u"northing", Role::north},
+        {u"x", Role::x},
+        {u"y", Role::y},
+        {u"lat", Role::lat},
+        {u"latitudine", Role::lat},
+        {u"latitude", Role::lat},
+        {u"lon", Role::lon},
+        {u"long", Role::lon},
+        {u"lng", Role::lon},
+        {u"longitudine", Role::lon},
+        {u"longitude", Role::lon},
+        {u"z", Role::z},
+        {u"h", Role::z},
+        {u"cota", Role::z},
+        {u"height", Role::z},
+        {u"altitudine", Role::z},
+        {u"altitude", Role::z},
+        {u"elevation", Role::z},
+        {u"inaltime", Role::z},
+        {u"desc", Role::desc},
+        {u"descriere", Role::desc},
+        {u"description", Role::desc},
+        {u"cod", Role::desc},
+        {u"code", Role::desc},
     };
     for (const Entry &e : words)
         if (w == QStringView(e.word))

@@ -185,7 +185,8 @@ private:
                 continue; // a line longer than the batch: read on
             // The window refuses a text with a line too long for its box;
             // the same text is refused here.
-            if (auto line = first_line_longer_than(QStringView(carry_).first(cut), BOX_LINE_LIMIT)) {
+            if (auto line =
+                    first_line_longer_than(QStringView(carry_).first(cut), BOX_LINE_LIMIT)) {
                 long_line_ = line;
                 return false;
             }
@@ -256,7 +257,7 @@ private:
     bool has_nul_ = false;
     std::optional<LongLine> long_line_; // within the text not handed out
     ColumnLayout layout_;               // the header of the first batch
-    std::deque<Batch> batches_; // a deque: batches stay where they are
+    std::deque<Batch> batches_;         // a deque: batches stay where they are
     std::size_t placed_ = 0;
 };
 

@@ -20,7 +20,7 @@ window=$(wait_window "$title") || { echo "no main window"; cat "$work/stderr"; k
 
 # The bulk box lies under the direction bar, across the window.
 read -r x y < <(xdotool getwindowgeometry "$window" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
-box_y=${BOX_Y:-205}
+box_y=${BOX_Y:-215}
 for round in $(seq 9); do
   xclip -selection clipboard -loops 1 <"$work/lines.txt" &
   server=$!

@@ -122,8 +122,7 @@ const BulkCase CASES[] = {
     {"46,5575817, 26,9807908", WGS, Expected{"", 46.5575817, 26.9807908, NO_Z, ""}},
     // labelled axes, in either order; X is the northing
     {"P8 N=633518.929 E=462240.167", ST, Expected{"P8", 462240.167, 633518.929, NO_Z, ""}},
-    {"P8 E=462240.167 N=633518.929 101.5", ST,
-     Expected{"P8", 462240.167, 633518.929, 101.5, ""}},
+    {"P8 E=462240.167 N=633518.929 101.5", ST, Expected{"P8", 462240.167, 633518.929, 101.5, ""}},
     {"X=633518.929 Y=462240.167", ST, Expected{"", 462240.167, 633518.929, NO_Z, ""}},
     {"Nord 633518.929 Est 462240.167", ST, Expected{"", 462240.167, 633518.929, NO_Z, ""}},
     {"12 x: 633518.929, y: 462240.167, z: 98.2", ST,
@@ -135,7 +134,8 @@ const BulkCase CASES[] = {
     {"12/05/2024 14:30", WGS, std::nullopt},
     {"12/05/2024 14:30", ST, std::nullopt},
     {"2024-05-12 14:30:05", WGS, std::nullopt},
-    {"P1 46.5 26.9 142.3 vizat 12.05.2024", WGS, Expected{"P1", 46.5, 26.9, 142.3, "vizat 12.05.2024"}},
+    {"P1 46.5 26.9 142.3 vizat 12.05.2024", WGS,
+     Expected{"P1", 46.5, 26.9, 142.3, "vizat 12.05.2024"}},
     // hemisphere letters before degrees-minutes-seconds
     {"N 46 33 27.3 E 26 58 50.8", WGS, Expected{"", DMS_LAT, DMS_LON, NO_Z, ""}},
     {"E26°58′50.8″ N46°33′27.3″", WGS, Expected{"", DMS_LAT, DMS_LON, NO_Z, ""}},
@@ -260,12 +260,11 @@ TEST(DiscoverBulk, HeadersInAnyOrderAndLanguage)
         std::optional<double> z;
     };
     const Case cases[] = {
-        {"Nume,Est_X,Nord_Y,Z,Descriere\r\n3,651966.605,563892.310,0.000,\r\n", ST, "3",
-         651966.605, 563892.31, 0.0},
+        {"Nume,Est_X,Nord_Y,Z,Descriere\r\n3,651966.605,563892.310,0.000,\r\n", ST, "3", 651966.605,
+         563892.31, 0.0},
         {"Nume,Lat,Lon,Z,Descriere\n105,45.6427,25.5887,600,\n", WGS, "105", 45.6427, 25.5887,
          600.0},
-        {"Longitude\tLatitude\tName\n25.5887\t45.6427\t105\n", WGS, "105", 45.6427, 25.5887,
-         NO_Z},
+        {"Longitude\tLatitude\tName\n25.5887\t45.6427\t105\n", WGS, "105", 45.6427, 25.5887, NO_Z},
         {"Pct X Y Z\n8 633518.929 462240.167 100\n", ST, "8", 462240.167, 633518.929, 100.0},
         {"Northing;Easting;Point;Height\n633518,929;462240,167;A7;3\n", ST, "A7", 462240.167,
          633518.929, 3.0},

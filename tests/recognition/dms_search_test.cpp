@@ -54,9 +54,9 @@ bool may_have_letter_in_front(QStringView line)
         if (!QStringView(u"NSEWnsew").contains(line[i]))
             continue;
         qsizetype j = i + 1;
-        while (j < line.size() && (line[j].isSpace() || line[j].unicode() == 0x1c ||
-                                   line[j].unicode() == 0x1d || line[j].unicode() == 0x1e ||
-                                   line[j].unicode() == 0x1f))
+        while (j < line.size() &&
+               (line[j].isSpace() || line[j].unicode() == 0x1c || line[j].unicode() == 0x1d ||
+                line[j].unicode() == 0x1e || line[j].unicode() == 0x1f))
             ++j;
         if (j < line.size() && line[j].isDigit())
             return true;
