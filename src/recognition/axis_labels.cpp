@@ -3,6 +3,9 @@
 #include "recognition/number_pattern.h"
 #include "recognition/text_scan.h"
 
+#include <initializer_list>
+#include <string_view>
+
 namespace velamira {
 
 namespace {
@@ -15,18 +18,45 @@ bool is_ascii_letter(QChar c)
     return u >= u'a' && u <= u'z';
 }
 
+// Whether `word` is `lower` in any letter case; `lower` is ASCII.
+bool is_word(QStringView word, std::u16string_view lower)
+{
+    if (std::size_t(word.size()) != lower.size())
+        return false;
+    for (std::size_t i = 0; i < lower.size(); ++i)
+        if ((word[qsizetype(i)].unicode() | 0x20) != lower[i])
+            return false;
+    return true;
+}
+
 Axis axis_of(QStringView word, BulkMode mode)
 {
-    const QString w = word.toString().toLower();
+    auto any = [&](std::initializer_list<std::u16string_view> words) {
+        for (std::u16string_view w : words)
+            if (is_word(word, w))
+                return true;
+        return false;
+    };
+    // Every label begins with one of these letters.
+    switch (word.front().unicode() | 0x20) {
+    case u'n':
+    case u'e':
+    case u'x':
+    case u'y':
+    case u'l':
+    case u'z':
+    case u'h':
+    case u'c': break;
+    default: return Axis::none;
+    }
     const bool stereo = mode == BulkMode::Stereo;
-    if (w == u"n" || w == u"nord" || w == u"north" || (stereo && (w == u"x" || w == u"northing")) ||
-        (!stereo && (w == u"lat" || w == u"latitudine" || w == u"latitude")))
+    if (any({u"n", u"nord", u"north"}) || (stereo && any({u"x", u"northing"})) ||
+        (!stereo && any({u"lat", u"latitudine", u"latitude"})))
         return Axis::north;
-    if (w == u"e" || w == u"est" || w == u"east" || (stereo && (w == u"y" || w == u"easting")) ||
-        (!stereo &&
-         (w == u"lon" || w == u"long" || w == u"lng" || w == u"longitudine" || w == u"longitude")))
+    if (any({u"e", u"est", u"east"}) || (stereo && any({u"y", u"easting"})) ||
+        (!stereo && any({u"lon", u"long", u"lng", u"longitudine", u"longitude"})))
         return Axis::east;
-    if (w == u"z" || w == u"h" || w == u"cota")
+    if (any({u"z", u"h", u"cota"}))
         return Axis::height;
     return Axis::none;
 }
@@ -54,6 +84,24 @@ std::optional<NumSpan> number_after(QStringView line, qsizetype i)
 }
 
 } // namespace
+
+bool has_axis_label_word(QStringView text, BulkMode mode)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!is_ascii_letter(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && is_ascii_letter(text[end]))
+            ++end;
+        if (axis_of(text.sliced(i, end - i), mode) != Axis::none)
+            return true;
+        i = end;
+    }
+    return false;
+}
 
 std::optional<BulkItem> read_axis_labels(QStringView line, BulkMode mode)
 {

@@ -20,4 +20,8 @@ namespace velamira {
 // the mode's order: easting then northing, latitude then longitude.
 std::optional<BulkItem> read_axis_labels(QStringView line, BulkMode mode);
 
+// Whether `text` has a word that labels an axis in `mode` (a cheap test
+// before read_axis_labels).
+bool has_axis_label_word(QStringView text, BulkMode mode);
+
 } // namespace velamira

@@ -12,7 +12,6 @@
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -34,6 +33,9 @@ struct LineMarks {
     bool bang = false;      // '!'
     bool equals = false;    // '='
     bool at = false;        // '@'
+    bool tab = false, semicolon = false, comma = false, colon = false, quote = false;
+    // The field separator, as field_separator() finds it.
+    char16_t separator() const { return tab ? u'\t' : semicolon ? u';' : comma ? u',' : 0; }
 };
 
 LineMarks marks_of(QStringView line)
@@ -46,11 +48,49 @@ LineMarks marks_of(QStringView line)
             m.bang |= c == u'!';
             m.equals |= c == u'=';
             m.at |= c == u'@';
+            m.tab |= c == u'\t';
+            m.semicolon |= c == u';';
+            m.comma |= c == u',';
+            m.colon |= c == u':';
+            m.quote |= c == u'"';
         } else {
             m.surrogate |= c >= 0xd800 && c <= 0xdfff;
         }
     }
     return m;
+}
+
+// Whether two separators stand with nothing but blanks between them: an
+// empty field, such as a missing height.
+bool has_empty_field(QStringView line, char16_t separator)
+{
+    bool after = false;
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        if (c == separator) {
+            if (after)
+                return true;
+            after = true;
+        } else if (c != u' ' && c != u'\t') {
+            after = false;
+        }
+    }
+    return false;
+}
+
+// Whether `line` has a digit that is not inside a word such as WGS84: lines
+// of values have one near their start, a header has none.
+bool has_loose_digit(QStringView line)
+{
+    bool in_word = false;
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        if (digit && !in_word)
+            return true;
+        in_word = ch.isLetter() || (in_word && digit);
+    }
+    return false;
 }
 
 std::optional<LatLon> link_pair(QStringView line, const LineMarks &marks)
@@ -121,95 +161,118 @@ struct Numbers {
     std::size_t count = 0;
 };
 
-// The item of a name (maybe empty) and numbers, the first of which becomes
-// the name when `lead_is_name`: a, b and z in that order, a Romanian
-// longitude-first pair turned round in mode Wgs84.
-BulkItem assemble(const QString &name, const double *v, std::size_t count, bool lead_is_name,
-                  BulkMode mode)
+// The point of numbers `v`, the first of which is a point number when
+// `lead_is_name`: a, b and z in that order, a Romanian longitude-first pair
+// turned round in mode Wgs84.
+struct Values {
+    double a, b;
+    std::optional<double> z;
+};
+Values values_of(const double *v, std::size_t count, bool lead_is_name, BulkMode mode)
 {
-    BulkItem item;
-    item.name = lead_is_name ? number_name(v[0]) : name;
     if (lead_is_name) {
         ++v;
         --count;
     }
-    item.a = v[0];
-    item.b = v[1];
-    if (count >= 3)
-        item.z = v[2];
+    Values out{v[0], v[1], count >= 3 ? std::optional<double>(v[2]) : std::nullopt};
     // Romanian longitudes lie in 20..30 and latitudes in 43..49, so a pair in
     // that order was written longitude first.
-    if (mode == BulkMode::Wgs84 && item.b >= 43 && item.b <= 49 && item.a >= 20 && item.a <= 30)
-        std::swap(item.a, item.b);
-    return item;
+    if (mode == BulkMode::Wgs84 && out.b >= 43 && out.b <= 49 && out.a >= 20 && out.a <= 30)
+        std::swap(out.a, out.b);
+    return out;
 }
+
+bool in_area(BulkMode mode, const Values &v)
+{
+    return in_point_area(mode, v.a, v.b, v.z);
+}
+
+// How a line's name and numbers are read: whether the first number is the
+// point's number, or is written after the name as part of it (P 1).
+struct Reading {
+    bool lead_is_name = false;
+    bool name_goes_on = false;
+};
 
 // The readings of a line's name and numbers, best first, until one lies in
 // the mode's area (point_area.h). The first is the reading of the plain
 // rules: without a name, a leading number that does not fit the mode's
 // range while the two after it do is a point number such as 101. When that
 // reading is no point of the area, the other choice for a leading number
-// and, after a name, the name with the number written after it (P 1, Borna
-// 12) are tried.
-class Readings {
-public:
-    Readings(const QString &name, const double *v, std::size_t count, BulkMode mode)
-        : name_(name), v_(v), count_(count), mode_(mode)
-    {
+// and, after a name followed by blanks and a number, the name with that
+// number (P 1, Borna 12) are tried. Returns the reading in the area, if
+// any; `plain` is the plain rules' reading.
+std::optional<Reading> reading_in_area(bool named, bool name_may_go_on, const double *v,
+                                       std::size_t count, BulkMode mode, Reading &plain)
+{
+    const auto looks = mode == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
+    plain.lead_is_name = !named && count >= 3 && looks(v[1], v[2]) && !looks(v[0], v[1]);
+    // Four numbers are a point number, two coordinates and a height, as this
+    // program writes them, whenever that reading lies in the area: "25 45.25
+    // 22.95 101.5" would otherwise read 25 as a longitude.
+    if (!named && count >= 4 && !plain.lead_is_name &&
+        in_area(mode, values_of(v, count, true, mode)))
+        return Reading{true, false};
+    if (in_area(mode, values_of(v, count, plain.lead_is_name, mode)))
+        return plain;
+    if (!named && count >= 3 && in_area(mode, values_of(v, count, !plain.lead_is_name, mode)))
+        return Reading{!plain.lead_is_name, false};
+    if (named && name_may_go_on && count >= 3 &&
+        in_area(mode, values_of(v + 1, count - 1, false, mode)))
+        return Reading{false, true};
+    return std::nullopt;
+}
+
+// The item of a reading; `name_on` is the name with its number (P 1).
+BulkItem item_of(const Reading &r, QStringView name, QStringView name_on, const double *v,
+                 std::size_t count, BulkMode mode)
+{
+    BulkItem item;
+    Values values;
+    if (r.name_goes_on) {
+        item.name = name_on.toString();
+        values = values_of(v + 1, count - 1, false, mode);
+    } else {
+        item.name = r.lead_is_name ? number_name(v[0]) : name.toString();
+        values = values_of(v, count, r.lead_is_name, mode);
     }
+    item.a = values.a;
+    item.b = values.b;
+    item.z = values.z;
+    return item;
+}
 
-    // The first reading in the area; else, in `fallback`, the plain one.
-    std::optional<BulkItem> in_area(BulkItem &fallback, QStringView name_and_first = {}) const
-    {
-        const auto looks = mode_ == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
-        bool leading =
-            name_.isEmpty() && count_ >= 3 && looks(v_[1], v_[2]) && !looks(v_[0], v_[1]);
-        // Four numbers are a point number, two coordinates and a height, as
-        // this program writes them, whenever that reading lies in the area:
-        // "25 45.25 22.95 101.5" would otherwise read 25 as a longitude.
-        if (name_.isEmpty() && count_ >= 4 && !leading &&
-            in_point_area(mode_, assemble(name_, v_, count_, true, mode_)))
-            leading = true;
-        fallback = assemble(name_, v_, count_, leading, mode_);
-        if (in_point_area(mode_, fallback))
-            return fallback;
-        if (name_.isEmpty() && count_ >= 3) {
-            BulkItem other = assemble(name_, v_, count_, !leading, mode_);
-            if (in_point_area(mode_, other))
-                return other;
-        }
-        if (!name_.isEmpty() && !name_and_first.isEmpty() && count_ >= 3) {
-            BulkItem longer = assemble(name_and_first.toString(), v_ + 1, count_ - 1, false, mode_);
-            if (in_point_area(mode_, longer))
-                return longer;
-        }
-        return std::nullopt;
-    }
-
-private:
-    const QString &name_;
-    const double *v_;
-    std::size_t count_;
-    BulkMode mode_;
-};
-
-// The line read by columns at `separator`: a name field or none, then two or
-// three number fields (an empty third is no height), then the description.
+// The line read by columns at `separator`: a name field or none, then two to
+// four number fields (an empty third is no height), then the description.
 // Nothing when the fields do not lie so.
 struct ColumnReading {
-    QString name;
+    QString storage; // quoted fields with doubled quotes; `fields` may point here
+    Fields fields;
+    bool named = false;
     double v[4];
     std::size_t count = 0;
-    QString desc;
+    qsizetype rest = 0; // the first field after the numbers
+
+    QString desc() const
+    {
+        QString out;
+        for (qsizetype i = rest; i < fields.size(); ++i) {
+            if (fields[i].isEmpty())
+                continue;
+            if (!out.isEmpty())
+                out.append(u' ');
+            out.append(fields[i]);
+        }
+        return out;
+    }
 };
-std::optional<ColumnReading> read_columns(QStringView line, char16_t separator)
+bool read_columns(QStringView line, char16_t separator, ColumnReading &r)
 {
-    QString storage;
-    const Fields fields = split_fields(line, separator, storage);
-    ColumnReading r;
+    r.fields = split_fields(line, separator, r.storage);
+    const Fields &fields = r.fields;
     qsizetype i = 0;
     if (!fields.isEmpty() && !field_number(fields[0])) {
-        r.name = fields[0].toString();
+        r.named = true;
         i = 1;
     }
     for (; i < fields.size() && r.count < 4; ++i) {
@@ -219,20 +282,15 @@ std::optional<ColumnReading> read_columns(QStringView line, char16_t separator)
         r.v[r.count++] = *value;
     }
     if (r.count < 2)
-        return std::nullopt;
+        return false;
     // An empty height field keeps its place.
     if (r.count == 2 && i < fields.size() && fields[i].isEmpty())
         ++i;
-    QStringList rest;
-    for (; i < fields.size(); ++i) {
-        if (fields[i].isEmpty())
-            continue;
-        if (field_number(fields[i]) && rest.isEmpty() && r.count < 4)
-            continue; // numbers after the height are not used
-        rest << fields[i].toString();
-    }
-    r.desc = rest.join(u' ');
-    return r;
+    // Numbers after the height are not used.
+    while (i < fields.size() && (fields[i].isEmpty() || field_number(fields[i])))
+        ++i;
+    r.rest = i;
+    return true;
 }
 
 LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout)
@@ -253,7 +311,7 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
     auto point = [&out](BulkItem item) {
         out.kind = LineKind::point;
         out.item = std::move(item);
-        return out;
+        return std::move(out);
     };
 
     if (mode == BulkMode::Wgs84) {
@@ -266,105 +324,113 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
         }
     }
     // A header names the columns; it is no point and no skipped line.
-    if (marks.letter && column_header(line, mode))
+    if (marks.letter && !has_loose_digit(line) && column_header(line, mode))
         return out;
 
-    BulkItem fallback;
-    bool have_fallback = false;
-    auto offer = [&](std::optional<BulkItem> reading, bool preferred) {
-        if (!reading)
-            return false;
-        if (in_point_area(mode, *reading))
-            return true;
-        if (!have_fallback || preferred) {
-            fallback = *reading;
-            have_fallback = true;
-        }
-        return false;
-    };
+    // By a header: the reading stands unless it lies outside the area while
+    // another does not.
     std::optional<BulkItem> labelled;
     if (layout.valid()) {
         if (auto item = read_by_layout(line, layout)) {
-            if (offer(item, true))
-                return point(std::move(*item));
-            labelled = std::move(item);
-        }
-    }
-    if (marks.letter && !labelled) {
-        if (auto item = read_axis_labels(line, mode)) {
-            if (offer(item, true))
+            if (in_point_area(mode, *item))
                 return point(std::move(*item));
             labelled = std::move(item);
         }
     }
 
-    // By columns, when the line has tabs, semicolons or commas.
-    std::optional<BulkItem> by_columns_plain;
-    if (const char16_t separator = field_separator(line)) {
-        if (std::optional<ColumnReading> r = read_columns(line, separator)) {
-            BulkItem plain;
-            const Readings readings(r->name, r->v, r->count, mode);
-            if (std::optional<BulkItem> item = readings.in_area(plain)) {
-                item->desc = r->desc;
-                return point(std::move(*item));
-            }
-            plain.desc = r->desc;
-            by_columns_plain = std::move(plain);
-        }
-    }
-
-    // A first token with an ASCII letter is the name (P12, Pct-3, ...).
+    // The free reading: a first token with an ASCII letter is the name (P12,
+    // Pct-3, ...), then at most four numbers matter: a leading point number,
+    // a, b and z.
     qsizetype first_end = 0;
     while (first_end < line.size() && !is_token_separator(line[first_end].unicode()))
         ++first_end;
-    QString name;
+    QStringView name;
     QStringView rest = line;
     if (marks.letter && has_ascii_letter(line.first(first_end))) {
-        name = line.first(first_end).toString();
+        name = line.first(first_end);
         rest = line.sliced(first_end);
     }
-
-    // At most four numbers matter: a leading point number, a, b and z.
-    Numbers nums;
+    double v[4];
+    NumSpan first{0, 0};
+    std::size_t count = 0;
     NumberScanner scan(rest);
-    while (nums.count < 4) {
+    while (count < 4) {
         const std::optional<NumSpan> n = scan.next();
         if (!n)
             break;
-        nums.span[nums.count] = *n;
-        nums.v[nums.count++] = num_value(rest.sliced(n->start, n->length));
+        if (count == 0)
+            first = *n;
+        v[count++] = num_value(rest.sliced(n->start, n->length));
     }
-    std::optional<BulkItem> free_plain;
-    if (nums.count >= 2) {
-        // A name followed by blanks and a number may be a name written with
-        // a space (P 1).
-        QStringView name_and_first;
-        if (!name.isEmpty()) {
-            bool blanks = nums.span[0].start > 0;
-            for (qsizetype i = 0; blanks && i < nums.span[0].start; ++i)
-                blanks = is_blank_char(rest[i].unicode());
-            if (blanks)
-                name_and_first = line.first(first_end + nums.span[0].start + nums.span[0].length);
+    // A name followed by blanks and a number may be a name written with a
+    // space (P 1).
+    bool blanks = count >= 2 && !name.isEmpty() && first.start > 0;
+    for (qsizetype i = 0; blanks && i < first.start; ++i)
+        blanks = is_blank_char(rest[i].unicode());
+    const QStringView name_on =
+        blanks ? line.first(first_end + first.start + first.length) : QStringView();
+    Reading free_plain;
+    const std::optional<Reading> free_reading =
+        count >= 2 ? reading_in_area(!name.isEmpty(), blanks, v, count, mode, free_plain)
+                   : std::nullopt;
+    const QString desc = count >= 2 && marks.letter ? description(rest) : QString();
+    auto free_item = [&](const Reading &r) {
+        BulkItem item = item_of(r, name, name_on, v, count, mode);
+        item.desc = desc;
+        return item;
+    };
+
+    // Axes named in the text (N=, X:, Nord, Lat ...): looked for when the
+    // name or what the free reading leaves as description holds such a word.
+    if (!labelled && marks.letter &&
+        (has_axis_label_word(name, mode) || has_axis_label_word(desc, mode) ||
+         (count < 2 && has_axis_label_word(line, mode)))) {
+        if (auto item = read_axis_labels(line, mode)) {
+            if (in_point_area(mode, *item))
+                return point(std::move(*item));
+            labelled = std::move(item);
         }
-        BulkItem plain;
-        const Readings readings(name, nums.v, nums.count, mode);
-        std::optional<BulkItem> item = readings.in_area(plain, name_and_first);
-        const QString desc = marks.letter ? description(rest) : QString();
-        if (item) {
-            item->desc = desc;
-            return point(std::move(*item));
-        }
-        plain.desc = desc;
-        free_plain = std::move(plain);
     }
-    // No reading lies in the area: the labels as written, else the plain
+
+    // By columns, when the line has tabs, semicolons or commas: first when
+    // fields are quoted or empty, which the free reading cannot follow,
+    // otherwise when the free reading gives no point of the area.
+    const char16_t separator = marks.separator();
+    const bool columns_first = separator && (marks.quote || has_empty_field(line, separator));
+    if (free_reading && !columns_first)
+        return point(free_item(*free_reading));
+    std::optional<ColumnReading> columns;
+    Reading columns_plain;
+    if (separator) {
+        columns.emplace();
+        if (read_columns(line, separator, *columns)) {
+            const ColumnReading &c = *columns;
+            if (std::optional<Reading> r =
+                    reading_in_area(c.named, false, c.v, c.count, mode, columns_plain)) {
+                BulkItem item =
+                    item_of(*r, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode);
+                item.desc = c.desc();
+                return point(std::move(item));
+            }
+        } else {
+            columns.reset();
+        }
+    }
+    if (free_reading)
+        return point(free_item(*free_reading));
+    // No reading lies in the area: labels as written win over the plain
     // rules' reading, which the conversion then refuses with its reason.
     if (labelled)
         return point(std::move(*labelled));
-    if (free_plain)
-        return point(std::move(*free_plain));
-    if (by_columns_plain)
-        return point(std::move(*by_columns_plain));
+    if (count >= 2)
+        return point(free_item(free_plain));
+    if (columns) {
+        const ColumnReading &c = *columns;
+        BulkItem item =
+            item_of(columns_plain, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode);
+        item.desc = c.desc();
+        return point(std::move(item));
+    }
     out.kind = LineKind::skipped;
     return out;
 }
@@ -390,25 +456,27 @@ ColumnLayout find_column_layout(QStringView text, BulkMode mode)
     constexpr int LOOKED_AT = 50;
     ColumnLayout found;
     int lines = 0;
-    bool done = false;
-    for_each_line(text, [&](QStringView raw) {
-        if (done || ++lines > LOOKED_AT) {
-            done = true;
-            return;
-        }
-        const QStringView line = strip_blank(raw);
+    // The first lines only: stop at the first point or header.
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n && lines < LOOKED_AT) {
+        qsizetype end = start;
+        while (end < n && !is_line_break(text[end].unicode()))
+            ++end;
+        const QStringView line = strip_blank(text.sliced(start, end - start));
+        ++lines;
+        start = end + 1;
+        if (end < n && text[end] == u'\r' && start < n && text[start] == u'\n')
+            ++start;
         if (line.isEmpty() || line.front() == u'#' || line.size() > BOX_LINE_LIMIT)
-            return;
+            continue;
         if (has_ascii_letter(line)) {
-            if (std::optional<ColumnLayout> layout = column_header(line, mode)) {
-                found = *layout;
-                done = true;
-                return;
-            }
+            if (std::optional<ColumnLayout> layout = column_header(line, mode))
+                return *layout;
         }
-        if (read_line(line, mode, ColumnLayout{}).kind == LineKind::point)
-            done = true;
-    });
+        if (read_line(line, mode, found).kind == LineKind::point)
+            break;
+    }
     return found;
 }
 

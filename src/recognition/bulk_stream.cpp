@@ -1,19 +1,10 @@
 #include "recognition/bulk_stream.h"
 
+#include "recognition/text_scan.h"
+
 #include <iterator>
 
 namespace velamira {
-
-namespace {
-
-// The line ends of for_each_line.
-bool is_line_break(char16_t c)
-{
-    return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e) ||
-           c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-} // namespace
 
 BulkStream::BulkStream(BulkMode mode, qsizetype max_line) : mode_(mode), max_line_(max_line) {}
 

@@ -25,7 +25,18 @@ namespace {
 
 QStringView strip_field(QStringView field)
 {
-    return strip_blank(field);
+    // Plain spaces and tabs first: most fields have nothing else around them.
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && (field[begin] == u' ' || field[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (field[end - 1] == u' ' || field[end - 1] == u'\t'))
+        --end;
+    field = field.sliced(begin, end - begin);
+    if (!field.isEmpty() && (field.front().unicode() >= 0x80 || field.back().unicode() >= 0x80 ||
+                             field.front().unicode() < 0x20 || field.back().unicode() < 0x20))
+        return strip_blank(field);
+    return field;
 }
 
 bool is_digit(char16_t c)
