@@ -17,8 +17,9 @@ ResultList make_results(int count)
     ResultList results;
     results.reserve(count);
     for (int i = 0; i < count; ++i) {
-        results.push_back({QString::number(i + 1), 564814.331 + (i % 1000) * 1.137,
-                           646876.315 + (i / 1000) * 0.913, 142.3 + (i % 97) * 0.25,
+        results.push_back({QString::number(i + 1),
+                           {564814.331 + (i % 1000) * 1.137, 646876.315 + (i / 1000) * 0.913,
+                            142.3 + (i % 97) * 0.25},
                            i % 3 == 0 ? QStringLiteral("bornă ș") : QString()});
     }
     return results;
@@ -66,7 +67,7 @@ void export_text(benchmark::State &state, const char *name)
     const QString path = dir.filePath(QString::fromLatin1(name));
     for (auto _ : state) {
         QString error;
-        if (!write_results_text(results, true, path, &error))
+        if (!write_results_text(results, coordinate_system(SystemId::stereo70), path, &error))
             state.SkipWithError(qPrintable(error));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

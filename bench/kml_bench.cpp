@@ -137,7 +137,10 @@ void kml_project_to_dxf(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("proiect.dxf"));
     for (auto _ : state) {
-        if (!write_kml_dxf(*f, wgs_to_stereo_with(converter, false), path, &error)) {
+        if (!write_kml_dxf(
+                *f,
+                wgs_to_stereo_with(Transformation(converter, Direction::wgs2st, Method::standard)),
+                path, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -156,8 +159,9 @@ void kml_project_drawing_in_memory(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        std::optional<DxfDocument> doc =
-            build_kml_drawing(*f, wgs_to_stereo_with(converter, false), &error);
+        std::optional<DxfDocument> doc = build_kml_drawing(
+            *f, wgs_to_stereo_with(Transformation(converter, Direction::wgs2st, Method::standard)),
+            &error);
         benchmark::DoNotOptimize(doc);
     }
 }
@@ -166,15 +170,16 @@ void export_kmz(benchmark::State &state)
 {
     ResultList results;
     for (int i = 0; i < int(state.range(0)); ++i)
-        results.push_back({QString::number(i + 1), 46.0 + (i % 1000) * 0.001,
-                           25.0 + (i / 1000) * 0.001, 142.3,
+        results.push_back({QString::number(i + 1),
+                           {25.0 + (i / 1000) * 0.001, 46.0 + (i % 1000) * 0.001, 142.3},
                            i % 3 == 0 ? QStringLiteral("bornă ș") : QString()});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("puncte.kmz"));
     for (auto _ : state) {
         QString error;
-        const QByteArray doc = _build_kml(kml_export_points(results, false, {}),
-                                          QStringLiteral("https://maps.google.com"));
+        const QByteArray doc =
+            _build_kml(kml_export_points(results, coordinate_system(SystemId::wgs84), {}),
+                       QStringLiteral("https://maps.google.com"));
         if (!write_kml(doc, path, &error))
             state.SkipWithError(qPrintable(error));
     }

@@ -42,7 +42,7 @@ double lon_of(int i)
 void fill(App *app)
 {
     for (int i = 0; i < ROWS; ++i) {
-        PointRow *row = app->add_row(false);
+        PointRow *row = app->point_table().add_row(false);
         row->var_name.set(QString::number(i + 1));
         row->var_a.set(QString::number(lat_of(i), 'f', 8));
         row->var_b.set(QString::number(lon_of(i), 'f', 8));
@@ -87,7 +87,7 @@ void BM_ConvertAll(benchmark::State &state, bool official)
     }
     w.app->session().set_use_transdat(official);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(w.app->convert_all(false));
+        benchmark::DoNotOptimize(w.app->conversion().convert_all(false));
         if (w.app->session().results().size() != std::size_t(ROWS))
             state.SkipWithError("not every row converted");
     }
@@ -121,7 +121,7 @@ void BM_ScrollThroughAllRows(benchmark::State &state)
 {
     Window w;
     fill(w.app);
-    w.app->convert_all(true);
+    w.app->conversion().convert_all(true);
     w.app->point_table().table->sync();
     QScrollBar *bar = w.app->point_table().table->scrollbar;
     // 500 screens spread evenly from the first row to the last, each
@@ -153,7 +153,7 @@ void BM_ImportBulk(benchmark::State &state)
         w.app->imports().import_bulk();
         w.app->point_table().table->sync();
         w.root.repaint();
-        state.counters["rows"] = double(w.app->rows().size());
+        state.counters["rows"] = double(w.app->session().rows().size());
     }
 }
 BENCHMARK(BM_ImportBulk)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -23,14 +23,14 @@ void BM_RebuildWith100kRows(benchmark::State &state)
     root.resize(1040, 860);
     root.show();
     for (int i = 0; i < ROWS; ++i) {
-        PointRow *row = app->add_row(false);
+        PointRow *row = app->point_table().add_row(false);
         row->var_name.set(QString::number(i + 1));
         row->var_a.set(QString::number(45.0 + (i % 1000) * 0.003, 'f', 8));
         row->var_b.set(QString::number(23.0 + (i / 1000) * 0.05, 'f', 8));
         row->var_z.set(QStringLiteral("142.300"));
         row->var_desc.set(QStringLiteral("gard"));
     }
-    app->convert_all(true);
+    app->conversion().convert_all(true);
     QApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
@@ -42,7 +42,7 @@ void BM_RebuildWith100kRows(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(app->rows().size());
+    state.counters["rows"] = double(app->session().rows().size());
 }
 BENCHMARK(BM_RebuildWith100kRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 

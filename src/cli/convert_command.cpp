@@ -37,7 +37,8 @@ namespace velamira::cli {
 
 namespace {
 
-const char CONVERT_HELP[] =
+// The help, around the paragraph on the output's forms (convert_help()).
+const char CONVERT_HELP_START[] =
     "usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]\n"
     "\n"
     "Converts the points of INPUT (or standard input) as the window does: the\n"
@@ -47,13 +48,9 @@ const char CONVERT_HELP[] =
     "  --to stereo70    INPUT holds WGS84 points (latitude, longitude)\n"
     "  --to wgs84       INPUT holds Stereo70 points (easting X, northing Y)\n"
     "  --standard       convert with PROJ's standard EPSG transformation instead\n"
-    "                   of the official one\n"
-    "  -o OUT           the file to write; its ending, in any letter case, picks\n"
-    "                   the form: .csv CSV, .dxf DXF drawing (PUNCT references),\n"
-    "                   .kml KML, .kmz KMZ, anything else TXT. Without -o (or\n"
-    "                   with -o -), TXT goes to standard output. OUT is replaced\n"
-    "                   in one step once it is complete; a failed run leaves it\n"
-    "                   as it was.\n"
+    "                   of the official one\n";
+
+const char CONVERT_HELP_END[] =
     "\n"
     "INPUT ending in .kml or .kmz (any letter case) is read as the KML import\n"
     "reads it: its points, named by their placemarks; with a .dxf OUT the whole\n"
@@ -87,6 +84,46 @@ const char CONVERT_HELP[] =
     "cannot be written. A missing INPUT, a folder, a binary file, an input of\n"
     "more than 256 MiB, an OUT in a folder that does not exist and an OUT that\n"
     "is INPUT are refused before anything is converted or written.\n";
+
+// `text` as an option's description: the option, then the words wrapped
+// under one another, each line at most 76 characters.
+std::string option_help(const std::string &option, const QString &text)
+{
+    constexpr qsizetype width = 76;
+    const std::string indent(19, ' ');
+    std::string out = "  " + option + std::string(17 - option.size(), ' ');
+    qsizetype used = qsizetype(out.size());
+    bool first = true;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const std::string w = word.toStdString();
+        if (!first && used + 1 + qsizetype(w.size()) > width) {
+            out += "\n" + indent;
+            used = qsizetype(indent.size());
+            first = true;
+        }
+        if (!first) {
+            out += ' ';
+            ++used;
+        }
+        out += w;
+        used += qsizetype(w.size());
+        first = false;
+    }
+    return out + "\n";
+}
+
+std::string convert_help()
+{
+    const QString unnamed = export_specs().front().forms.front().cli_name;
+    return CONVERT_HELP_START +
+           option_help("-o OUT",
+                       QStringLiteral("the file to write; its ending, in any letter case, picks "
+                                      "the form: %1. Without -o (or with -o -), %2 goes to "
+                                      "standard output. OUT is replaced in one step once it is "
+                                      "complete; a failed run leaves it as it was.")
+                           .arg(output_forms_help(), unnamed)) +
+           CONVERT_HELP_END;
+}
 
 // Larger inputs are refused rather than read: the points of 256 MiB of text
 // already take several times that in memory.
@@ -124,7 +161,15 @@ std::optional<Direction> direction_from_name(const QString &name)
 // The export OUT asks for; standard output takes TXT.
 ExportKind output_kind(const Options &options)
 {
-    return options.output.isEmpty() ? ExportKind::Text : export_kind_for_path(options.output);
+    return options.output.isEmpty() ? export_specs().front().kind
+                                    : export_kind_for_path(options.output);
+}
+
+// The form OUT asks for among its export's.
+OutputForm output_form(const Options &options)
+{
+    return options.output.isEmpty() ? unnamed_output_form()
+                                    : output_form_for_path(output_kind(options), options.output);
 }
 
 bool is_kml_input(const QString &input)
@@ -137,7 +182,7 @@ bool is_kml_input(const QString &input)
 QString grid_in_use_line()
 {
     const std::unique_ptr<TransDatRO> provider =
-        official_provider({_resource_dir(), _bundle_dir()}, nullptr, nullptr);
+        official_provider({_resource_dir(), _bundle_dir()}, nullptr);
     if (!provider)
         return QStringLiteral("\nOfficial grid: none found; only --standard can convert.\n");
     return QStringLiteral("\nOfficial grid: %1\n")
@@ -160,7 +205,7 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
         if (!options_done && arg == u"--") {
             options_done = true;
         } else if (!options_done && (arg == u"--help" || arg == u"-h")) {
-            write_out(CONVERT_HELP);
+            write_out(convert_help().c_str());
             write_out(grid_in_use_line().toUtf8().constData());
             return Ok;
         } else if (!options_done && arg == u"--standard") {
@@ -352,8 +397,8 @@ bool write_text(const Conversion &conversion, const Session &session, TextForm f
                 QIODevice *device, QString *error)
 {
     if (!conversion.streamed)
-        return write_results_text(session.results(), session.is_wgs_mode(), form, device, error);
-    if (!write_all(device, text_header(form, session.is_wgs_mode()), error))
+        return write_results_text(session.results(), session.target_system(), form, device, error);
+    if (!write_all(device, text_header(form, session.target_system()), error))
         return false;
     for (const QByteArray &chunk : conversion.text) {
         if (!write_all(device, chunk, error))
@@ -376,12 +421,13 @@ ExportOutcome write_results(const Conversion &conversion, const Session &session
         QFile stdout_file;
         ok = stdout_file.open(stdout, QIODevice::WriteOnly);
         if (ok)
-            ok = write_text(conversion, session, TextForm::Txt, &stdout_file, &out.error);
+            ok = write_text(conversion, session, text_form(unnamed_output_form()), &stdout_file,
+                            &out.error);
         else
             out.error = QStringLiteral("Nu pot scrie ieșirea: %1")
                             .arg(device_error_reason(stdout_file, FileAccess::write));
     } else {
-        const TextForm form = text_form_for_path(output);
+        const TextForm form = text_form(output_form_for_path(ExportKind::Text, output));
         ok = write_to_path(
             output,
             [&](QIODevice *device, QString *inner) {
@@ -401,21 +447,21 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
                                              const Converter &converter, Session &session,
                                              ParallelConverter &pool, Progress &progress)
 {
-    const Direction direction = session.direction();
-    const bool wgs_mode = session.is_wgs_mode();
+    const Transformation transformation =
+        chosen_transformation(converter, session.direction(), session.use_transdat());
     Conversion out;
     PointWriter writer;
     if (output_kind(options) == ExportKind::Text) {
-        const TextForm form =
-            options.output.isEmpty() ? TextForm::Txt : text_form_for_path(options.output);
-        writer = [form, wgs_mode](QByteArray &out, QStringView name, double c1, double c2, double z,
-                                  QStringView desc) {
-            append_result_text(out, form, wgs_mode, name, c1, c2, z, desc);
+        const TextForm form = text_form(output_form(options));
+        const CoordinateSystem &system = transformation.to();
+        writer = [form, &system](QByteArray &out, QStringView name, const Point &point,
+                                 QStringView desc) {
+            append_result_text(out, form, system, name, point, desc);
         };
         out.streamed = true;
     }
     TextConversion done =
-        convert_text(bytes, direction, session.use_transdat(), converter, pool, writer,
+        convert_text(bytes, transformation, pool, writer,
                      [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
     if (done.has_nul) {
         progress.clear();
@@ -450,11 +496,8 @@ Conversion convert_kml_points(const KmlFeatures &features, const Converter &conv
     for (const auto &row : session.rows()) {
         if (row->result_ok())
             continue;
-        // The row's line without its mark.
-        const QString line = row->result_line();
-        out.failures << QStringLiteral("punctul %1: %2")
-                            .arg(row->index + 1)
-                            .arg(line.mid(line.indexOf(u' ') + 1));
+        out.failures
+            << QStringLiteral("punctul %1: %2").arg(row->index + 1).arg(row->failure_reason());
     }
     return out;
 }
@@ -515,18 +558,15 @@ int run_convert(const QStringList &args)
     if (!kml && options.input != u"-")
         text_file.emplace(options.input);
     const bool official = !options.standard;
-    std::future<OfficialSearch> search;
-    if (official)
-        search = start_official_search({_resource_dir(), _bundle_dir()});
     Converter converter;
+    const EngineSetup setup = set_up_engine(converter, {_resource_dir(), _bundle_dir()}, official);
+    if (!setup.ready)
+        return input_error(
+            QStringLiteral("PROJ cannot create the transformations: %1").arg(setup.proj_error));
     QString error;
-    if (!create_transforms(converter, &error))
-        return input_error(QStringLiteral("PROJ cannot create the transformations: %1").arg(error));
     if (official) {
-        OfficialSearch found = search.get();
-        for (const QString &note : found.notes)
+        for (const QString &note : setup.notes)
             report_error(note);
-        converter.transdat = std::move(found.provider);
         if (!converter.provider_ok())
             return input_error(QStringLiteral("no official grid can be used (neither a TransDatRO "
                                               "grid nor %1 beside the program); --standard "
@@ -574,7 +614,7 @@ int run_convert(const QStringList &args)
         report << QStringLiteral("Nu am găsit coordonate în text.");
     bool written = false;
     if (conversion.converted > 0) {
-        if (output_kind(options) == ExportKind::Dxf && !session.is_wgs_mode())
+        if (output_kind(options) == ExportKind::Dxf && session.target_system().geographic)
             report_error(QStringLiteral("convert: the DXF drawing holds degrees (WGS84), "
                                         "which CAD seldom needs"));
         progress.show("scriere...");

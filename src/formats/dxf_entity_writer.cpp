@@ -333,22 +333,31 @@ void DxfEntityWriter::write(DxfBuffer &out, const DxfEntity &entity, unsigned lo
         record_and_fill(t, out, entity, first, owner, start);
 }
 
-void DxfEntityWriter::write_kind(DxfBuffer &out, std::size_t kind, const DxfEntity &entity,
+void DxfEntityWriter::expect_kinds(const std::vector<DxfEntity> &samples, unsigned long long owner)
+{
+    kinds_.assign(samples.size(), {});
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        Recorder recorder(kinds_[k]);
+        DxfHandle next = 1; // handles are values: any will do
+        encode_dxf_entity(recorder, samples[k], next, owner);
+        recorder.finish();
+    }
+}
+
+bool DxfEntityWriter::write_kind(DxfBuffer &out, std::size_t kind, const DxfEntity &entity,
                                  unsigned long long first, unsigned long long owner)
 {
-    if (kind >= kinds_.size())
-        kinds_.resize(kind + 1);
-    DxfEntityTemplate &t = kinds_[kind];
-    if (t.recorded && t.owner == owner) {
-        const bool filled = fill<true>(t, out, memo_, entity, first, owner);
-        Q_ASSERT(filled);
-        Q_UNUSED(filled);
-        return;
-    }
-    // The kind's first entity, which may be of a shape written before.
+    // Every entity is compared with its kind's shape, in every build: one
+    // that differs would be written with another entity's codes, layers or
+    // handle count.
+    if (kind >= kinds_.size() || !kinds_[kind].recorded)
+        return false;
     const std::size_t start = out.size();
-    if (!t.recorded || !fill<false>(t, out, memo_, entity, first, owner))
-        record_and_fill(t, out, entity, first, owner, start);
+    if (fill<false>(kinds_[kind], out, memo_, entity, first, owner))
+        return true;
+    out.truncate(start);
+    memo_ = {};
+    return false;
 }
 
 // Records the shape of `entity` into `t` and writes it.

@@ -49,10 +49,14 @@ public:
     // (dxf_entity_handles of them) and is owned by `owner`.
     void write(DxfBuffer &out, const DxfEntity &entity, unsigned long long first,
                unsigned long long owner);
-    // The same for an entity of kind `kind` of a stream, whose entities of
-    // one kind all have one shape: only the first of each kind is compared
-    // with (and recorded as) a template.
-    void write_kind(DxfBuffer &out, std::size_t kind, const DxfEntity &entity,
+    // Takes the shapes of a stream's kinds from their samples, for entities
+    // owned by `owner`, before write_kind is used.
+    void expect_kinds(const std::vector<DxfEntity> &samples, unsigned long long owner);
+    // The same as write for an entity of kind `kind` of a stream, whose
+    // entities of one kind all have the shape of its sample. False, with
+    // nothing appended, when the entity breaks that promise: its bytes would
+    // be a wrong drawing.
+    bool write_kind(DxfBuffer &out, std::size_t kind, const DxfEntity &entity,
                     unsigned long long first, unsigned long long owner);
 
     // A value written for code 10, 20, 30 or 330, reused while that code's

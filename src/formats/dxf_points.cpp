@@ -16,15 +16,28 @@ double marker_radius_for_span(double span, double divisor)
     return std::max(span / divisor, 0.4);
 }
 
-double marker_radius(const ResultList &results)
+DxfVec3 drawing_position(const Point &point, const CoordinateSystem &system)
+{
+    return {point.shown(system, 0), point.shown(system, 1), written_height(point)};
+}
+
+double marker_radius(const ResultList &results, const CoordinateSystem &system)
 {
     if (results.size() < 2)
         return marker_radius_for_span(0, 120.0);
-    const auto [xmin, xmax] = std::minmax_element(
-        results.begin(), results.end(), [](const auto &a, const auto &b) { return a.c1 < b.c1; });
-    const auto [ymin, ymax] = std::minmax_element(
-        results.begin(), results.end(), [](const auto &a, const auto &b) { return a.c2 < b.c2; });
-    return marker_radius_for_span(std::max(xmax->c1 - xmin->c1, ymax->c2 - ymin->c2), 120.0);
+    const AxisRole x = system.axes[0].role;
+    const AxisRole y = system.axes[1].role;
+    const auto [xmin, xmax] =
+        std::minmax_element(results.begin(), results.end(), [x](const auto &a, const auto &b) {
+            return a.point.value(x) < b.point.value(x);
+        });
+    const auto [ymin, ymax] =
+        std::minmax_element(results.begin(), results.end(), [y](const auto &a, const auto &b) {
+            return a.point.value(y) < b.point.value(y);
+        });
+    return marker_radius_for_span(std::max(xmax->point.value(x) - xmin->point.value(x),
+                                           ymax->point.value(y) - ymin->point.value(y)),
+                                  120.0);
 }
 
 void _build_punct_block(DxfDocument &doc, double r)
@@ -179,41 +192,43 @@ bool PunctReferences::numbers_finite(const DxfVec3 &at) const
 namespace {
 
 // The drawing without its references, framed around the results.
-DxfDocument points_drawing_frame(const ResultList &results)
+DxfDocument points_drawing_frame(const ResultList &results, const CoordinateSystem &system)
 {
     DxfDocument doc;
     doc.header.insunits = 6;
     doc.add_layer(POINTS_LAYER, 7);
     doc.add_layer(POINT_TEXT_LAYER, 5);
-    _build_punct_block(doc, marker_radius(results));
+    _build_punct_block(doc, marker_radius(results, system));
     if (results.empty())
         return doc;
-    double xmin = results.front().c1, xmax = xmin;
-    double ymin = results.front().c2, ymax = ymin;
+    const DxfVec3 first = drawing_position(results.front().point, system);
+    double xmin = first.x, xmax = xmin;
+    double ymin = first.y, ymax = ymin;
     for (const ResultRecord &r : results) {
-        xmin = std::min(xmin, r.c1);
-        xmax = std::max(xmax, r.c1);
-        ymin = std::min(ymin, r.c2);
-        ymax = std::max(ymax, r.c2);
+        const DxfVec3 at = drawing_position(r.point, system);
+        xmin = std::min(xmin, at.x);
+        xmax = std::max(xmax, at.x);
+        ymin = std::min(ymin, at.y);
+        ymax = std::max(ymax, at.y);
     }
     _set_dxf_extents(doc, xmin, ymin, xmax, ymax);
     return doc;
 }
 
 // The point drawing whose references are made while it is saved.
-DxfDocument streamed_points_drawing(const ResultList &results)
+DxfDocument streamed_points_drawing(const ResultList &results, const CoordinateSystem &system)
 {
-    DxfDocument doc = points_drawing_frame(results);
+    DxfDocument doc = points_drawing_frame(results, system);
     auto punct = std::make_shared<const PunctReferences>(*doc.find_block(PUNCT_BLOCK));
     doc.modelspace_stream.count = results.size();
-    doc.modelspace_stream.make = [&results, punct](std::size_t i, DxfEntity &entity) {
+    doc.modelspace_stream.make = [&results, &system, punct](std::size_t i, DxfEntity &entity) {
         const ResultRecord &r = results[i];
-        punct->make(r.name, {r.c1, r.c2, r.z}, r.desc, dxf_entity_as<DxfInsert>(entity));
+        punct->make(r.name, drawing_position(r.point, system), r.desc,
+                    dxf_entity_as<DxfInsert>(entity));
     };
     doc.modelspace_stream.kinds = {punct->kind()};
-    doc.modelspace_stream.numbers_finite = [&results, punct](std::size_t i) {
-        const ResultRecord &r = results[i];
-        return punct->numbers_finite({r.c1, r.c2, r.z});
+    doc.modelspace_stream.numbers_finite = [&results, &system, punct](std::size_t i) {
+        return punct->numbers_finite(drawing_position(results[i].point, system));
     };
     return doc;
 }
@@ -223,7 +238,7 @@ bool check_results(const ResultList &results, QString *error)
     if (results.empty())
         return fail(error, QStringLiteral("Niciun punct de exportat."));
     for (const ResultRecord &r : results) {
-        if (!height_fits_dxf(r.z))
+        if (!height_fits_dxf(written_height(r.point)))
             return fail(error, QStringLiteral("Cota punctului „%1” este prea mare pentru "
                                               "un desen DXF.")
                                    .arg(r.name));
@@ -252,21 +267,25 @@ void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &a
     doc.modelspace.push_back(std::move(insert));
 }
 
-DxfDocument build_points_drawing(const ResultList &results)
+DxfDocument build_points_drawing(const ResultList &results, const CoordinateSystem &system)
 {
-    DxfDocument doc = streamed_points_drawing(results);
+    DxfDocument doc = streamed_points_drawing(results, system);
     doc.hold_stream();
     return doc;
 }
 
-bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error)
+bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error,
+                      const CoordinateSystem &system)
 {
-    return check_results(results, error) && streamed_points_drawing(results).save(device, error);
+    return check_results(results, error) &&
+           streamed_points_drawing(results, system).save(device, error);
 }
 
-bool write_points_dxf(const ResultList &results, const QString &path, QString *error)
+bool write_points_dxf(const ResultList &results, const QString &path, QString *error,
+                      const CoordinateSystem &system)
 {
-    return check_results(results, error) && streamed_points_drawing(results).save(path, error);
+    return check_results(results, error) &&
+           streamed_points_drawing(results, system).save(path, error);
 }
 
 } // namespace velamira

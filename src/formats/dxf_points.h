@@ -21,8 +21,18 @@ inline const QString POINT_TEXT_LAYER = QStringLiteral("Punct_Text"); // ACI 5, 
 // as 50. The point drawing divides by 120, the KML drawing by 200.
 double marker_radius_for_span(double span, double divisor);
 
-// The point drawing's radius over the results' c1/c2 ranges (divisor 120).
-double marker_radius(const ResultList &results);
+// Where a result, a point in `system`, stands in a point drawing: at its two
+// values in the system's shown order, its height as Z (0 when unknown).
+DxfVec3 drawing_position(const Point &point, const CoordinateSystem &system);
+
+// The drawings of points are in Stereo70 unless said otherwise.
+inline const CoordinateSystem &drawing_system()
+{
+    return coordinate_system(SystemId::stereo70);
+}
+
+// The point drawing's radius over the results' X/Y ranges (divisor 120).
+double marker_radius(const ResultList &results, const CoordinateSystem &system = drawing_system());
 
 // Adds the PUNCT block for marker radius r (> 0) unless the drawing already
 // has a block of that name, which then stays as it is. Adds no layer: the
@@ -72,16 +82,20 @@ private:
     std::vector<Attribute> attributes_;
 };
 
-// The whole drawing for `results`: $INSUNITS 6 (metres), the layers "Puncte"
-// and "Punct_Text", the PUNCT block, one reference per result at (c1, c2, z)
-// in order, framed around the results.
-DxfDocument build_points_drawing(const ResultList &results);
+// The whole drawing for `results`, points in `system`: $INSUNITS 6
+// (metres), the layers "Puncte" and "Punct_Text", the PUNCT block, one
+// reference per result at its drawing_position in order, framed around the
+// results.
+DxfDocument build_points_drawing(const ResultList &results,
+                                 const CoordinateSystem &system = drawing_system());
 
 // Builds the drawing and saves it. False with a message in *error (may be
 // null) when there is no result, a height does not fit its attribute
 // (height_fits_dxf) or the drawing cannot be written completely; nothing is
 // written for the first two.
-bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error);
-bool write_points_dxf(const ResultList &results, const QString &path, QString *error);
+bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error,
+                      const CoordinateSystem &system = drawing_system());
+bool write_points_dxf(const ResultList &results, const QString &path, QString *error,
+                      const CoordinateSystem &system = drawing_system());
 
 } // namespace velamira

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace velamira {
@@ -333,6 +334,10 @@ public:
         seed_ = next_ + handles_to_come();
     }
 
+    // Whether an entity of the stream did not have its kind's shape; the
+    // writing then stopped.
+    bool stream_broken() const { return stream_broken_; }
+
     // The whole file; false when the handles did not come out as counted,
     // which would leave $HANDSEED too low, or when a model-space entity held
     // a number that is not finite.
@@ -621,21 +626,26 @@ private:
             model_.size(), ENTITY_CHUNK,
             [&](std::size_t begin, std::size_t end, DxfBuffer &buffer) {
                 DxfEntityWriter writer;
+                if (model_.surveyed())
+                    writer.expect_kinds(model_.stream().kinds, record_model_);
                 DxfEntity made;
                 Handle handle = first + chunk_handles_[begin / ENTITY_CHUNK];
                 for (std::size_t i = begin; i < end; ++i) {
                     const DxfEntity &e = model_.at(i, made);
-                    if (i >= model_.held() && model_.surveyed())
-                        writer.write_kind(buffer, model_.kind(i), e, handle, record_model_);
-                    else
+                    if (i < model_.held() || !model_.surveyed()) {
                         writer.write(buffer, e, handle, record_model_);
+                    } else if (!writer.write_kind(buffer, model_.kind(i), e, handle,
+                                                  record_model_)) {
+                        stream_broken_ = true;
+                        return;
+                    }
                     handle += dxf_entity_handles(e);
                 }
             },
             [&](const DxfBuffer &buffer) {
                 entities_finite_ = entities_finite_ && buffer.all_finite();
                 out_.append(buffer.view());
-                return out_.writing();
+                return out_.writing() && !stream_broken_;
             });
         end_section();
     }
@@ -740,6 +750,7 @@ private:
     Handle plot_styles_ = 0, placeholder_ = 0, record_model_ = 0, record_paper_ = 0;
     std::vector<Handle> block_records_;
     bool entities_finite_ = true;
+    std::atomic<bool> stream_broken_{false};
 };
 
 } // namespace
@@ -755,6 +766,9 @@ bool DxfDocument::save(QIODevice *device, QString *error) const
     DxfEmitter out(device);
     Writer writer(*this, model, chunk_handles, out);
     const bool counted = writer.write();
+    if (writer.stream_broken())
+        return fail(error, QStringLiteral("Desenul DXF nu a fost scris: un element al desenului "
+                                          "nu are forma celorlalte de felul lui."));
     if (!out.finish(error) || !finish_device(device, error))
         return false;
     if (!counted || !out.all_finite())

@@ -5,31 +5,33 @@
 
 namespace velamira {
 
-ExportKind export_kind_for_path(const QString &path)
+StereoToWgs stereo_to_wgs_with(const Transformation &to_wgs)
 {
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".dxf")))
-        return ExportKind::Dxf;
-    if (lower.endsWith(QLatin1String(".kml")) || lower.endsWith(QLatin1String(".kmz")))
-        return ExportKind::Kml;
-    return ExportKind::Text;
-}
-
-StereoToWgs stereo_to_wgs_with(const Converter &converter, bool use_transdat)
-{
-    return [&converter, use_transdat](double east, double north) -> std::optional<ProjPoint> {
-        ProjPoint lon_lat;
-        if (!converter.rev ||
-            !converter.stereo_to_wgs({east, north}, lon_lat, use_transdat, nullptr))
+    return [to_wgs](const Point &stereo) -> std::optional<Point> {
+        Point wgs;
+        if (!to_wgs.convert(stereo, wgs, nullptr))
             return std::nullopt;
-        return lon_lat;
+        return wgs;
     };
 }
 
 std::vector<KmlExportPoint> session_kml_points(const Session &session, const Converter &converter)
 {
-    return kml_export_points(session.results(), session.is_wgs_mode(),
-                             stereo_to_wgs_with(converter, session.use_transdat()));
+    return kml_export_points(session.results(), session.target_system(),
+                             stereo_to_wgs_with(chosen_transformation(converter, Direction::st2wgs,
+                                                                      session.use_transdat())));
+}
+
+bool has_placeable_point(const Session &session, const Converter &converter)
+{
+    const CoordinateSystem &system = session.target_system();
+    const StereoToWgs to_wgs = stereo_to_wgs_with(
+        chosen_transformation(converter, Direction::st2wgs, session.use_transdat()));
+    for (const ResultRecord &r : session.results()) {
+        if (!kml_export_points({r}, system, to_wgs).empty())
+            return true;
+    }
+    return false;
 }
 
 ExportOutcome export_kml_points(const std::vector<KmlExportPoint> &points, const QString &path,
@@ -53,11 +55,16 @@ ExportOutcome export_results(const Session &session, ExportKind kind, const QStr
     bool written = false;
     switch (kind) {
     case ExportKind::Text:
-        written = write_results_text(results, session.is_wgs_mode(), path, &out.error);
+        written = write_results_text(results, session.target_system(), path, &out.error);
         break;
-    case ExportKind::Dxf: written = write_points_dxf(results, path, &out.error); break;
+    case ExportKind::Dxf:
+        written = write_points_dxf(results, path, &out.error, session.target_system());
+        break;
     case ExportKind::Kml:
         return export_kml_points(session_kml_points(session, converter), path, icon_host);
+    case ExportKind::KmlDrawing: // drawn from a KML project, not from results
+        out.error = QStringLiteral("Rezultatele nu se exportă ca proiect KML.");
+        break;
     }
     if (written)
         out = {ExportOutcome::Written, results.size(), {}};

@@ -4,6 +4,7 @@
 // velamira-cli write their files through these functions; each caller asks for
 // the path and tells the user, then records the path as the last saved file.
 #include "formats/kml_writer.h"
+#include "formats/output_forms.h"
 #include "points/converter.h"
 #include "points/session.h"
 
@@ -13,25 +14,19 @@
 
 namespace velamira {
 
-// The three exports. Each picks its file form from the path's ending, in any
-// letter case: Text gives CSV for ".csv" and TXT otherwise, Kml gives plain
-// KML for ".kml" and a KMZ archive otherwise; Dxf has one form.
-enum class ExportKind { Text, Dxf, Kml };
-
-// The export an output path asks for when nothing else chooses it: Dxf for
-// ".dxf", Kml for ".kml" and ".kmz", Text for every other path.
-ExportKind export_kind_for_path(const QString &path);
-
-// Stereo70 back to WGS84 with the session's conversion: the official
-// transformation while TransDatRO is chosen and a grid is usable, PROJ's
-// otherwise. Nothing for a point that cannot be converted, and for every
-// point when the PROJ transformations are missing.
-StereoToWgs stereo_to_wgs_with(const Converter &converter, bool use_transdat);
+// Stereo70 back to WGS84 with `to_wgs`, a transformation from Stereo70.
+// Nothing for a point that cannot be converted, and for every point when
+// the PROJ transformations are missing.
+StereoToWgs stereo_to_wgs_with(const Transformation &to_wgs);
 
 // The placemarks of the session's results: after WGS84 -> Stereo70 turned
 // back to WGS84 through stereo_to_wgs_with (a result that cannot be is left
 // out); after Stereo70 -> WGS84 taken over as they are.
 std::vector<KmlExportPoint> session_kml_points(const Session &session, const Converter &converter);
+
+// Whether at least one result would become a placemark (see
+// session_kml_points); it stops at the first that does.
+bool has_placeable_point(const Session &session, const Converter &converter);
 
 struct ExportOutcome {
     enum Status {
@@ -51,7 +46,8 @@ struct ExportOutcome {
 ExportOutcome export_kml_points(const std::vector<KmlExportPoint> &points, const QString &path,
                                 const QString &icon_host);
 
-// Writes the session's results to `path` as `kind` asks, creating or
+// Writes the session's results to `path` as `kind` asks (in the form the
+// path's ending picks among the kind's, see output_forms.h), creating or
 // replacing the file; a file already there stays whole when the write fails.
 // `converter` and `icon_host` serve the Kml kind only. Nothing is written,
 // with the message in `error`, when there is no result ("Niciun punct de

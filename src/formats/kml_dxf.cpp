@@ -156,9 +156,9 @@ bool write_drawing(const KmlFeatures &features, const WgsToStereo &to_stereo, QS
 
 } // namespace
 
-WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat)
+WgsToStereo wgs_to_stereo_with(const Transformation &to_stereo)
 {
-    return ConverterToStereo{&converter, use_transdat};
+    return TransformationToStereo{to_stereo};
 }
 
 std::optional<DxfDocument> build_kml_drawing(const KmlFeatures &features,

@@ -21,12 +21,12 @@ inline const QString POLYGONS_LAYER = QStringLiteral("Poligoane"); // ACI 5, blu
 using WgsToStereo =
     std::function<bool(double lon, double lat, ProjPoint &east_north, QString *error)>;
 
-// The conversion of `converter` (refined when TransDatRO is active, that is
-// found and chosen by `use_transdat`); fails for every point when the PROJ
-// transformations are not available. Given this conversion, the functions
-// below convert a large project on every core, each thread with PROJ
-// operations of its own; `converter` must outlive the returned function.
-WgsToStereo wgs_to_stereo_with(const Converter &converter, bool use_transdat);
+// The conversion `to_stereo`, a transformation from WGS84; it fails for every
+// point when the PROJ transformations are not available. Given this
+// conversion, the functions below convert a large project on every core,
+// each thread with PROJ operations of its own; the transformation's engine
+// must outlive the returned function.
+WgsToStereo wgs_to_stereo_with(const Transformation &to_stereo);
 
 // The whole drawing: $INSUNITS 6, the four layers, the PUNCT block for the
 // radius over all vertices (divisor 200), one PUNCT reference per point at

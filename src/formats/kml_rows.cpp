@@ -1,19 +1,19 @@
 #include "formats/kml_rows.h"
 
-#include "points/number_text.h"
-
 namespace velamira {
 
-RowTexts kml_point_texts(const KmlPoint &point, int index)
+IncomingPoints kml_incoming_points(const KmlFeatures &features)
 {
-    RowTexts row;
-    row.name = point.name.isEmpty() ? QString::number(index + 1) : point.name;
-    row.a = fixed(point.position.lat, 8);
-    row.b = fixed(point.position.lon, 8);
-    if (point.position.z != 0)
-        row.z = fixed(point.position.z, 3);
-    row.index = index;
-    return row;
+    IncomingPoints out;
+    out.system = SystemId::wgs84;
+    out.points.reserve(features.points.size());
+    for (const KmlPoint &p : features.points) {
+        const KmlPosition &at = p.position;
+        // A KML position without a height says 0; the table leaves it empty.
+        out.points.push_back(
+            {p.name, {at.lon, at.lat, at.z != 0 ? std::optional(at.z) : std::nullopt}, {}});
+    }
+    return out;
 }
 
 } // namespace velamira

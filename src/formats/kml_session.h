@@ -13,8 +13,8 @@ namespace velamira {
 
 // Loads the points into the session's table: the blank rows go first (one
 // stays when all are blank), the direction becomes WGS84 -> Stereo70 (its
-// follow-ups are those connected to the session), then one row per point is
-// appended, with the texts of kml_point_texts(). Lines and polygons are not
+// follow-ups are those connected to the session), then the points are added
+// as every import adds them (add_points: the unnamed rows are named). Lines and polygons are not
 // used and nothing is converted. Returns the number of rows appended.
 std::size_t load_kml_points(Session &session, const KmlFeatures &features);
 

@@ -2,6 +2,7 @@
 
 #include "formats/device_write.h"
 #include "formats/dxf_points.h"
+#include "points/add_points.h"
 #include "points/number_text.h"
 #include "points/parallel_convert.h"
 
@@ -50,11 +51,13 @@ using ConvertOne = std::function<bool(double lon, double lat, ProjPoint &out, QS
 bool convert_position(const ConvertOne &convert, const QString &name, const KmlPosition &p,
                       ProjPoint &out, QString *error)
 {
+    static const CoordinateSystem &wgs84 = coordinate_system(SystemId::wgs84);
     QString why;
     if (!convert(p.lon, p.lat, out, &why))
         return fail(error, QStringLiteral("Coordonatele %1, %2 din „%3” nu pot fi convertite în "
                                           "Stereo70: %4")
-                               .arg(fixed(p.lon, 8), fixed(p.lat, 8), name, why));
+                               .arg(coordinate_text(p.lon, wgs84), coordinate_text(p.lat, wgs84),
+                                    name, why));
     return true;
 }
 
@@ -105,12 +108,14 @@ void convert_range(const Positions &positions, const ConvertOne &convert, std::s
 
 } // namespace
 
-bool ConverterToStereo::convert(const Converter &c, bool use_transdat, double lon, double lat,
-                                ProjPoint &east_north, QString *error)
+bool TransformationToStereo::convert(const Transformation &t, double lon, double lat,
+                                     ProjPoint &east_north, QString *error)
 {
-    if (!c.ready())
-        return fail(error, QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
-    return c.wgs_to_stereo({lon, lat}, east_north, use_transdat, error);
+    Point out;
+    if (!t.convert({lon, lat, {}}, out, error))
+        return false;
+    east_north = {out.east, out.north};
+    return true;
 }
 
 std::shared_ptr<KmlInStereo> kml_in_stereo(const KmlFeatures &features,
@@ -126,23 +131,22 @@ std::shared_ptr<KmlInStereo> kml_in_stereo(const KmlFeatures &features,
     const Positions positions{features, out->starts};
 
     std::vector<RangeOutcome> outcomes;
-    const auto *wrapped = to_stereo.target<ConverterToStereo>();
+    const auto *wrapped = to_stereo.target<TransformationToStereo>();
     if (wrapped && positions.count() >= SHARED_CONVERSION_MIN) {
         std::mutex mutex;
         ParallelConverter pool;
-        pool.for_ranges(
-            *wrapped->converter, positions.count(),
-            [&](const Converter &c, std::size_t begin, std::size_t end) {
-                const bool use_transdat = wrapped->use_transdat;
-                const ConvertOne convert = [&c, use_transdat](double lon, double lat, ProjPoint &en,
-                                                              QString *why) {
-                    return ConverterToStereo::convert(c, use_transdat, lon, lat, en, why);
-                };
-                RangeOutcome outcome;
-                convert_range(positions, convert, begin, end, *out, outcome);
-                const std::lock_guard lock(mutex);
-                outcomes.push_back(std::move(outcome));
-            });
+        pool.for_ranges(wrapped->transformation.engine(), positions.count(),
+                        [&](const Converter &c, std::size_t begin, std::size_t end) {
+                            const Transformation here = wrapped->transformation.on(c);
+                            const ConvertOne convert = [&here](double lon, double lat,
+                                                               ProjPoint &en, QString *why) {
+                                return TransformationToStereo::convert(here, lon, lat, en, why);
+                            };
+                            RangeOutcome outcome;
+                            convert_range(positions, convert, begin, end, *out, outcome);
+                            const std::lock_guard lock(mutex);
+                            outcomes.push_back(std::move(outcome));
+                        });
     } else {
         outcomes.emplace_back();
         convert_range(positions, to_stereo, 0, positions.count(), *out, outcomes.back());

@@ -38,17 +38,15 @@ struct StereoBox {
 };
 
 // The conversion wgs_to_stereo_with() wraps; kml_in_stereo() recognises it in
-// a WgsToStereo.
-struct ConverterToStereo {
-    const Converter *converter;
-    bool use_transdat;
+// a WgsToStereo, to convert on every core.
+struct TransformationToStereo {
+    Transformation transformation; // from WGS84
 
-    // With `c`, which may be another thread's converter.
-    static bool convert(const Converter &c, bool use_transdat, double lon, double lat,
-                        ProjPoint &east_north, QString *error);
+    static bool convert(const Transformation &t, double lon, double lat, ProjPoint &east_north,
+                        QString *error);
     bool operator()(double lon, double lat, ProjPoint &east_north, QString *error) const
     {
-        return convert(*converter, use_transdat, lon, lat, east_north, error);
+        return convert(transformation, lon, lat, east_north, error);
     }
 };
 

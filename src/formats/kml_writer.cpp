@@ -1,6 +1,7 @@
 #include "formats/kml_writer.h"
 
 #include "formats/device_write.h"
+#include "formats/output_forms.h"
 #include "points/number_text.h"
 
 #include <charconv>
@@ -33,19 +34,18 @@ QString libzip_message(zip_error_t *error)
 
 } // namespace
 
-std::vector<KmlExportPoint> kml_export_points(const ResultList &results, bool wgs_mode,
+std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
+                                              const CoordinateSystem &system,
                                               const StereoToWgs &to_wgs)
 {
     std::vector<KmlExportPoint> points;
     points.reserve(results.size());
     for (const ResultRecord &r : results) {
-        if (!wgs_mode) {
-            points.push_back({r.name, r.c1, r.c2, r.z, r.desc});
-            continue;
-        }
-        const std::optional<ProjPoint> lon_lat = to_wgs ? to_wgs(r.c1, r.c2) : std::nullopt;
-        if (lon_lat)
-            points.push_back({r.name, lon_lat->y, lon_lat->x, r.z, r.desc});
+        const std::optional<Point> wgs = system.geographic
+                                             ? std::optional<Point>(r.point)
+                                             : (to_wgs ? to_wgs(r.point) : std::nullopt);
+        if (wgs)
+            points.push_back({r.name, wgs->north, wgs->east, written_height(*wgs), r.desc});
     }
     return points;
 }
@@ -69,6 +69,7 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
         "<Style id=\"topo\"><IconStyle><color>ff8f9e2f</color><scale>0.9</scale><Icon><href>");
     append_escaped(out, icon_host + QStringLiteral("/mapfiles/kml/shapes/placemark_circle.png"));
     out.append("</href></Icon></IconStyle><LabelStyle><scale>0.8</scale></LabelStyle></Style>\n");
+    const CoordinateSystem &wgs84 = coordinate_system(SystemId::wgs84);
     for (const KmlExportPoint &p : points) {
         out.append("<Placemark>\n<name>");
         append_escaped(out, p.name);
@@ -79,20 +80,15 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
             out.append("</description>\n");
         }
         out.append("<Point><coordinates>");
-        append_fixed(out, p.lon, 8);
+        append_fixed(out, p.lon, wgs84.decimals);
         out.append(',');
-        append_fixed(out, p.lat, 8);
+        append_fixed(out, p.lat, wgs84.decimals);
         out.append(',');
-        append_fixed(out, p.z, 3);
+        append_fixed(out, p.z, HEIGHT_DECIMALS);
         out.append("</coordinates></Point>\n</Placemark>\n");
     }
     out.append("</Document></kml>");
     return out;
-}
-
-KmlForm kml_form_for_path(const QString &path)
-{
-    return path.toLower().endsWith(QLatin1String(".kml")) ? KmlForm::Kml : KmlForm::Kmz;
 }
 
 bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error)
@@ -177,7 +173,7 @@ bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QStr
 
 bool write_kml(const QByteArray &document, const QString &path, QString *error)
 {
-    const KmlForm form = kml_form_for_path(path);
+    const KmlForm form = kml_form(output_form_for_path(ExportKind::Kml, path));
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) { return write_kml(document, form, device, inner); },

@@ -22,15 +22,15 @@ struct KmlExportPoint {
     QString desc;
 };
 
-// Turns Stereo70 (easting, northing) into WGS84 (longitude, latitude), or
-// nothing when the point cannot be converted.
-using StereoToWgs = std::function<std::optional<ProjPoint>(double east, double north)>;
+// Turns a Stereo70 point into WGS84, or nothing when it cannot be converted.
+using StereoToWgs = std::function<std::optional<Point>(const Point &stereo)>;
 
-// The placemarks for `results`. wgs_mode: the results are Stereo70 (c1, c2 =
-// easting, northing) and are turned back through `to_wgs`; a result for which
-// that fails is left out. Otherwise c1, c2 are latitude, longitude and are
-// taken over unchanged (to_wgs is not used and may be empty).
-std::vector<KmlExportPoint> kml_export_points(const ResultList &results, bool wgs_mode,
+// The placemarks for `results`, points in `system`. Stereo70 results are
+// turned back through `to_wgs`; a result for which that fails is left out.
+// WGS84 results are taken over unchanged (to_wgs is not used and may be
+// empty). An unknown height is written as 0.
+std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
+                                              const CoordinateSystem &system,
                                               const StereoToWgs &to_wgs);
 
 // `text` with & < > " ' replaced by their XML character references.
@@ -43,9 +43,6 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
 
 enum class KmlForm { Kml, Kmz };
 
-// Kml when the path, in lower case, ends in ".kml"; Kmz for every other path.
-KmlForm kml_form_for_path(const QString &path);
-
 // A ZIP archive holding one deflated entry "doc.kml" with `document`.
 // False with a message in *error (may be null) when libzip fails.
 bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error);
@@ -54,7 +51,8 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error);
 // with the system's line ends (CR LF on Windows, LF elsewhere), or as KMZ with
 // LF line ends. False with a message in *error (may be null) on failure.
 bool write_kml(const QByteArray &document, KmlForm form, QIODevice *device, QString *error);
-// Creates or overwrites the file at `path` in the form its name asks for. An
+// Creates or overwrites the file at `path` in the form its name asks for
+// (output_forms.h). An
 // earlier file at the path stays whole when the write fails.
 bool write_kml(const QByteArray &document, const QString &path, QString *error);
 

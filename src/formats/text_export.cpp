@@ -1,6 +1,7 @@
 #include "formats/text_export.h"
 
 #include "formats/device_write.h"
+#include "formats/output_forms.h"
 #include "points/number_text.h"
 
 #include <charconv>
@@ -60,7 +61,8 @@ void append_csv_field(QByteArray &out, QStringView text)
 char *write_numbers(char *line, char separator, double c1, double c2, double z, int decimals)
 {
     char *p = line;
-    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, 3}}) {
+    for (const auto &[value, places] :
+         {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
         *p++ = separator;
         p = write_fixed(p, value, places);
         if (!p)
@@ -77,7 +79,8 @@ void append_numbers(QByteArray &out, char separator, double c1, double c2, doubl
         out.append(line, end - line);
         return;
     }
-    for (const auto &[value, places] : {std::pair{c1, decimals}, {c2, decimals}, {z, 3}}) {
+    for (const auto &[value, places] :
+         {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
         out.append(separator);
         append_fixed(out, value, places);
     }
@@ -85,27 +88,30 @@ void append_numbers(QByteArray &out, char separator, double c1, double c2, doubl
 
 } // namespace
 
-const char *text_header(TextForm form, bool wgs_mode)
+QByteArray text_header(TextForm form, const CoordinateSystem &system)
 {
     if (form != TextForm::Csv)
-        return "";
-    return wgs_mode ? "Nume,Est_X,Nord_Y,Z,Descriere\r\n" : "Nume,Lat,Lon,Z,Descriere\r\n";
+        return {};
+    return QByteArray("Nume,") + system.axes[0].csv_label + ',' + system.axes[1].csv_label +
+           ",Z,Descriere\r\n";
 }
 
-void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringView name, double c1,
-                        double c2, double z, QStringView desc)
+void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &system,
+                        QStringView name, const Point &point, QStringView desc)
 {
-    const int decimals = wgs_mode ? 3 : 8;
+    const double c1 = point.shown(system, 0);
+    const double c2 = point.shown(system, 1);
+    const double z = written_height(point);
     if (form == TextForm::Csv) {
         append_csv_field(out, name);
-        append_numbers(out, ',', c1, c2, z, decimals);
+        append_numbers(out, ',', c1, c2, z, system.decimals);
         out.append(',');
         append_csv_field(out, desc);
         out.append("\r\n");
         return;
     }
     append_utf8(out, name);
-    append_numbers(out, ' ', c1, c2, z, decimals);
+    append_numbers(out, ' ', c1, c2, z, system.decimals);
     if (!desc.isEmpty()) {
         out.append(' ');
         append_utf8(out, desc);
@@ -113,19 +119,14 @@ void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringVi
     out.append('\n');
 }
 
-TextForm text_form_for_path(const QString &path)
-{
-    return path.toLower().endsWith(QLatin1String(".csv")) ? TextForm::Csv : TextForm::Txt;
-}
-
-bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
-                        QString *error)
+bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
+                        QIODevice *device, QString *error)
 {
     QByteArray out;
     out.reserve(CHUNK + 4096);
-    out.append(text_header(form, wgs_mode));
+    out.append(text_header(form, system));
     for (const ResultRecord &r : results) {
-        append_result_text(out, form, wgs_mode, r.name, r.c1, r.c2, r.z, r.desc);
+        append_result_text(out, form, system, r.name, r.point, r.desc);
         if (out.size() >= CHUNK) {
             if (!write_all(device, out, error))
                 return false;
@@ -135,14 +136,14 @@ bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form,
     return write_all(device, out, error) && finish_device(device, error);
 }
 
-bool write_results_text(const ResultList &results, bool wgs_mode, const QString &path,
-                        QString *error)
+bool write_results_text(const ResultList &results, const CoordinateSystem &system,
+                        const QString &path, QString *error)
 {
-    const TextForm form = text_form_for_path(path);
+    const TextForm form = text_form(output_form_for_path(ExportKind::Text, path));
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) {
-            return write_results_text(results, wgs_mode, form, device, inner);
+            return write_results_text(results, system, form, device, inner);
         },
         error);
 }

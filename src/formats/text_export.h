@@ -12,27 +12,26 @@ namespace velamira {
 
 enum class TextForm { Txt, Csv };
 
-// CSV when the path, in lower case, ends in ".csv"; otherwise TXT.
-TextForm text_form_for_path(const QString &path);
+// The first line of a file of points in `system` in `form`: CSV's header
+// row, nothing for TXT.
+QByteArray text_header(TextForm form, const CoordinateSystem &system);
 
-// The first line of a file in `form`: CSV's header row, nothing for TXT.
-const char *text_header(TextForm form, bool wgs_mode);
+// Appends one result, a point in `system`, as the writers below write it:
+// its line, or its CSV record; the coordinates in the system's order and
+// decimals.
+void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &system,
+                        QStringView name, const Point &point, QStringView desc);
 
-// Appends one result as the writers below write it: its line, or its CSV
-// record. wgs_mode as below.
-void append_result_text(QByteArray &out, TextForm form, bool wgs_mode, QStringView name, double c1,
-                        double c2, double z, QStringView desc);
+// Writes `results`, points in `system`, in `form` to `device`, which must be
+// open for writing. Returns false with a message in *error (error may be
+// null) when a write or the final flush fails; whatever was written before
+// stays written.
+bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
+                        QIODevice *device, QString *error);
 
-// Writes `results` in `form` to `device`, which must be open for writing.
-// wgs_mode: the results come from WGS84 -> Stereo70 (c1, c2 in metres, 3
-// decimals); false: from Stereo70 -> WGS84 (c1, c2 in degrees, 8 decimals).
-// Returns false with a message in *error (error may be null) when a write or
-// the final flush fails; whatever was written before stays written.
-bool write_results_text(const ResultList &results, bool wgs_mode, TextForm form, QIODevice *device,
-                        QString *error);
-
-// Creates or overwrites the file at `path`, in the form its name asks for.
-bool write_results_text(const ResultList &results, bool wgs_mode, const QString &path,
-                        QString *error);
+// Creates or overwrites the file at `path`, in the form its name asks for
+// (output_forms.h).
+bool write_results_text(const ResultList &results, const CoordinateSystem &system,
+                        const QString &path, QString *error);
 
 } // namespace velamira

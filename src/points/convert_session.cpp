@@ -8,13 +8,13 @@ ConvertSummary convert_session(Session &session, const Converter &converter,
                                ParallelConverter &pool)
 {
     const Session::Rows &rows = session.rows();
-    const Direction direction = session.direction();
+    const Transformation transformation =
+        chosen_transformation(converter, session.direction(), session.use_transdat());
     // The rows are read and converted on every core: nothing changes them
     // while this runs. Their result lines are set here, on the calling
     // thread, in row order.
     std::vector<RowOutcome> outcomes = convert_rows(
-        pool, converter, rows.size(), [&rows](std::size_t i) { return rows[i]->texts(); },
-        direction, session.use_transdat());
+        pool, transformation, rows.size(), [&rows](std::size_t i) { return rows[i]->texts(); });
     ConvertSummary summary;
     ResultList results;
     results.reserve(rows.size());
@@ -25,11 +25,11 @@ ConvertSummary convert_session(Session &session, const Converter &converter,
         switch (out.kind) {
         case RowOutcome::Cleared: row.set_result({}); break;
         case RowOutcome::Failed:
-            row.set_result(out.error, {}, false);
+            row.show_failure(out.error);
             ++summary.errors;
             break;
         case RowOutcome::Converted:
-            row.show_conversion(out.record, direction);
+            row.show_conversion(out.record, transformation.to());
             results.push_back(std::move(out.record));
             break;
         }

@@ -2,38 +2,9 @@
 
 #include "points/number_text.h"
 
+#include <future>
+
 namespace velamira {
-
-namespace {
-
-bool outside_area(QString *error)
-{
-    if (error)
-        *error = QStringLiteral("punct în afara zonei de utilizare a Stereo70 (România)");
-    return false;
-}
-
-} // namespace
-
-bool Converter::wgs_to_stereo(ProjPoint lon_lat, ProjPoint &east_north, bool use_transdat,
-                              QString *error) const
-{
-    if (transdat_active(use_transdat))
-        return transdat->official->forward(lon_lat, east_north, error);
-    if (!fwd->apply(lon_lat, east_north, error))
-        return false;
-    return stereo70_area.contains(lon_lat) || outside_area(error);
-}
-
-bool Converter::stereo_to_wgs(ProjPoint east_north, ProjPoint &lon_lat, bool use_transdat,
-                              QString *error) const
-{
-    if (transdat_active(use_transdat))
-        return transdat->official->reverse(east_north, lon_lat, error);
-    if (!rev->apply(east_north, lon_lat, error))
-        return false;
-    return stereo70_area.contains(lon_lat) || outside_area(error);
-}
 
 bool create_transforms(Converter &converter, QString *error)
 {
@@ -47,56 +18,77 @@ bool create_transforms(Converter &converter, QString *error)
     return converter.ready();
 }
 
-RowOutcome convert_row(const Converter &converter, const RowTexts &row, Direction direction,
-                       bool use_transdat)
+EngineSetup set_up_engine(Converter &engine, const QStringList &dirs, bool find_grid)
 {
-    RowOutcome out;
-    if (row.a.isEmpty() && row.b.isEmpty())
+    engine = Converter{};
+    EngineSetup out;
+    // Reading the grid takes about as long as PROJ's database: both at once.
+    std::future<OfficialSearch> search;
+    if (find_grid)
+        search = start_official_search(dirs);
+    out.ready = create_transforms(engine, &out.proj_error);
+    if (!out.ready || !find_grid)
         return out;
-
-    const auto a = read_number(row.a);
-    const auto b = read_number(row.b);
-    if (!a || !b) {
-        static const QString invalid = QStringLiteral("✕ valori invalide");
-        out.kind = RowOutcome::Failed;
-        out.error = invalid;
-        return out;
-    }
-    const double z = row.z.isEmpty() ? 0.0 : read_number(row.z).value_or(0.0);
-    QString error;
-    ProjPoint p;
-    const bool ok = direction == Direction::wgs2st
-                        ? converter.wgs_to_stereo({*b, *a}, p, use_transdat, &error)
-                        : converter.stereo_to_wgs({*a, *b}, p, use_transdat, &error);
-    if (!ok) {
-        out.kind = RowOutcome::Failed;
-        out.error = QStringLiteral("✕ ") + error;
-        return out;
-    }
-    out.kind = RowOutcome::Converted;
-    out.record.name = row.name.isEmpty() ? QString::number(row.index + 1) : row.name;
-    // Stereo70 results are (easting, northing); WGS84 ones (latitude, longitude).
-    out.record.c1 = direction == Direction::wgs2st ? p.x : p.y;
-    out.record.c2 = direction == Direction::wgs2st ? p.y : p.x;
-    out.record.z = z;
-    out.record.desc = row.desc;
+    OfficialSearch found = search.get();
+    out.notes = std::move(found.notes);
+    engine.transdat = std::move(found.provider);
     return out;
 }
 
-QString result_line(const ResultRecord &r, Direction direction)
+std::optional<Point> read_point(const RowTexts &row, const CoordinateSystem &system)
 {
-    if (direction == Direction::wgs2st)
-        return QStringLiteral("Stereo70 →  Est(X)=%1  Nord(Y)=%2  Z=%3")
-            .arg(fixed(r.c1, 3), fixed(r.c2, 3), fixed(r.z, 3));
-    return QStringLiteral("WGS84 →  Lat=%1  Lon=%2  Z=%3")
-        .arg(fixed(r.c1, 8), fixed(r.c2, 8), fixed(r.z, 3));
+    const std::optional<double> a = read_number(row.a);
+    const std::optional<double> b = read_number(row.b);
+    if (!a || !b)
+        return std::nullopt;
+    return point_from_shown(system, *a, *b, row.z.isEmpty() ? std::nullopt : read_number(row.z));
 }
 
-QString copy_text(const ResultRecord &r, Direction direction)
+RowOutcome convert_point(const Transformation &transformation, const Point &point)
 {
-    const int decimals = direction == Direction::wgs2st ? 3 : 8;
-    return r.name + u' ' + fixed(r.c1, decimals) + u' ' + fixed(r.c2, decimals) + u' ' +
-           fixed(r.z, 3);
+    RowOutcome out;
+    out.kind = transformation.convert(point, out.record.point, &out.error) ? RowOutcome::Converted
+                                                                           : RowOutcome::Failed;
+    return out;
+}
+
+RowOutcome convert_point(const Transformation &transformation, const std::optional<Point> &point)
+{
+    if (!point) {
+        static const QString invalid = QStringLiteral("valori invalide");
+        return {RowOutcome::Failed, invalid, {}};
+    }
+    return convert_point(transformation, *point);
+}
+
+RowOutcome convert_row(const Transformation &transformation, const RowTexts &row)
+{
+    if (row.a.isEmpty() && row.b.isEmpty())
+        return {};
+    RowOutcome out = convert_point(transformation, read_point(row, transformation.from()));
+    if (out.kind == RowOutcome::Converted) {
+        out.record.name = row.name.isEmpty() ? QString::number(row.index + 1) : row.name;
+        out.record.desc = row.desc;
+    }
+    return out;
+}
+
+QString result_line(const ResultRecord &r, const CoordinateSystem &system)
+{
+    const Axis &first = system.axes[0];
+    const Axis &second = system.axes[1];
+    return QStringLiteral("%1 →  %2=%3  %4=%5  Z=%6")
+        .arg(QLatin1String(system.name), QLatin1String(first.result_label),
+             fixed(r.point.shown(system, 0), system.decimals), QLatin1String(second.result_label),
+             fixed(r.point.shown(system, 1), system.decimals),
+             fixed(written_height(r.point), HEIGHT_DECIMALS));
+}
+
+QString copy_text(const ResultRecord &r, const CoordinateSystem &system)
+{
+    return r.name + u' ' + fixed(r.point.shown(system, 0), system.decimals) + u' ' +
+           fixed(r.point.shown(system, 1), system.decimals) + u' ' +
+           fixed(written_height(r.point), HEIGHT_DECIMALS);
 }
 
 } // namespace velamira

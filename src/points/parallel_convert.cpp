@@ -95,28 +95,17 @@ void ParallelConverter::run_parts(int parts, const std::function<void(int)> &wor
         t.join();
 }
 
-std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
-                                     const std::vector<RowTexts> &rows, Direction direction,
-                                     bool use_transdat)
-{
-    std::vector<RowOutcome> outcomes(rows.size());
-    pool.for_ranges(main, rows.size(), [&](const Converter &c, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            outcomes[i] = convert_row(c, rows[i], direction, use_transdat);
-    });
-    return outcomes;
-}
-
-std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
+std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Transformation &transformation,
                                      std::size_t count,
-                                     const std::function<RowTexts(std::size_t)> &texts_of,
-                                     Direction direction, bool use_transdat)
+                                     const std::function<RowTexts(std::size_t)> &texts_of)
 {
     std::vector<RowOutcome> outcomes(count);
-    pool.for_ranges(main, count, [&](const Converter &c, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            outcomes[i] = convert_row(c, texts_of(i), direction, use_transdat);
-    });
+    pool.for_ranges(transformation.engine(), count,
+                    [&](const Converter &c, std::size_t begin, std::size_t end) {
+                        const Transformation here = transformation.on(c);
+                        for (std::size_t i = begin; i < end; ++i)
+                            outcomes[i] = convert_row(here, texts_of(i));
+                    });
     return outcomes;
 }
 

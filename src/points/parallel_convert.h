@@ -50,17 +50,13 @@ private:
     bool workers_failed_ = false;
 };
 
-// convert_row for every row, in parallel; outcome i belongs to rows[i].
-std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
-                                     const std::vector<RowTexts> &rows, Direction direction,
-                                     bool use_transdat);
-
-// The same with each row's texts read by texts_of(i) on the thread that
-// converts the row, so that reading them is shared out too. texts_of must be
+// convert_row for every row, in parallel, each thread with `transformation`
+// on an engine of its own; outcome i belongs to row i. Each row's texts are
+// read by texts_of(i) on the thread that converts the row, so that reading
+// them is shared out too. texts_of must be
 // safe to call from any thread while the call lasts.
-std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Converter &main,
+std::vector<RowOutcome> convert_rows(ParallelConverter &pool, const Transformation &transformation,
                                      std::size_t count,
-                                     const std::function<RowTexts(std::size_t)> &texts_of,
-                                     Direction direction, bool use_transdat);
+                                     const std::function<RowTexts(std::size_t)> &texts_of);
 
 } // namespace velamira

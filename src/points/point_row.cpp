@@ -88,32 +88,37 @@ bool PointRow::blank() const
 void PointRow::set_result(const QString &text, const QString &copy, bool ok)
 {
     converted_ = false;
+    reason_.clear();
     copy_ = copy;
     line_ = text;
     ok_ = ok;
     changed();
 }
 
-void PointRow::show_conversion(const ResultRecord &record, Direction direction)
+void PointRow::show_failure(const QString &reason)
+{
+    set_result(QStringLiteral("✕ ") + reason, {}, false);
+    reason_ = reason;
+}
+
+void PointRow::show_conversion(const ResultRecord &record, const CoordinateSystem &system)
 {
     converted_ = true;
     ok_ = true;
-    direction_ = direction;
+    system_ = &system;
     converted_record_.name = record.name;
-    converted_record_.c1 = record.c1;
-    converted_record_.c2 = record.c2;
-    converted_record_.z = record.z;
+    converted_record_.point = record.point;
     changed();
 }
 
 QString PointRow::result_line() const
 {
-    return converted_ ? velamira::result_line(converted_record_, direction_) : line_;
+    return converted_ ? velamira::result_line(converted_record_, *system_) : line_;
 }
 
 QString PointRow::result_text() const
 {
-    return converted_ ? copy_text(converted_record_, direction_) : copy_;
+    return converted_ ? copy_text(converted_record_, *system_) : copy_;
 }
 
 void PointRow::changed()

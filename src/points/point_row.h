@@ -54,12 +54,17 @@ public:
     // Shows a result (ok) or an error on the result line; Copy is enabled
     // exactly when `copy` is not empty.
     void set_result(const QString &text, const QString &copy = {}, bool ok = true);
-    // Shows a conversion. Its texts are made from the numbers only when the
-    // row is shown or copied, so converting a long table stays cheap.
-    void show_conversion(const ResultRecord &record, Direction direction);
+    // Shows why the row did not convert, marked as an error.
+    void show_failure(const QString &reason);
+    // Shows a conversion, its point in `system`. Its texts are made from the
+    // numbers only when the row is shown or copied, so converting a long
+    // table stays cheap.
+    void show_conversion(const ResultRecord &record, const CoordinateSystem &system);
     QString result_line() const;
     QString result_text() const; // what Copy puts on the clipboard; empty when nothing
     bool result_ok() const { return ok_; }
+    // Why the last conversion failed, without the mark; empty otherwise.
+    const QString &failure_reason() const { return reason_; }
     bool copy_enabled() const { return converted_ || !copy_.isEmpty(); }
 
 private:
@@ -68,11 +73,11 @@ private:
     bool has_result() const { return converted_ || !line_.isEmpty() || !copy_.isEmpty(); }
 
     Session *session_;
-    QString line_, copy_;
+    QString line_, copy_, reason_;
     bool ok_ = true;
     bool converted_ = false;
-    Direction direction_ = Direction::wgs2st;
-    ResultRecord converted_record_; // without its description
+    const CoordinateSystem *system_ = nullptr; // of the converted point
+    ResultRecord converted_record_;            // without its description
 };
 
 } // namespace velamira

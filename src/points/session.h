@@ -7,6 +7,7 @@
 //
 // Every setter emits its signal once per call, also when the value stays the
 // same: choosing the direction already chosen still runs its follow-ups.
+#include "points/coordinate_system.h"
 #include "points/direction.h"
 #include "points/point_row.h"
 #include "points/result_record.h"
@@ -44,7 +45,11 @@ public:
 
     Direction direction() const { return direction_; }
     void set_direction(Direction direction);
-    bool is_wgs_mode() const { return direction_ == Direction::wgs2st; }
+    // The system the rows' A and B are read in, and the results' system.
+    const CoordinateSystem &source_system() const { return velamira::source_system(direction_); }
+    const CoordinateSystem &target_system() const { return velamira::target_system(direction_); }
+    // Whether the rows hold WGS84 points (the direction WGS84 -> Stereo70).
+    bool is_wgs_mode() const { return source_system().geographic; }
 
     // The user's choice; whether it takes effect depends on a usable grid.
     bool use_transdat() const { return use_transdat_; }

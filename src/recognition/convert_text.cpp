@@ -1,5 +1,6 @@
 #include "recognition/convert_text.h"
 
+#include "points/add_points.h"
 #include "recognition/bulk.h"
 #include "recognition/columns.h"
 #include "recognition/import_rows.h"
@@ -10,6 +11,7 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <unordered_map>
 
 namespace velamira {
 
@@ -35,6 +37,10 @@ struct Batch {
     bool placed = false;
     int first_line = 1;          // the number of its first line in the text
     std::size_t first_point = 0; // points discovered in the earlier batches
+    // Its points' names, for the naming rule: explicit names that are
+    // numbers, and the positions of the unnamed points.
+    std::vector<QString> numeric_names;
+    std::vector<std::size_t> unnamed;
     // The batch's share of the outcome.
     ResultList results;
     QByteArray text;
@@ -56,12 +62,16 @@ QStringView number_text(std::size_t number, char16_t (&buffer)[24])
     return QStringView(p, end - p);
 }
 
+// Numbers given by the naming rule that differ from the position + 1, by
+// position.
+using Renames = std::unordered_map<std::size_t, std::size_t>;
+
 class Pipeline {
 public:
-    Pipeline(QByteArrayView bytes, Direction direction, bool use_transdat, const PointWriter &write)
-        : bytes_(bytes), direction_(direction),
-          mode_(direction == Direction::wgs2st ? BulkMode::Wgs84 : BulkMode::Stereo),
-          use_transdat_(use_transdat), write_(write)
+    Pipeline(QByteArrayView bytes, const Transformation &transformation, const PointWriter &write,
+             const Renames &renames)
+        : bytes_(bytes), transformation_(transformation),
+          mode_(bulk_mode_for(transformation.from())), write_(write), renames_(renames)
     {
     }
 
@@ -71,7 +81,8 @@ public:
         QString text;
         std::vector<NumberedItem> items;
         std::vector<qint64> skipped;
-        std::vector<ItemOutcome> outcomes;
+        std::vector<RowOutcome> outcomes;
+        const Transformation here = transformation_.on(converter);
         for (;;) {
             std::size_t index = 0;
             {
@@ -109,7 +120,7 @@ public:
 
             outcomes.resize(items.size());
             for (std::size_t i = 0; i < items.size(); ++i)
-                outcomes[i] = convert_item(converter, items[i].item, direction_, use_transdat_);
+                outcomes[i] = convert_item(here, items[i].item);
 
             {
                 std::unique_lock lock(mutex_);
@@ -125,6 +136,40 @@ public:
     {
         std::lock_guard lock(mutex_);
         return taken_;
+    }
+
+    // What the naming rule gives unlike position + 1: empty when no unnamed
+    // point's number is taken by a name, which is nearly always so.
+    Renames renames() const
+    {
+        std::size_t points = 0;
+        for (const Batch &b : batches_)
+            points += b.items;
+        PointNumbering numbering(points);
+        std::vector<bool> named(points + 1, false);
+        bool clash = false;
+        for (const Batch &b : batches_) {
+            for (const QString &name : b.numeric_names) {
+                numbering.take(name);
+                const std::size_t n = name_number(name);
+                if (n <= points)
+                    named[n] = true;
+            }
+        }
+        for (const Batch &b : batches_)
+            for (const std::size_t p : b.unnamed)
+                clash = clash || named[p + 1];
+        Renames out;
+        if (!clash)
+            return out;
+        for (const Batch &b : batches_) {
+            for (const std::size_t p : b.unnamed) {
+                const std::size_t n = numbering.number_for(p);
+                if (n != p + 1)
+                    out.emplace(p, n);
+            }
+        }
+        return out;
     }
 
     TextConversion result()
@@ -219,34 +264,46 @@ private:
     }
 
     void finish(Batch &batch, const std::vector<NumberedItem> &items,
-                const std::vector<ItemOutcome> &outcomes)
+                std::vector<RowOutcome> &outcomes)
     {
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const ItemOutcome &o = outcomes[i];
-            if (!o.converted) {
-                batch.failures.push_back({batch.first_line + items[i].line - 1, o.reason});
+            const QString &given = items[i].item.name;
+            if (given.isEmpty() || given.trimmed().isEmpty())
+                batch.unnamed.push_back(batch.first_point + i);
+            else if ((given.front().isDigit() || given.front().isSpace()) && name_number(given) > 0)
+                batch.numeric_names.push_back(given);
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            RowOutcome &o = outcomes[i];
+            if (o.kind != RowOutcome::Converted) {
+                batch.failures.push_back({batch.first_line + items[i].line - 1, o.error});
                 continue;
             }
             ++batch.converted;
             const QString name = items[i].item.name.trimmed();
             const QString desc = items[i].item.desc.trimmed();
-            const std::size_t number = batch.first_point + i + 1;
+            std::size_t number = batch.first_point + i + 1;
+            if (name.isEmpty() && !renames_.empty()) {
+                const auto renamed = renames_.find(number - 1);
+                if (renamed != renames_.end())
+                    number = renamed->second;
+            }
             if (write_) {
                 char16_t digits[24];
                 write_(batch.text, name.isEmpty() ? number_text(number, digits) : QStringView(name),
-                       o.c1, o.c2, o.z, desc);
+                       o.record.point, desc);
             } else {
                 batch.results.push_back(
-                    {name.isEmpty() ? QString::number(number) : name, o.c1, o.c2, o.z, desc});
+                    {name.isEmpty() ? QString::number(number) : name, o.record.point, desc});
             }
         }
     }
 
     QByteArrayView bytes_;
-    Direction direction_;
+    const Transformation &transformation_;
     BulkMode mode_;
-    bool use_transdat_;
     const PointWriter &write_;
+    const Renames &renames_;
 
     mutable std::mutex mutex_;
     std::condition_variable ready_;
@@ -263,19 +320,30 @@ private:
 
 } // namespace
 
-TextConversion convert_text(QByteArrayView bytes, Direction direction, bool use_transdat,
-                            const Converter &main, ParallelConverter &pool,
-                            const PointWriter &write,
+TextConversion convert_text(QByteArrayView bytes, const Transformation &transformation,
+                            ParallelConverter &pool, const PointWriter &write,
                             const std::function<void(qsizetype, qsizetype)> &progress)
 {
-    Pipeline pipeline(bytes, direction, use_transdat, write);
-    pool.run_workers(main, [&](const Converter &converter, int worker) {
-        std::function<void()> report;
-        if (worker == 0 && progress)
-            report = [&] { progress(pipeline.taken(), bytes.size()); };
-        pipeline.work(converter, report);
-    });
-    return pipeline.result();
+    auto run = [&](const Renames &renames, Renames *needed) {
+        Pipeline pipeline(bytes, transformation, write, renames);
+        pool.run_workers(transformation.engine(), [&](const Converter &converter, int worker) {
+            std::function<void()> report;
+            if (worker == 0 && progress)
+                report = [&] { progress(pipeline.taken(), bytes.size()); };
+            pipeline.work(converter, report);
+        });
+        if (needed)
+            *needed = pipeline.renames();
+        return pipeline.result();
+    };
+    Renames renames;
+    TextConversion out = run({}, &renames);
+    // Names are only known once every line is read: when an unnamed point's
+    // number is another point's name, the text is converted again with the
+    // numbers the naming rule gives.
+    if (out.has_nul || renames.empty())
+        return out;
+    return run(renames, nullptr);
 }
 
 } // namespace velamira

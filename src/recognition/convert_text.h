@@ -42,21 +42,19 @@ struct TextConversion {
     std::optional<LongLine> long_line;
 };
 
-// Writes one converted point (name, the two result numbers, the height and
-// the description) to `out`. Called on any of the threads.
-using PointWriter = std::function<void(QByteArray &out, QStringView name, double c1, double c2,
-                                       double z, QStringView desc)>;
+// Writes one converted point (name, the point in the target system and the
+// description) to `out`. Called on any of the threads.
+using PointWriter =
+    std::function<void(QByteArray &out, QStringView name, const Point &point, QStringView desc)>;
 
 // Converts the points of `bytes`, the contents of a text file, decoded as the
-// import decodes it (decode_import_text). Discovery reads WGS84 lines for
-// wgs2st and Stereo70 lines for st2wgs. The k-th discovered point without a
-// name is named k. `use_transdat` is the TransDatRO choice, as for
-// convert_row. With `write`, the converted points go through it instead of
+// import decodes it (decode_import_text). Discovery reads lines of the
+// transformation's source system. The k-th discovered point without a name
+// is named k. With `write`, the converted points go through it instead of
 // into `results`. `progress`, when given, is called on the calling thread
 // from time to time with the bytes done and the total.
-TextConversion convert_text(QByteArrayView bytes, Direction direction, bool use_transdat,
-                            const Converter &main, ParallelConverter &pool,
-                            const PointWriter &write = {},
+TextConversion convert_text(QByteArrayView bytes, const Transformation &transformation,
+                            ParallelConverter &pool, const PointWriter &write = {},
                             const std::function<void(qsizetype, qsizetype)> &progress = {});
 
 } // namespace velamira

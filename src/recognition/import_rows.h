@@ -1,37 +1,25 @@
 #pragma once
-// How discovered points become table rows: the texts the import writes into a
-// row and the name a row without one receives. The window's import and the
-// command line's conversion both go through these, so both read the same
-// (rounded) values and give the same names.
+// Discovered points as incoming points: what the bulk box, the file import
+// and the command line's text conversion hand on. The window adds them to
+// the table (add_points); the command line converts them as the table would
+// hold them, through the same per-point conversion as Convert.
+#include "points/add_points.h"
 #include "points/converter.h"
 #include "recognition/bulk.h"
 
-#include <QString>
-
 namespace velamira {
 
-// The name _autoname gives a row at position `index` (from 0): its own name
-// when it has one or when both coordinates are empty, else index + 1.
-QString auto_name(const QString &name, const QString &a, const QString &b, int index);
+// The mode text is discovered in for points in `system`.
+BulkMode bulk_mode_for(const CoordinateSystem &system);
 
-// The texts the import writes into a row for `item`: A and B with 8 decimals
-// in mode Wgs84 and 3 in mode Stereo, Z with 3 or empty, the name and the
-// description as found. The name stays as discovered (possibly empty).
-RowTexts imported_texts(const BulkItem &item, BulkMode mode, int index);
+// `item`, found in the mode of `system`, as a point of that system: its two
+// numbers are the system's axes in their shown order.
+IncomingPoint incoming_point(const BulkItem &item, const CoordinateSystem &system);
+IncomingPoints incoming_points(const std::vector<BulkItem> &items, SystemId system);
 
-// The texts as the table gives them back to the conversion: each trimmed.
-RowTexts as_read(RowTexts row);
-
-// What convert_row gives for as_read(imported_texts(item, mode, index)), the
-// mode being the one `direction` reads (Wgs84 for wgs2st), found without
-// making the texts: the numbers are rounded and read back exactly as through
-// them. The name and description are left to the caller.
-struct ItemOutcome {
-    bool converted = false;
-    QString reason; // why not: the failed row's text without its mark
-    double c1 = 0, c2 = 0, z = 0;
-};
-ItemOutcome convert_item(const Converter &converter, const BulkItem &item, Direction direction,
-                         bool use_transdat);
+// What Convert gives for `item` once it is imported into a row: the point
+// as the table holds it, converted by convert_point. The name and the
+// description are left to the caller.
+RowOutcome convert_item(const Transformation &transformation, const BulkItem &item);
 
 } // namespace velamira

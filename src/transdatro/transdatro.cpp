@@ -190,8 +190,7 @@ bool is_grid_name(const QString &file_name)
     return false;
 }
 
-TransDatRO::TransDatRO(QString folder_path, const ProjTransform *fwd)
-    : folder(std::move(folder_path)), base_fwd(fwd)
+TransDatRO::TransDatRO(QString folder_path) : folder(std::move(folder_path))
 {
     _detect();
 }
@@ -204,11 +203,6 @@ std::unique_ptr<TransDatRO> TransDatRO::for_grid_file(const QString &path)
     provider->grid_name = info.fileName();
     provider->grid_path = path;
     return provider;
-}
-
-bool TransDatRO::calibrate(double, double, double, double)
-{
-    return true;
 }
 
 bool TransDatRO::load_grid(QString *error)
@@ -266,8 +260,7 @@ QStringList transdatro_candidates(const QString &base_dir, QString *error)
     return candidates;
 }
 
-std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir, const ProjTransform *base_fwd,
-                                            QString *error)
+std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir, QString *error)
 {
     QString failure;
     const QStringList candidates = transdatro_candidates(base_dir, &failure);
@@ -277,7 +270,7 @@ std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir, const ProjT
         return nullptr;
     }
     for (const QString &folder : candidates) {
-        auto provider = std::make_unique<TransDatRO>(folder, base_fwd);
+        auto provider = std::make_unique<TransDatRO>(folder);
         if (provider->ok())
             return provider;
     }
@@ -288,8 +281,7 @@ std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir, const ProjT
 
 namespace velamira {
 
-std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
-                                              const ProjTransform *base_fwd, QStringList *notes)
+std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs, QStringList *notes)
 {
     auto note = [notes](const QString &line) {
         if (notes)
@@ -302,7 +294,7 @@ std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
     }
     for (const QString &dir : std::as_const(folders)) {
         QString failure;
-        std::unique_ptr<TransDatRO> found = find_transdatro(dir, base_fwd, &failure);
+        std::unique_ptr<TransDatRO> found = find_transdatro(dir, &failure);
         if (!failure.isEmpty()) {
             note(QStringLiteral("TransDatRO indisponibil: ") + failure);
             break;
@@ -321,7 +313,6 @@ std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
         if (!QFileInfo(path).isFile())
             continue;
         std::unique_ptr<TransDatRO> shipped = TransDatRO::for_grid_file(path);
-        shipped->base_fwd = base_fwd;
         QString failure;
         if (shipped->load_grid(&failure))
             return shipped;
@@ -335,7 +326,7 @@ std::future<OfficialSearch> start_official_search(const QStringList &dirs)
 {
     return std::async(std::launch::async, [dirs] {
         OfficialSearch found;
-        found.provider = official_provider(dirs, nullptr, &found.notes);
+        found.provider = official_provider(dirs, &found.notes);
         return found;
     });
 }

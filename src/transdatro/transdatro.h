@@ -28,18 +28,15 @@ public:
         "romania.dam",
     };
 
-    // Searches `folder` at once. `base_fwd` is the caller's forward
-    // transformation; it is kept but not used, and must outlive the provider.
-    explicit TransDatRO(QString folder, const ProjTransform *base_fwd = nullptr);
+    // Searches `folder` at once.
+    explicit TransDatRO(QString folder);
 
     // A provider of the grid file at `path`, without a search.
     static std::unique_ptr<TransDatRO> for_grid_file(const QString &path);
 
     QString folder;
-    std::optional<QString> grid_name;          // file name of the grid found, case kept
-    QString grid_path;                         // the grid found, whole path
-    std::pair<double, double> shift{0.0, 0.0}; // calibration shift; never applied
-    const ProjTransform *base_fwd = nullptr;
+    std::optional<QString> grid_name; // file name of the grid found, case kept
+    QString grid_path;                // the grid found, whole path
     // The official transformation on the grid, once load_grid() read it.
     std::shared_ptr<const OfficialTransform> official;
 
@@ -51,9 +48,6 @@ public:
     // Reads and validates the grid found. On failure `official` stays null
     // and `error` says why, in Romanian.
     bool load_grid(QString *error);
-    // Accepts a control point and changes nothing: the grid already holds
-    // the official corrections.
-    bool calibrate(double lat, double lon, double true_e, double true_n);
 
     // Walks `folder` depth first and sets `grid_name` at the first match.
     void _detect();
@@ -70,9 +64,7 @@ QStringList transdatro_candidates(const QString &base_dir, QString *error = null
 
 // The first candidate provider that found a grid, or null. On a `base_dir`
 // that cannot be listed it returns null and fills `error`.
-std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir,
-                                            const ProjTransform *base_fwd = nullptr,
-                                            QString *error = nullptr);
+std::unique_ptr<TransDatRO> find_transdatro(const QString &base_dir, QString *error = nullptr);
 
 // The national grid (RomGEO, CNC) shipped with the program.
 inline constexpr char SHIPPED_GRID_NAME[] = "rom_grid3d_25.05.json";
@@ -83,13 +75,12 @@ inline constexpr char SHIPPED_GRID_NAME[] = "rom_grid3d_25.05.json";
 // validates, otherwise the shipped national grid found in them. Null when
 // neither can be used. `notes` gets one line for each problem met on the way
 // (a folder that cannot be listed, a grid refused), for the error stream.
-std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs,
-                                              const ProjTransform *base_fwd, QStringList *notes);
+std::unique_ptr<TransDatRO> official_provider(const QStringList &dirs, QStringList *notes);
 
 // official_provider() on a thread of its own, so that reading the grid
 // overlaps the caller's other start-up work (PROJ's operations).
 struct OfficialSearch {
-    std::unique_ptr<TransDatRO> provider; // its base_fwd is left to the caller
+    std::unique_ptr<TransDatRO> provider;
     QStringList notes;
 };
 std::future<OfficialSearch> start_official_search(const QStringList &dirs);

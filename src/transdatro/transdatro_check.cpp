@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     const QString folder = args.isEmpty() ? QStringLiteral(".") : args.front();
 
     QString search_error;
-    const auto provider = find_transdatro(folder, nullptr, &search_error);
+    const auto provider = find_transdatro(folder, &search_error);
     if (!search_error.isEmpty()) {
         print_error(QStringLiteral("TransDatRO indisponibil: ") + search_error);
         return 1;

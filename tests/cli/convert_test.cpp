@@ -571,8 +571,10 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("proiect.dxf"), in});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.toStdString(), "1 polilinii, 1 poligoane\n2 puncte convertite, 0 erori\n");
-    ASSERT_TRUE(write_kml_dxf(*features, wgs_to_stereo_with(converter, true), path("fereastra.dxf"),
-                              &error));
+    ASSERT_TRUE(write_kml_dxf(
+        *features,
+        wgs_to_stereo_with(Transformation(converter, Direction::wgs2st, Method::official)),
+        path("fereastra.dxf"), &error));
     const QByteArray drawing = read(path("proiect.dxf"));
     EXPECT_TRUE(drawing.contains("Poligoane") && drawing.contains("LWPOLYLINE"));
     EXPECT_TRUE(drawing == read(path("fereastra.dxf")));
@@ -581,8 +583,9 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     const QString stereo = write("stereo.txt", "101 564814.331 646876.315 142.3 d & <x>\n");
     r = run_cli({"convert", "--to", "wgs84", "--standard", "-o", path("puncte.KML"), stereo});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    const ResultList results{{"101", 47.318084922, 25.855808917, 142.3, "d & <x>"}};
-    const QByteArray document = _build_kml(kml_export_points(results, false, {}), kml_icon_host());
+    const ResultList results{{"101", {25.855808917, 47.318084922, 142.3}, "d & <x>"}};
+    const QByteArray document = _build_kml(
+        kml_export_points(results, coordinate_system(SystemId::wgs84), {}), kml_icon_host());
     EXPECT_EQ(read(path("puncte.KML")).toStdString(), document.toStdString());
     EXPECT_TRUE(
         read(path("puncte.KML"))

@@ -51,8 +51,8 @@ protected:
 
     QTemporaryDir dir;
     const ResultList results = {
-        {"101", 564814.331, 646876.315, 142.3, "bornă"},
-        {"P 2", 564820.0004, 646880.9996, -3.4566, ""},
+        {"101", {564814.331, 646876.315, 142.3}, "bornă"},
+        {"P 2", {564820.0004, 646880.9996, -3.4566}, ""},
     };
 };
 
@@ -72,15 +72,19 @@ TEST_F(CommaLocale, TextAndCsvFilesUsePoints)
          "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
          "101,564814.331,646876.315,142.300,bornă\r\n"
          "P 2,564820.000,646881.000,-3.457,\r\n"},
+        // The same numbers read as WGS84 points: latitude (north) first.
         {"grade.txt", false,
-         "101 564814.33100000 646876.31500000 142.300 bornă\n"
-         "P 2 564820.00040000 646880.99960000 -3.457\n"},
+         "101 646876.31500000 564814.33100000 142.300 bornă\n"
+         "P 2 646880.99960000 564820.00040000 -3.457\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         QString error;
-        ASSERT_TRUE(write_results_text(results, c.wgs_mode, path, &error)) << error.toStdString();
+        ASSERT_TRUE(write_results_text(
+            results, target_system(c.wgs_mode ? Direction::wgs2st : Direction::st2wgs), path,
+            &error))
+            << error.toStdString();
         EXPECT_EQ(read(path), c.expected);
     }
 }
@@ -118,12 +122,12 @@ TEST_F(CommaLocale, TypedNumbersAndResultLines)
     Converter converter;
     QString error;
     ASSERT_TRUE(create_transforms(converter, &error)) << error.toStdString();
-    const RowOutcome r =
-        convert_row(converter, RowTexts{"", "46,5575817", "26.9807908", "142,3", "", 0},
-                    Direction::wgs2st, false);
+    const RowOutcome r = convert_row(Transformation(converter, Direction::wgs2st, Method::standard),
+                                     RowTexts{"", "46,5575817", "26.9807908", "142,3", "", 0});
     ASSERT_EQ(r.kind, RowOutcome::Converted) << r.error.toStdString();
     // cs2cs gives E 651967.5638, N 563892.2603.
-    EXPECT_EQ(result_line(r.record, Direction::wgs2st),
+    EXPECT_EQ(result_line(r.record, target_system(Direction::wgs2st)),
               "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=142.300");
-    EXPECT_EQ(copy_text(r.record, Direction::wgs2st), "1 651967.564 563892.260 142.300");
+    EXPECT_EQ(copy_text(r.record, target_system(Direction::wgs2st)),
+              "1 651967.564 563892.260 142.300");
 }

@@ -75,9 +75,9 @@ ResultList many_points(int count)
         ResultRecord r = odd[std::size_t(i) % odd.size()];
         if (i % 3 != 0) {
             r.name = QString::number(i + 1);
-            r.c1 = x(random);
-            r.c2 = y(random);
-            r.z = i % 5 == 0 ? 0.0 : z(random);
+            r.point.east = x(random);
+            r.point.north = y(random);
+            r.point.height = i % 5 == 0 ? 0.0 : z(random);
         }
         results.push_back(r);
     }
@@ -123,12 +123,20 @@ TEST(DxfBytes, ChunkedDrawingsAreTheDrawingsHeldWhole)
     QString error;
     ASSERT_TRUE(create_transforms(converter, &error)) << error.toStdString();
     const KmlFeatures f = many_positions();
-    const QByteArray through_proj = kml_dxf(f, wgs_to_stereo_with(converter, false));
-    EXPECT_TRUE(through_proj == whole_kml_dxf(f, wgs_to_stereo_with(converter, false)));
+    const QByteArray through_proj = kml_dxf(
+        f, wgs_to_stereo_with(Transformation(converter, Direction::wgs2st, Method::standard)));
+    EXPECT_TRUE(through_proj ==
+                whole_kml_dxf(f, wgs_to_stereo_with(Transformation(converter, Direction::wgs2st,
+                                                                   Method::standard))));
     // One position at a time through a plain function gives the same numbers.
     const WgsToStereo one_by_one = [&converter](double lon, double lat, ProjPoint &en,
                                                 QString *why) {
-        return converter.wgs_to_stereo({lon, lat}, en, false, why);
+        Point out;
+        if (!Transformation(converter, Direction::wgs2st, Method::standard)
+                 .convert({lon, lat, {}}, out, why))
+            return false;
+        en = {out.east, out.north};
+        return true;
     };
     EXPECT_TRUE(through_proj == kml_dxf(f, one_by_one));
 }
@@ -172,14 +180,16 @@ TEST(DxfBytes, TheFirstFaultInDocumentOrderIsReported)
             expected = expected.replace("%2", fixed(f.polygons[399].positions[499].lon, 8));
         FailingDevice device(1 << 30);
         error.clear();
-        EXPECT_FALSE(write_kml_dxf(f, wgs_to_stereo_with(converter, false), &device, &error))
+        EXPECT_FALSE(write_kml_dxf(
+            f, wgs_to_stereo_with(Transformation(converter, Direction::wgs2st, Method::standard)),
+            &device, &error))
             << c.what;
         EXPECT_TRUE(error.startsWith(expected)) << c.what << ": " << error.toStdString();
         EXPECT_TRUE(device.written.isEmpty()) << c.what;
     }
 
     ResultList results = many_points(5000);
-    results[4321].z = std::numeric_limits<double>::infinity();
+    results[4321].point.height = std::numeric_limits<double>::infinity();
     FailingDevice device(1 << 30);
     EXPECT_FALSE(write_points_dxf(results, &device, &error));
     EXPECT_EQ(error, "Desenul conține o coordonată sau o mărime care nu este un număr.");

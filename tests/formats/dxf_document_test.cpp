@@ -4,6 +4,7 @@
 #include "dxf_check.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <cmath>
@@ -224,6 +225,47 @@ Saved saved(const DxfDocument &doc)
 }
 
 } // namespace
+
+// A stream whose entities of one kind do not all have the shape of its
+// sample would be written with the sample's layer, codes and handle count:
+// the drawing is refused instead, in every build.
+TEST(DxfDocument, AStreamThatBreaksItsKindsIsRefused)
+{
+    const struct {
+        const char *label;
+        std::function<void(DxfLwPolyline &)> spoil;
+    } cases[] = {
+        {"another layer", [](DxfLwPolyline &r) { r.layer = "Cercuri"; }},
+        {"open instead of closed", [](DxfLwPolyline &r) { r.closed = false; }},
+        {"a width", [](DxfLwPolyline &r) { r.width = 0.5; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        DxfDocument doc = surveyed_drawing("Inele", std::size_t(-1));
+        const auto make = doc.modelspace_stream.make;
+        const auto spoil = c.spoil;
+        doc.modelspace_stream.make = [make, spoil](std::size_t i, DxfEntity &entity) {
+            make(i, entity);
+            if (i == 4001)
+                spoil(std::get<DxfLwPolyline>(entity));
+        };
+        const Saved s = saved(doc);
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.error, QStringLiteral("Desenul DXF nu a fost scris: un element al desenului "
+                                          "nu are forma celorlalte de felul lui."));
+        // A file at a path stays as it was.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inele.dxf");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vechi");
+        old.close();
+        QString error;
+        EXPECT_FALSE(doc.save(path, &error));
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "vechi");
+    }
+}
 
 // A stream told by kinds is checked without making its entities: it must
 // give the bytes and the refusals of the same entities held whole.

@@ -168,7 +168,9 @@ TEST(DxfEntityWriter, NumbersThatAreNotFiniteAreNoticed)
 
 // Entities of a stream's kind are written without comparing their shapes
 // once the kind has a template: each kind keeps its own, beside those of the
-// entities written without a kind, and a new owner is a new shape.
+// entities written without a kind. An entity that has not its kind's shape
+// (another layer, an attribute more or less, another owner) is refused and
+// nothing of it is written.
 TEST(DxfEntityWriter, KindsKeepTheirOwnTemplates)
 {
     const std::vector<DxfEntity> shapes = changing_shapes();
@@ -183,21 +185,32 @@ TEST(DxfEntityWriter, KindsKeepTheirOwnTemplates)
             items.push_back({i, i, 0x1F});
             items.push_back({shapes.size(), (i + 1) % shapes.size(), 0x1F});
         }
-    items.push_back({0, 0, 0x2F});
     items.push_back({0, 0, 0x1F});
 
     DxfBuffer expected, written;
     DxfDirectSink<DxfBuffer> sink(expected);
     DxfEntityWriter writer;
+    writer.expect_kinds(shapes, 0x1F);
     DxfHandle next = 0x40, first = 0x40;
     for (const Item &item : items) {
         const DxfEntity &e = shapes[item.shape];
         encode_dxf_entity(sink, e, next, item.owner);
         if (item.kind < shapes.size())
-            writer.write_kind(written, item.kind, e, first, item.owner);
+            EXPECT_TRUE(writer.write_kind(written, item.kind, e, first, item.owner));
         else
             writer.write(written, e, first, item.owner);
         first += dxf_entity_handles(e);
     }
     EXPECT_EQ(written.view(), expected.view());
+
+    const std::size_t before = written.size();
+    // Shapes 2 to 11 each differ from shape 0 in one thing.
+    for (std::size_t j = 2; j <= 11; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_FALSE(writer.write_kind(written, 0, shapes[j], first, 0x1F));
+        EXPECT_FALSE(writer.write_kind(written, j, shapes[j], first, 0x2F));
+        EXPECT_EQ(written.size(), before);
+    }
+    EXPECT_FALSE(writer.write_kind(written, shapes.size(), shapes[0], first, 0x1F)); // no kind
+    EXPECT_TRUE(writer.write_kind(written, 0, shapes[0], first, 0x1F));
 }

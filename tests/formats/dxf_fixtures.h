@@ -14,13 +14,13 @@ inline velamira::ResultList odd_points()
     const QString long_romanian = QString(140, QChar(0x0219));           // 280 bytes of "ș"
     const QString straddling = QString(254, 'b') + QStringLiteral("țx"); // "ț" across byte 255
     return {
-        {"P1", 512345.678, 345678.901, 142.3, "bornă"},
-        {"ș ț ă î â „x”", -12.5, -0.0, -0.0, ""},
-        {"rând\r\nnou", 1e-7, 123456789.123456789, 0, "a\nb"},
-        {long_ascii, 5e5, 4e5, -1234.567, long_romanian},
-        {long_romanian, 5e5 + 1, 4e5 - 1, 1e200, straddling},
-        {"", 0, 0, 2.005, QString(QChar(0xD800))},
-        {"12", 7, 8, 9.995, "x\ty"},
+        {"P1", {512345.678, 345678.901, 142.3}, "bornă"},
+        {"ș ț ă î â „x”", {-12.5, -0.0, -0.0}, ""},
+        {"rând\r\nnou", {1e-7, 123456789.123456789, 0}, "a\nb"},
+        {long_ascii, {5e5, 4e5, -1234.567}, long_romanian},
+        {long_romanian, {5e5 + 1, 4e5 - 1, 1e200}, straddling},
+        {"", {0, 0, 2.005}, QString(QChar(0xD800))},
+        {"12", {7, 8, 9.995}, "x\ty"},
     };
 }
 

@@ -166,8 +166,8 @@ TEST_F(PointDrawing, StereoCoordinatesAndTextsSurviveExactly)
 {
     const QString long_code = QString(300, QChar(0x0219)); // 600 bytes of "ș"
     const QJsonObject s = written_and_checked({
-        {"Ăîâșț ĂÎÂȘȚ", 564814.331, 646876.315, 142.3, "rândul 1\r\nrândul 2\nx"},
-        {"2", 564814.331000001, 646876.3149999, 1e-7, long_code},
+        {"Ăîâșț ĂÎÂȘȚ", {564814.331, 646876.315, 142.3}, "rândul 1\r\nrândul 2\nx"},
+        {"2", {564814.331000001, 646876.3149999, 1e-7}, long_code},
     });
     const QJsonArray inserts = s["modelspace"]["inserts"].toArray();
     ASSERT_EQ(inserts.size(), 2);
@@ -248,7 +248,7 @@ TEST(DxfExtents, NumbersThatAreNotFiniteLeaveTheFrameAlone)
 
 TEST(PointDrawingErrors, EveryFailureIsReported)
 {
-    const ResultList results = {{"101", 500, 300, 142.3, "bornă"}, {"102", 600, 400, 0, ""}};
+    const ResultList results = {{"101", {500, 300, 142.3}, "bornă"}, {"102", {600, 400, 0}, ""}};
     QTemporaryDir nodes;
     const QString full = device_node(nodes.path(), "full");
     ASSERT_FALSE(full.isEmpty());
@@ -281,7 +281,7 @@ TEST(PointDrawingStream, WritesTheBytesOfTheWholeDrawing)
     ResultList results;
     for (int i = 0; i < 500; ++i)
         results.push_back({i % 7 == 0 ? QStringLiteral("P %1, „ș”").arg(i) : QString::number(i + 1),
-                           564814.331 + i * 3.7, 646876.315 - i * 1.3, (i % 5) * -1.005,
+                           {564814.331 + i * 3.7, 646876.315 - i * 1.3, (i % 5) * -1.005},
                            i % 3 == 0 ? QStringLiteral("gard\tvechi") : QString()});
     QBuffer streamed, whole;
     streamed.open(QIODevice::WriteOnly);
@@ -290,7 +290,7 @@ TEST(PointDrawingStream, WritesTheBytesOfTheWholeDrawing)
     ASSERT_TRUE(build_points_drawing(results).save(&whole, nullptr));
     EXPECT_TRUE(streamed.data() == whole.data());
 
-    results[250].c1 = std::nan("");
+    results[250].point.east = std::nan("");
     QBuffer bad;
     bad.open(QIODevice::WriteOnly);
     QString error;

@@ -23,7 +23,8 @@ QByteArray read_file(const QString &path)
 void fill(Session &session, Direction direction)
 {
     session.set_direction(direction);
-    session.set_results({{"101", 46.567, 26.9147, 142.3, "gard, nou"}, {"2", 46.5, 26.9, 0, ""}});
+    session.set_results(
+        {{"101", {26.9147, 46.567, 142.3}, "gard, nou"}, {"2", {26.9, 46.5, 0}, ""}});
 }
 
 } // namespace
@@ -115,9 +116,9 @@ TEST(ExportResults, PlacemarksComeBackThroughTheSessionsConversion)
     session.set_use_transdat(false);
     // Easting and northing from cs2cs (PROJ 9.1.1) for 46.5575817, 26.9807908;
     // the last point lies far outside Stereo70's area and is left out.
-    session.set_results({{"A", 651967.563, 563892.256, 1.5, "d"},
-                         {"B", 646876.315, 564814.331, 0, ""},
-                         {"X", -9e6, 9e6, 0, ""}});
+    session.set_results({{"A", {651967.563, 563892.256, 1.5}, "d"},
+                         {"B", {646876.315, 564814.331, 0}, ""},
+                         {"X", {-9e6, 9e6, 0}, ""}});
     const std::vector<KmlExportPoint> points = session_kml_points(session, converter);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].name, "A");

@@ -147,7 +147,9 @@ TEST_F(KmlDxf, AFailedConversionWritesNothing)
     // Without the PROJ transformations every conversion fails with a reason.
     Converter none;
     error.clear();
-    EXPECT_FALSE(write_kml_dxf(project(), wgs_to_stereo_with(none, false), path, &error));
+    EXPECT_FALSE(write_kml_dxf(
+        project(), wgs_to_stereo_with(Transformation(none, Direction::wgs2st, Method::standard)),
+        path, &error));
     EXPECT_TRUE(error.contains("PROJ")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -159,8 +161,9 @@ TEST_F(KmlDxf, StereoCoordinatesThroughProj)
     ASSERT_TRUE(create_transforms(converter, &error)) << error.toStdString();
     KmlFeatures f;
     f.points = {{"R", {26.9807908, 46.5575817, 0}}};
-    const std::optional<DxfDocument> doc =
-        build_kml_drawing(f, wgs_to_stereo_with(converter, false), &error);
+    const std::optional<DxfDocument> doc = build_kml_drawing(
+        f, wgs_to_stereo_with(Transformation(converter, Direction::wgs2st, Method::standard)),
+        &error);
     ASSERT_TRUE(doc) << error.toStdString();
     const auto *ref = std::get_if<DxfInsert>(&doc->modelspace.at(0));
     ASSERT_TRUE(ref);

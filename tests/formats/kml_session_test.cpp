@@ -24,6 +24,8 @@ struct Row {
 
 } // namespace
 
+// Unnamed points are named as every import names them: by their row's
+// position + 1, never a name another row has.
 TEST(KmlSession, PointsGoBelowTheRowsWithDataInWgs84Mode)
 {
     KmlFeatures three_points;
@@ -43,13 +45,13 @@ TEST(KmlSession, PointsGoBelowTheRowsWithDataInWgs84Mode)
         {"blank rows go, rows with data stay above",
          {{"", "", "", "5"}, {"X", "46.1", "26.1", ""}, {"", "", "", ""}},
          three_points,
-         {"X|46.1|26.1||", "1|46.20000000|26.10000000||",
-          "Borna 7|46.55758170|26.98079080|142.300|", "3|46.40000000|26.30000000|-0.500|"}},
+         {"X|46.1|26.1||", "2|46.20000000|26.10000000||",
+          "Borna 7|46.55758170|26.98079080|142.300|", "4|46.40000000|26.30000000|-0.500|"}},
         {"of blank rows the last stays",
          {{"", "", "", ""}, {"", "", "", ""}},
          three_points,
-         {"||||", "1|46.20000000|26.10000000||", "Borna 7|46.55758170|26.98079080|142.300|",
-          "3|46.40000000|26.30000000|-0.500|"}},
+         {"||||", "2|46.20000000|26.10000000||", "Borna 7|46.55758170|26.98079080|142.300|",
+          "4|46.40000000|26.30000000|-0.500|"}},
         {"no point: the table is still tidied",
          {{"", "", "", "5"}, {"X", "46.1", "26.1", ""}},
          only_a_line,

@@ -2,6 +2,7 @@
 // independent reader, and failed writes.
 #include "failing_device.h"
 #include "formats/kml_writer.h"
+#include "formats/output_forms.h"
 #include "kml_check.h"
 #include "zip_fixture.h"
 
@@ -91,16 +92,17 @@ TEST(KmlBuild, LineCountsAndEscaping)
 
 TEST(KmlBuild, ExportedPointsFollowTheDirection)
 {
-    const ResultList results = {{"S", 651967.563, 563892.256, 1.5, "d"}, {"X", 1e30, 1e30, 0, ""}};
+    const ResultList results = {{"S", {651967.563, 563892.256, 1.5}, "d"},
+                                {"X", {1e30, 1e30, 0}, ""}};
     int calls = 0;
-    const StereoToWgs to_wgs = [&](double east, double north) -> std::optional<ProjPoint> {
+    const StereoToWgs to_wgs = [&](const Point &p) -> std::optional<Point> {
         ++calls;
-        if (east > 1e20)
+        if (p.east > 1e20)
             return std::nullopt;
-        return ProjPoint{east / 1e5, north / 1e5}; // (lon, lat)
+        return Point{p.east / 1e5, p.north / 1e5, p.height}; // (lon, lat)
     };
     // WGS84 -> Stereo70 results go back through the conversion; failures are left out.
-    const auto back = kml_export_points(results, true, to_wgs);
+    const auto back = kml_export_points(results, coordinate_system(SystemId::stereo70), to_wgs);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].name, "S");
     EXPECT_DOUBLE_EQ(back[0].lon, 6.51967563);
@@ -109,12 +111,15 @@ TEST(KmlBuild, ExportedPointsFollowTheDirection)
     EXPECT_EQ(back[0].desc, "d");
     EXPECT_EQ(calls, 2);
     // Stereo70 -> WGS84 results are latitude, longitude already.
-    const auto same = kml_export_points({{"W", 46.567, 26.9147, 142.3, ""}}, false, to_wgs);
+    const auto same = kml_export_points({{"W", {26.9147, 46.567, 142.3}, ""}},
+                                        coordinate_system(SystemId::wgs84), to_wgs);
     ASSERT_EQ(same.size(), 1u);
     EXPECT_EQ(same[0].lat, 46.567);
     EXPECT_EQ(same[0].lon, 26.9147);
     EXPECT_EQ(calls, 2);
-    EXPECT_TRUE(kml_export_points({{"X", 1e30, 1e30, 0, ""}}, true, to_wgs).empty());
+    EXPECT_TRUE(kml_export_points({{"X", {1e30, 1e30, 0}, ""}},
+                                  coordinate_system(SystemId::stereo70), to_wgs)
+                    .empty());
 }
 
 class KmlWrite : public ::testing::Test {
@@ -136,7 +141,9 @@ TEST_F(KmlWrite, FormsReadBackByAnIndependentReader)
         const QString path = dir.filePath(QString::fromUtf8(c.name));
         QString error;
         ASSERT_TRUE(write_kml(doc, path, &error)) << error.toStdString();
-        EXPECT_EQ(kml_form_for_path(path) == KmlForm::Kml ? "kml" : "kmz", std::string(c.form));
+        EXPECT_EQ(kml_form(output_form_for_path(ExportKind::Kml, path)) == KmlForm::Kml ? "kml"
+                                                                                        : "kmz",
+                  std::string(c.form));
         const KmlCheck check = check_kml_file(path);
         ASSERT_EQ(check.exit_code, 0) << check.output.toStdString();
         const QJsonObject &s = check.summary;

@@ -12,7 +12,16 @@
 namespace velamira {
 namespace {
 
-ResultList stereo_results()
+// A result as the files show it: the two values in the system's order.
+struct Shown {
+    QString name;
+    double first;
+    double second;
+    double z;
+    QString desc;
+};
+
+std::vector<Shown> stereo_results()
 {
     return {
         {"1", 651966.605, 563892.310, 0, ""},
@@ -26,7 +35,7 @@ ResultList stereo_results()
     };
 }
 
-ResultList wgs_results()
+std::vector<Shown> wgs_results()
 {
     return {
         {"1", 46.5575817, 26.9807908, 0, ""},
@@ -44,7 +53,12 @@ TEST(ReadBack, EveryWrittenFileGivesItsPointsAgain)
 {
     for (const bool wgs_mode : {true, false}) {
         // wgs_mode: results of WGS84 -> Stereo70, in metres, read back as Stereo70.
-        const ResultList results = wgs_mode ? stereo_results() : wgs_results();
+        const std::vector<Shown> shown = wgs_mode ? stereo_results() : wgs_results();
+        const CoordinateSystem &system =
+            coordinate_system(wgs_mode ? SystemId::stereo70 : SystemId::wgs84);
+        ResultList results;
+        for (const Shown &r : shown)
+            results.push_back({r.name, point_from_shown(system, r.first, r.second, r.z), r.desc});
         const BulkMode mode = wgs_mode ? BulkMode::Stereo : BulkMode::Wgs84;
         const double tolerance = wgs_mode ? 0.0005 : 0.000000005;
         for (const TextForm form : {TextForm::Txt, TextForm::Csv}) {
@@ -52,17 +66,17 @@ TEST(ReadBack, EveryWrittenFileGivesItsPointsAgain)
                          (form == TextForm::Csv ? "csv" : "txt"));
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            ASSERT_TRUE(write_results_text(results, wgs_mode, form, &buffer, nullptr));
+            ASSERT_TRUE(write_results_text(results, system, form, &buffer, nullptr));
             const QString text = QString::fromUtf8(buffer.data());
             const BulkDiscovery found = discover_bulk(text, mode);
             EXPECT_EQ(found.skipped, 0u);
-            ASSERT_EQ(found.items.size(), results.size()) << text.toStdString();
-            for (std::size_t i = 0; i < results.size(); ++i) {
-                const ResultRecord &r = results[i];
+            ASSERT_EQ(found.items.size(), shown.size()) << text.toStdString();
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const Shown &r = shown[i];
                 const BulkItem &item = found.items[i];
                 EXPECT_EQ(item.name, r.name) << i;
-                EXPECT_NEAR(item.a, r.c1, tolerance) << r.name.toStdString();
-                EXPECT_NEAR(item.b, r.c2, tolerance) << r.name.toStdString();
+                EXPECT_NEAR(item.a, r.first, tolerance) << r.name.toStdString();
+                EXPECT_NEAR(item.b, r.second, tolerance) << r.name.toStdString();
                 EXPECT_NEAR(item.z.value_or(NAN), r.z, 0.0005) << r.name.toStdString();
                 if (form == TextForm::Csv)
                     EXPECT_EQ(item.desc, r.desc) << i;

@@ -1,3 +1,4 @@
+#include "formats/output_forms.h"
 #include "formats/text_export.h"
 
 #include "device_nodes.h"
@@ -25,7 +26,9 @@ QByteArray write_to_buffer(const ResultList &results, bool wgs_mode, TextForm fo
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QString error;
-    EXPECT_TRUE(write_results_text(results, wgs_mode, form, &buffer, &error))
+    EXPECT_TRUE(write_results_text(results,
+                                   target_system(wgs_mode ? Direction::wgs2st : Direction::st2wgs),
+                                   form, &buffer, &error))
         << error.toStdString();
     return buffer.data();
 }
@@ -37,9 +40,9 @@ QByteArray read_file(const QString &path)
 }
 
 const ResultList stereo_results = {
-    {"101", 564814.331, 646876.315, 142.3, "bornă"},
-    {"P 2", 564820.0004, 646880.9996, -3.4566, ""},
-    {"Ștefan,ț", 1.5, 2.25, 0, "zis \"gard\"; îâ"},
+    {"101", {564814.331, 646876.315, 142.3}, "bornă"},
+    {"P 2", {564820.0004, 646880.9996, -3.4566}, ""},
+    {"Ștefan,ț", {1.5, 2.25, 0}, "zis \"gard\"; îâ"},
 };
 
 const std::vector<TextCase> text_cases = {
@@ -55,12 +58,12 @@ const std::vector<TextCase> text_cases = {
      "P 2,564820.000,646881.000,-3.457,\r\n"
      "\"Ștefan,ț\",1.500,2.250,0.000,\"zis \"\"gard\"\"; îâ\"\r\n"},
     {"txt degrees: 8 decimals for the angles, 3 for z",
-     {{"1", 46.567, 26.9147, 0, ""}},
+     {{"1", {26.9147, 46.567, 0}, ""}},
      false,
      TextForm::Txt,
      "1 46.56700000 26.91470000 0.000\n"},
     {"csv degrees: Lat/Lon header",
-     {{"1", 46.567, 26.9147, 0, "a\nb"}},
+     {{"1", {26.9147, 46.567, 0}, "a\nb"}},
      false,
      TextForm::Csv,
      "Nume,Lat,Lon,Z,Descriere\r\n"
@@ -92,7 +95,8 @@ TEST(TextExport, FormFollowsTheEndingInAnyCase)
         {"dir.csv/puncte", TextForm::Txt},
     };
     for (const auto &[path, form] : cases)
-        EXPECT_EQ(text_form_for_path(QString::fromUtf8(path)), form) << path;
+        EXPECT_EQ(text_form(output_form_for_path(ExportKind::Text, QString::fromUtf8(path))), form)
+            << path;
 }
 
 TEST(TextExport, PathFormWritesTheChosenFormWithoutBom)
@@ -111,7 +115,10 @@ TEST(TextExport, PathFormWritesTheChosenFormWithoutBom)
         stale.close();
 
         QString error;
-        ASSERT_TRUE(write_results_text(stereo_results, true, path, &error)) << error.toStdString();
+        ASSERT_TRUE(write_results_text(stereo_results,
+                                       target_system(true ? Direction::wgs2st : Direction::st2wgs),
+                                       path, &error))
+            << error.toStdString();
         EXPECT_EQ(read_file(path), expected); // no byte-order mark, nothing of the old file
     }
 }
@@ -119,13 +126,15 @@ TEST(TextExport, PathFormWritesTheChosenFormWithoutBom)
 TEST(TextExport, ReportsEveryWriteFailure)
 {
     // Enough lines to cross the writer's internal chunks several times.
-    ResultList many(60000, {"punct 1", 564814.331, 646876.315, 142.3, "bornă de hotar"});
+    ResultList many(60000, {"punct 1", {564814.331, 646876.315, 142.3}, "bornă de hotar"});
     for (TextForm form : {TextForm::Txt, TextForm::Csv}) {
         for (qint64 limit : {0, 10, 70, 2500000}) {
             SCOPED_TRACE(testing::Message() << "form " << int(form) << ", limit " << limit);
             FailingDevice device(limit);
             QString error;
-            EXPECT_FALSE(write_results_text(many, true, form, &device, &error));
+            EXPECT_FALSE(write_results_text(
+                many, target_system(true ? Direction::wgs2st : Direction::st2wgs), form, &device,
+                &error));
             EXPECT_TRUE(error.contains("discul este plin")) << error.toStdString();
             EXPECT_EQ(device.written.size(), limit); // the bytes before the failure stay
         }
@@ -142,7 +151,9 @@ TEST(TextExport, ReportsPathFailures)
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
         QString error;
-        EXPECT_FALSE(write_results_text(stereo_results, true, path, &error));
+        EXPECT_FALSE(write_results_text(stereo_results,
+                                        target_system(true ? Direction::wgs2st : Direction::st2wgs),
+                                        path, &error));
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }

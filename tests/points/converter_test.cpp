@@ -3,6 +3,7 @@
 #include "../transdatro/official_grid.h"
 #include "points/converter.h"
 #include "points/number_text.h"
+#include "points/transformation.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,8 +27,18 @@ const Converter &converter()
 RowOutcome convert(QString a, QString b, Direction d, QString name = {}, QString z = {},
                    int index = 0)
 {
-    return convert_row(converter(), RowTexts{name, a, b, z, QStringLiteral("desc"), index}, d,
-                       false);
+    return convert_row(Transformation(converter(), d, Method::standard),
+                       RowTexts{name, a, b, z, QStringLiteral("desc"), index});
+}
+
+// One point through the standard transformation: (lon, lat) or (E, N).
+bool transform(Direction d, ProjPoint in, ProjPoint &out, QString *error = nullptr)
+{
+    Point p;
+    if (!Transformation(converter(), d, Method::standard).convert({in.x, in.y, {}}, p, error))
+        return false;
+    out = {p.east, p.north};
+    return true;
 }
 
 } // namespace
@@ -61,11 +72,11 @@ TEST(Converter, ControlPointsForwardAndBack)
     for (const auto &p : points) {
         SCOPED_TRACE(testing::Message() << p.place << " (" << p.source << ")");
         ProjPoint en;
-        ASSERT_TRUE(converter().wgs_to_stereo({p.lon, p.lat}, en, false, nullptr));
+        ASSERT_TRUE(transform(Direction::wgs2st, {p.lon, p.lat}, en));
         EXPECT_NEAR(en.x, p.east, p.metres);
         EXPECT_NEAR(en.y, p.north, p.metres);
         ProjPoint ll;
-        ASSERT_TRUE(converter().stereo_to_wgs({p.east, p.north}, ll, false, nullptr));
+        ASSERT_TRUE(transform(Direction::st2wgs, {p.east, p.north}, ll));
         EXPECT_NEAR(ll.x, p.lon, p.degrees);
         EXPECT_NEAR(ll.y, p.lat, p.degrees);
     }
@@ -76,14 +87,14 @@ TEST(Converter, AxisOrderIsLongitudeFirstAndEastingFirst)
     // Swapping the inputs must not give the same point: the operation takes
     // (lon, lat) and gives (E, N), whatever order the EPSG codes declare.
     ProjPoint en;
-    ASSERT_TRUE(converter().wgs_to_stereo({26.9807908, 46.5575817}, en, false, nullptr));
+    ASSERT_TRUE(transform(Direction::wgs2st, {26.9807908, 46.5575817}, en));
     EXPECT_GT(en.x, en.y); // in Moldavia the easting exceeds the northing
     ProjPoint swapped;
     QString error;
     ASSERT_TRUE(converter().fwd->apply({46.5575817, 26.9807908}, swapped, &error));
     EXPECT_GT(std::hypot(swapped.x - en.x, swapped.y - en.y), 1000);
     // The swapped point lies in Africa: the conversion refuses it.
-    EXPECT_FALSE(converter().wgs_to_stereo({46.5575817, 26.9807908}, swapped, false, &error));
+    EXPECT_FALSE(transform(Direction::wgs2st, {46.5575817, 26.9807908}, swapped, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("în afara zonei"))) << error.toStdString();
 }
 
@@ -93,13 +104,14 @@ TEST(Converter, ReferenceRowTexts)
     for (const char *lat : {"46.5575817", "46,5575817"}) {
         const RowOutcome r = convert(QString::fromLatin1(lat), "26.9807908", Direction::wgs2st);
         ASSERT_EQ(r.kind, RowOutcome::Converted) << r.error.toStdString();
-        EXPECT_NEAR(r.record.c1, 651967.563, 0.01);
-        EXPECT_NEAR(r.record.c2, 563892.256, 0.01);
-        EXPECT_EQ(result_line(r.record, Direction::wgs2st),
+        EXPECT_NEAR(r.record.point.east, 651967.563, 0.01);
+        EXPECT_NEAR(r.record.point.north, 563892.256, 0.01);
+        const CoordinateSystem &stereo70 = coordinate_system(SystemId::stereo70);
+        EXPECT_EQ(result_line(r.record, stereo70),
                   "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
-        EXPECT_EQ(copy_text(r.record, Direction::wgs2st), "1 651967.564 563892.260 0.000");
+        EXPECT_EQ(copy_text(r.record, stereo70), "1 651967.564 563892.260 0.000");
         EXPECT_EQ(r.record.name, "1");
-        EXPECT_EQ(r.record.z, 0.0);
+        EXPECT_FALSE(r.record.point.height); // unknown, written as 0 for now
         EXPECT_EQ(r.record.desc, "desc");
     }
 }
@@ -109,11 +121,13 @@ TEST(Converter, ReverseRowTexts)
     // cs2cs gives lat 46.5575816617, lon 26.9807907975 for this point.
     const RowOutcome r = convert("651967.563", "563892.256", Direction::st2wgs, "P1", "12.5");
     ASSERT_EQ(r.kind, RowOutcome::Converted);
-    EXPECT_NEAR(r.record.c1, 46.5575817, 0.0000002); // latitude first
-    EXPECT_NEAR(r.record.c2, 26.9807908, 0.0000002);
-    EXPECT_EQ(result_line(r.record, Direction::st2wgs),
-              "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=12.500");
-    EXPECT_EQ(copy_text(r.record, Direction::st2wgs), "P1 46.55758166 26.98079080 12.500");
+    EXPECT_NEAR(r.record.point.north, 46.5575817, 0.0000002);
+    EXPECT_NEAR(r.record.point.east, 26.9807908, 0.0000002);
+    EXPECT_EQ(r.record.point.height, 12.5); // carried over
+    // Shown and copied latitude first.
+    const CoordinateSystem &wgs84 = coordinate_system(SystemId::wgs84);
+    EXPECT_EQ(result_line(r.record, wgs84), "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=12.500");
+    EXPECT_EQ(copy_text(r.record, wgs84), "P1 46.55758166 26.98079080 12.500");
 }
 
 TEST(Converter, RowsThatDoNotConvert)
@@ -124,13 +138,13 @@ TEST(Converter, RowsThatDoNotConvert)
         const char *line;
     } cases[] = {
         {"", "", RowOutcome::Cleared, ""},
-        {"46.5", "", RowOutcome::Failed, "✕ valori invalide"},
-        {"", "26.9", RowOutcome::Failed, "✕ valori invalide"},
-        {"1,234.5", "26.9", RowOutcome::Failed, "✕ valori invalide"},
-        {"46.5a", "26.9", RowOutcome::Failed, "✕ valori invalide"},
-        {"nan", "26.9", RowOutcome::Failed, "✕ valori invalide"},
-        {"95", "26.9", RowOutcome::Failed, "✕ Invalid coordinate"}, // PROJ refuses it
-        {"1e300", "1e300", RowOutcome::Failed, "✕ Invalid coordinate"},
+        {"46.5", "", RowOutcome::Failed, "valori invalide"},
+        {"", "26.9", RowOutcome::Failed, "valori invalide"},
+        {"1,234.5", "26.9", RowOutcome::Failed, "valori invalide"},
+        {"46.5a", "26.9", RowOutcome::Failed, "valori invalide"},
+        {"nan", "26.9", RowOutcome::Failed, "valori invalide"},
+        {"95", "26.9", RowOutcome::Failed, "latitudine în afara intervalului ±90°"},
+        {"1e300", "1e300", RowOutcome::Failed, "latitudine în afara intervalului ±90°"},
     };
     for (const auto &c : cases) {
         const RowOutcome r =
@@ -144,9 +158,9 @@ TEST(Converter, UnreadableHeightIsZeroAndNamelessRowTakesItsPosition)
 {
     const RowOutcome r = convert("46.5", "26.9", Direction::wgs2st, "", "abc", 6);
     ASSERT_EQ(r.kind, RowOutcome::Converted);
-    EXPECT_EQ(r.record.z, 0.0);
+    EXPECT_FALSE(r.record.point.height);
     EXPECT_EQ(r.record.name, "7");
-    EXPECT_TRUE(result_line(r.record, Direction::wgs2st).endsWith("Z=0.000"));
+    EXPECT_TRUE(result_line(r.record, coordinate_system(SystemId::stereo70)).endsWith("Z=0.000"));
 }
 
 TEST(Converter, TheOfficialTransformationReplacesTheStandardOneWhileChosen)
@@ -154,30 +168,33 @@ TEST(Converter, TheOfficialTransformationReplacesTheStandardOneWhileChosen)
     Converter with;
     ASSERT_TRUE(create_transforms(with, nullptr));
     with.transdat = TransDatRO::for_grid_file(test_grid::shipped_grid_path());
+    const Transformation official_wgs(with, Direction::wgs2st, Method::official);
     // Found is not enough: the grid must have been read.
-    EXPECT_FALSE(with.transdat_active(true));
+    EXPECT_FALSE(official_wgs.official());
     ASSERT_TRUE(with.transdat->load_grid(nullptr));
-    EXPECT_TRUE(with.transdat_active(true));
-    EXPECT_FALSE(with.transdat_active(false));
-    EXPECT_FALSE(converter().transdat_active(true));
+    const Transformation official(with, Direction::wgs2st, Method::official);
+    EXPECT_TRUE(official.official());
+    EXPECT_FALSE(Transformation(with, Direction::wgs2st, Method::standard).official());
+    EXPECT_FALSE(Transformation(converter(), Direction::wgs2st, Method::official).official());
 
     const RowTexts wgs{"", "46.5575817", "26.9807908", "", "", 0};
-    const RowOutcome official = convert_row(with, wgs, Direction::wgs2st, true);
-    EXPECT_NEAR(official.record.c1, 651967.607, 0.001);
-    EXPECT_NEAR(official.record.c2, 563892.154, 0.001);
-    const RowOutcome standard = convert_row(with, wgs, Direction::wgs2st, false);
-    EXPECT_NEAR(standard.record.c1, 651967.564, 0.001);
-    EXPECT_NEAR(standard.record.c2, 563892.260, 0.001);
+    const RowOutcome by_grid = convert_row(official, wgs);
+    EXPECT_NEAR(by_grid.record.point.east, 651967.607, 0.001);
+    EXPECT_NEAR(by_grid.record.point.north, 563892.154, 0.001);
+    const RowOutcome standard =
+        convert_row(Transformation(with, Direction::wgs2st, Method::standard), wgs);
+    EXPECT_NEAR(standard.record.point.east, 651967.564, 0.001);
+    EXPECT_NEAR(standard.record.point.north, 563892.260, 0.001);
 
     const RowTexts stereo{"", "651967.607", "563892.154", "", "", 0};
-    const RowOutcome back = convert_row(with, stereo, Direction::st2wgs, true);
-    EXPECT_NEAR(back.record.c1, 46.5575817, 2e-8);
-    EXPECT_NEAR(back.record.c2, 26.9807908, 2e-8);
+    const RowOutcome back =
+        convert_row(Transformation(with, Direction::st2wgs, Method::official), stereo);
+    EXPECT_NEAR(back.record.point.north, 46.5575817, 2e-8);
+    EXPECT_NEAR(back.record.point.east, 26.9807908, 2e-8);
 
     // Outside the grid the official transformation refuses the point; it
     // never falls back to the standard one.
-    const RowOutcome outside =
-        convert_row(with, {"", "41", "15", "", "", 0}, Direction::wgs2st, true);
+    const RowOutcome outside = convert_row(official, {"", "41", "15", "", "", 0});
     EXPECT_EQ(outside.kind, RowOutcome::Failed);
     EXPECT_TRUE(outside.error.contains(QStringLiteral("în afara grilei")))
         << outside.error.toStdString();
@@ -202,9 +219,75 @@ TEST(Converter, TheStandardTransformationRefusesPointsFarFromRomania)
         const RowOutcome r = convert(c.a, c.b, c.d);
         EXPECT_EQ(r.kind == RowOutcome::Converted, c.converts) << c.what;
         if (!c.converts)
-            EXPECT_EQ(r.error, "✕ punct în afara zonei de utilizare a Stereo70 (România)")
-                << c.what;
+            EXPECT_EQ(r.error, "punct în afara zonei de utilizare a Stereo70 (România)") << c.what;
     }
+}
+
+TEST(Converter, DegreesOutsideTheirRangeAreRefusedBeforeAnyTransformation)
+{
+    // Both transformations would wrap some of these round onto Romania
+    // (406.5 is 46.5 + 360).
+    Converter with;
+    ASSERT_TRUE(create_transforms(with, nullptr));
+    with.transdat = TransDatRO::for_grid_file(test_grid::shipped_grid_path());
+    ASSERT_TRUE(with.transdat->load_grid(nullptr));
+    const struct {
+        double lat, lon;
+        const char *reason;
+    } cases[] = {
+        {133.5, 26.9, "latitudine în afara intervalului ±90°"},
+        {406.5, 26.9, "latitudine în afara intervalului ±90°"},
+        {-313.5, 26.9, "latitudine în afara intervalului ±90°"},
+        {46.5, 386.9, "longitudine în afara intervalului ±180°"},
+    };
+    for (const Method method : {Method::official, Method::standard}) {
+        const Transformation t(with, Direction::wgs2st, method);
+        ASSERT_EQ(t.official(), method == Method::official);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.lat << ", " << c.lon << " official " << (method == Method::official));
+            Point out;
+            QString reason = QStringLiteral("unset");
+            EXPECT_FALSE(t.convert({c.lon, c.lat, 5.0}, out, &reason));
+            EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+            const RowOutcome row =
+                convert_row(t, {"", QString::number(c.lat), QString::number(c.lon), "", "", 0});
+            EXPECT_EQ(row.kind, RowOutcome::Failed);
+            EXPECT_EQ(row.error, QString::fromUtf8(c.reason));
+        }
+        // The edges of the ranges are degrees like any other: refused only
+        // for lying outside Romania.
+        Point out;
+        QString reason;
+        EXPECT_FALSE(t.convert({180.0, 90.0, {}}, out, &reason));
+        EXPECT_FALSE(reason.contains(QStringLiteral("intervalului"))) << reason.toStdString();
+    }
+}
+
+TEST(CoordinateSystems, AxesInTheirShownOrder)
+{
+    const CoordinateSystem &wgs = coordinate_system(SystemId::wgs84);
+    const CoordinateSystem &st = coordinate_system(SystemId::stereo70);
+    EXPECT_EQ(&source_system(Direction::wgs2st), &wgs);
+    EXPECT_EQ(&target_system(Direction::wgs2st), &st);
+    EXPECT_EQ(&source_system(Direction::st2wgs), &st);
+    // Latitude first for WGS84; easting (EPSG:3844's Y) first for Stereo70.
+    EXPECT_EQ(wgs.axes[0].role, AxisRole::north);
+    EXPECT_STREQ(wgs.axes[0].abbreviation, "Lat");
+    EXPECT_EQ(st.axes[0].role, AxisRole::east);
+    EXPECT_STREQ(st.axes[0].name, "Est");
+    EXPECT_STREQ(st.axes[0].abbreviation, "Y");
+    EXPECT_STREQ(st.axes[1].abbreviation, "X");
+    EXPECT_EQ(wgs.decimals, 8);
+    EXPECT_EQ(st.decimals, 3);
+    const Point p = point_from_shown(wgs, 46.5, 26.9);
+    EXPECT_EQ(p.north, 46.5);
+    EXPECT_EQ(p.east, 26.9);
+    EXPECT_EQ(p.shown(wgs, 0), 46.5);
+    const Point q = point_from_shown(st, 651967.5, 563892.2, 3.0);
+    EXPECT_EQ(q.east, 651967.5);
+    EXPECT_EQ(q.shown(st, 1), 563892.2);
+    EXPECT_EQ(q.height, 3.0);
 }
 
 TEST(NumberText, ReadsTypedNumbers)

@@ -1,5 +1,6 @@
 // Discovered points into a session's rows: blank rows before them go, the
 // texts follow the direction and rows without a name get their number.
+#include "points/add_points.h"
 #include "recognition/import_into_session.h"
 #include "recognition/import_text.h"
 
@@ -75,6 +76,19 @@ TEST(ImportTextIntoSession, BlankRowsGoFirstAndUnnamedRowsGetTheirNumber)
          "# ex WGS84:  101 46.5670 26.9147 142.3 descriere\n46.5",
          0,
          {"|46.1|26.1||", "||||"}},
+        {"a number another row has is not given again: the next free one is",
+         {"4|46.1|26.1||", "|46.2|26.2||"},
+         Direction::wgs2st,
+         "46.3 26.3\n46.5 26.5",
+         2,
+         {"4|46.1|26.1||", "2|46.2|26.2||", "3|46.30000000|26.30000000||",
+          "5|46.50000000|26.50000000||"}},
+        {"only names written as the rule writes numbers are in the way",
+         {"03|46.1|26.1||", "|46.2|26.2||"},
+         Direction::wgs2st,
+         "46.4 26.4",
+         1,
+         {"03|46.1|26.1||", "2|46.2|26.2||", "3|46.40000000|26.40000000||"}},
         {"a byte-order mark entered with the text is dropped",
          {"||||"},
          Direction::wgs2st,
@@ -87,8 +101,8 @@ TEST(ImportTextIntoSession, BlankRowsGoFirstAndUnnamedRowsGetTheirNumber)
         Session session;
         add_rows(session, c.before);
         session.set_direction(c.direction);
-        EXPECT_EQ(import_text_into_session(session, c.text), c.added);
-        EXPECT_EQ(rows_of(session), c.after);
+        EXPECT_EQ(import_text_into_session(session, c.text).added, c.added);
+        EXPECT_EQ(rows_of(session), c.after) << rows_of(session).join(" ; ").toStdString();
         for (std::size_t i = 0; i < session.rows().size(); ++i)
             EXPECT_EQ(session.rows()[i]->index, int(i));
     }
@@ -99,10 +113,36 @@ TEST(ImportTextIntoSession, EachImportAppendsAgain)
     Session session;
     add_rows(session, {"||||"});
     const QString text = "P1 46.5 26.9";
-    EXPECT_EQ(import_text_into_session(session, text), 1u);
-    EXPECT_EQ(import_text_into_session(session, text), 1u);
+    EXPECT_EQ(import_text_into_session(session, text).added, 1u);
+    EXPECT_EQ(import_text_into_session(session, text).added, 1u);
     EXPECT_EQ(rows_of(session),
               QStringList({"P1|46.50000000|26.90000000||", "P1|46.50000000|26.90000000||"}));
+}
+
+// The paste commands go through the same way in: a location pasted into a
+// row fills A and B and names the row only when it has no name; a new one is
+// appended without the blank rows going.
+TEST(AddPoints, PastedLocationsIntoARowAndAsANewRow)
+{
+    Session session;
+    add_rows(session, {"||||", "3|||7|zid", "P3|||9|"});
+    IncomingPoints pasted;
+    pasted.system = SystemId::wgs84;
+    pasted.points.push_back({{}, {26.9807908, 46.5575817, std::nullopt}, {}});
+    session.set_direction(Direction::st2wgs); // A and B hold the location whatever the direction
+    EXPECT_EQ(add_points(session, pasted, Placement::into_row, 1).first_row, 1);
+    EXPECT_EQ(add_points(session, pasted, Placement::into_row, 2).first_row, 2);
+    const AddSummary added = add_points(session, pasted, Placement::append);
+    EXPECT_EQ(added.added, 1u);
+    EXPECT_EQ(added.first_row, 3);
+    EXPECT_EQ(rows_of(session),
+              QStringList({"||||", "3|46.55758170|26.98079080|7|zid",
+                           "P3|46.55758170|26.98079080|9|", "4|46.55758170|26.98079080||"}));
+    // A row taken by its number: the new row gets the next free one.
+    session.rows()[1]->var_name.set("5");
+    add_points(session, pasted, Placement::append);
+    EXPECT_EQ(session.rows()[4]->var_name.get(), "6");
+    EXPECT_EQ(add_points(session, pasted, Placement::into_row, 9).added, 0u);
 }
 
 TEST(ReadBoxFile, RefusesWhatTheBoxCannotTake)

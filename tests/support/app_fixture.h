@@ -63,7 +63,7 @@ protected:
     }
 
     QString status() const { return app->main_window().status_lbl->text(); }
-    PointRow *row(size_t i) const { return app->rows().at(i).get(); }
+    PointRow *row(size_t i) const { return app->session().rows().at(i).get(); }
     void fill(size_t i, const QString &name, const QString &a, const QString &b,
               const QString &z = {}, const QString &desc = {})
     {

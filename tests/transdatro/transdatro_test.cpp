@@ -16,7 +16,7 @@ namespace {
 std::optional<QString> found(const QString &base)
 {
     QString error;
-    const auto provider = find_transdatro(base, nullptr, &error);
+    const auto provider = find_transdatro(base, &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     if (!provider)
         return std::nullopt;
@@ -149,7 +149,7 @@ TEST(TransDatRO, UnreadableFoldersArePassedOverButAnUnreadableBaseFails)
 
     const bool really_closed = access(tree.at("closed").toUtf8().constData(), R_OK) != 0;
     QString error;
-    const auto provider = find_transdatro(tree.at("closed"), nullptr, &error);
+    const auto provider = find_transdatro(tree.at("closed"), &error);
     chmod(tree.at("base/locked").toUtf8().constData(), 0700);
     chmod(tree.at("closed").toUtf8().constData(), 0700);
     EXPECT_EQ(provider, nullptr);
@@ -166,7 +166,6 @@ TEST(TransDatRO, DetectionFindsAndLoadingReads)
     EXPECT_TRUE(found_one.ok());
     EXPECT_EQ(found_one.folder, tree.path());
     EXPECT_EQ(found_one.grid_path, tree.at("TransDatRO 4.08/romania.dam"));
-    EXPECT_EQ(found_one.base_fwd, nullptr);
     // Found is not yet usable: the file is read only when asked for.
     EXPECT_FALSE(found_one.usable());
     QString error;
@@ -178,9 +177,6 @@ TEST(TransDatRO, DetectionFindsAndLoadingReads)
     EXPECT_FALSE(none.ok());
     EXPECT_FALSE(none.grid_name.has_value());
     EXPECT_FALSE(none.load_grid(&error));
-
-    EXPECT_TRUE(found_one.calibrate(46.5575817, 26.9807908, 651967.0, 563892.0));
-    EXPECT_EQ(found_one.shift, std::make_pair(0.0, 0.0));
 }
 
 TEST(TransDatRO, TheProgramUsesAValidTransDatROGridElseTheShippedOne)
@@ -214,8 +210,7 @@ TEST(TransDatRO, TheProgramUsesAValidTransDatROGridElseTheShippedOne)
             QFile::copy(test_grid::shipped_grid_path(),
                         resources.at(QString::fromLatin1(SHIPPED_GRID_NAME)));
         QStringList notes;
-        const auto provider =
-            official_provider({beside_exe.path(), resources.path()}, nullptr, &notes);
+        const auto provider = official_provider({beside_exe.path(), resources.path()}, &notes);
         if (!c.used) {
             EXPECT_EQ(provider, nullptr) << c.what;
         } else {

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QProcess>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <utility>
@@ -26,17 +25,8 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                                             converter_,
                                             converter_pool_,
                                             available,
-                                            [this](const QString &text) { status(text); }},
-      window_(new MainWindow(*this, root_window))
+                                            [this](const QString &text) { window_->status(text); }}
 {
-    conversion_ = std::make_unique<ConversionController>(context_);
-    table_ =
-        std::make_unique<TableController>(context_, [this](PointRow &row) { paste_into(row); });
-    imports_ = std::make_unique<ImportController>(
-        context_, [this]() -> PointTable * { return table_->table; });
-    // The header's line follows the transformation in use.
-    connect(session_, &Session::use_transdat_changed, window_,
-            [this] { window_->_update_precision_label(); });
     start_program = [](const QString &program, const QStringList &args) -> QString {
         if (QProcess::startDetached(program, args))
             return {};
@@ -47,38 +37,47 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
             return {};
         return QStringLiteral("niciun browser nu a răspuns");
     };
+
+    conversion_ = std::make_unique<ConversionController>(context_);
+    imports_ = std::make_unique<ImportController>(
+        context_, [this]() -> PointTable * { return table_->table; });
+    table_ = std::make_unique<TableController>(
+        context_, [this](PointRow &row) { imports_->paste_into(row); });
     // Exports run Convert silently first; "Deschide folder" starts the file
     // manager through start_program, which tests replace.
-    const auto convert_first = [this](bool silent) { return convert_all(silent); };
     exports_ = std::make_unique<ExportController>(
-        context_, convert_first, [this](const QString &program, const QStringList &args) {
+        context_, [this](bool silent) { return conversion_->convert_all(silent); },
+        [this](const QString &program, const QStringList &args) {
             return start_program(program, args);
         });
-    kml_ = std::make_unique<KmlController>(context_, convert_first);
-
+    kml_ = std::make_unique<KmlController>(context_, *exports_);
     themes_ =
         std::make_unique<ThemeController>(context_, [this] { window_->_rebuild_interface(); });
     profiles_ = std::make_unique<ProfilesController>(
         context_, *themes_, profiles_file_path.isEmpty() ? profiles_path() : profiles_file_path);
+    window_ = new MainWindow(context_,
+                             {*conversion_, *table_, *imports_, *exports_, *kml_, *themes_,
+                              *profiles_, [this](const QStringList &paths) { open_files(paths); },
+                              [this](const QString &url) { return open_url(url); }},
+                             root_window);
+
     _build_transformers();
     window_->_build_interface();
-    add_row();
-    add_row();
-    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), root);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { add_row(true); });
+    table_->add_row();
+    table_->add_row();
     qApp->installEventFilter(window_);
     profiles_->_incarca_profil_implicit();
 
     QTimer::singleShot(200, this, [this] {
         // The message tells which transformation Convert will use.
-        if (_transdat_active())
-            status(QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata."));
-        else if (grid_name())
-            status(QStringLiteral("Transformare standard: TransDatRO este debifat. Gata."));
+        if (conversion_->_transdat_active())
+            window_->status(QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata."));
+        else if (conversion_->grid_name())
+            window_->status(
+                QStringLiteral("Transformare standard: TransDatRO este debifat. Gata."));
         else
-            status(QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
-                                  "Pune folderul „TransDatRO 4.08” lângă aplicație."));
+            window_->status(QStringLiteral("⚠ Grid TransDatRO negăsit — transformare standard. "
+                                           "Pune folderul „TransDatRO 4.08” lângă aplicație."));
         if (!files_at_start.isEmpty())
             open_files(std::exchange(files_at_start, {}));
     });

@@ -14,21 +14,15 @@ void App::_build_transformers()
         return;
     // The official grid is looked for beside the executable, then among the
     // packaged resources when those live elsewhere; the national grid shipped
-    // with the program serves when TransDatRO's own is not there. It is read
-    // while PROJ makes its operations.
-    std::future<OfficialSearch> search = start_official_search({_resource_dir(), _bundle_dir()});
-    QString error;
-    if (!create_transforms(converter_, &error)) {
+    // with the program serves when TransDatRO's own is not there.
+    const EngineSetup setup = set_up_engine(converter_, {_resource_dir(), _bundle_dir()}, true);
+    if (!setup.ready) {
         std::fprintf(stderr, "PROJ: crearea transformărilor a eșuat: %s\n",
-                     error.toUtf8().constData());
+                     setup.proj_error.toUtf8().constData());
         return;
     }
-    OfficialSearch found = search.get();
-    for (const QString &note : found.notes)
+    for (const QString &note : setup.notes)
         std::fprintf(stderr, "%s\n", note.toUtf8().constData());
-    converter_.transdat = std::move(found.provider);
-    if (converter_.transdat)
-        converter_.transdat->base_fwd = converter_.fwd.get();
 }
 
 } // namespace velamira

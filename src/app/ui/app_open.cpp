@@ -9,9 +9,9 @@ void App::open_files(const QStringList &paths)
 {
     for (const QString &path : paths) {
         if (is_kml_file(path))
-            _import_kml_path(path);
+            kml_->_import_kml_path(path);
         else
-            _import_file_path(path);
+            imports_->_import_file_path(path);
     }
 }
 

@@ -1,13 +1,20 @@
 #include "app/ui/main_window.h"
 
 #include "app/core/launch_files.h"
-#include "app/ui/app.h"
 #include "app/ui/appearance.h"
+#include "app/ui/profiles_controller.h"
+#include "app/ui/theme_controller.h"
 #include "app/ui/window.h"
 #include "base/settings.h"
 #include "base/ui/style.h"
+#include "formats/ui/export_controller.h"
+#include "formats/ui/kml_controller.h"
+#include "points/ui/conversion_controller.h"
 #include "points/ui/point_table.h"
+#include "points/ui/table_controller.h"
+#include "recognition/ui/import_controller.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +31,8 @@
 
 namespace velamira {
 
-MainWindow::MainWindow(App &app, QWidget *root_window) : root(root_window), app_(app)
+MainWindow::MainWindow(WindowContext &context, WindowFeatures features, QWidget *root_window)
+    : root(root_window), ctx_(context), features_(std::move(features))
 {
     root->setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     root->setObjectName(QStringLiteral("root"));
@@ -35,11 +43,21 @@ MainWindow::MainWindow(App &app, QWidget *root_window) : root(root_window), app_
     main_layout = new QVBoxLayout(root);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
+    // The commands with a shortcut work anywhere in the window.
+    root->addAction(features_.table.act_add_row);
+    // The header's line follows the transformation in use.
+    connect(&ctx_.session, &Session::use_transdat_changed, this,
+            [this] { _update_precision_label(); });
+}
+
+MainWindow::~MainWindow()
+{
+    root->removeAction(features_.table.act_add_row);
 }
 
 void MainWindow::_style_root()
 {
-    root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(app_.palette().BG));
+    root->setStyleSheet(QStringLiteral("QWidget#root { background: %1; }").arg(palette().BG));
     // A window not yet shown keeps the colours of its first style sheet
     // unless it is polished again.
     root->style()->unpolish(root);
@@ -57,16 +75,11 @@ void MainWindow::status(const QString &text)
 void MainWindow::_open_site()
 {
     const QString url = site_url();
-    const QString error = app_.open_url(url);
+    const QString error = features_.open_url(url);
     if (error.isEmpty())
         status(QStringLiteral("Deschis ") + url);
     else
         status(QStringLiteral("Nu am putut deschide site-ul: ") + error);
-}
-
-void MainWindow::not_yet_available(const QString &what)
-{
-    status(what + QStringLiteral(": funcție disponibilă într-o versiune următoare."));
 }
 
 namespace {
@@ -95,26 +108,26 @@ void MainWindow::_build_header()
     v->setSpacing(0);
     auto *line = new QHBoxLayout;
     line->setSpacing(0);
-    add_wordmark(this, app_.palette(), line, css_font(20, true), header);
-    line->addWidget(styled_label(QStringLiteral("  Orvanta"), app_.palette().TEXT,
+    add_wordmark(this, palette(), line, css_font(20, true), header);
+    line->addWidget(styled_label(QStringLiteral("  Orvanta"), palette().TEXT,
                                  css_font(17, false, QStringLiteral("Segoe UI Semibold")), header));
-    line->addWidget(styled_label(QStringLiteral("  ·  Convertor de coordonate"),
-                                 app_.palette().TEXT_DIM, css_font(12), header));
+    line->addWidget(styled_label(QStringLiteral("  ·  Convertor de coordonate"), palette().TEXT_DIM,
+                                 css_font(12), header));
     line->addStretch(1);
     v->addLayout(line);
 
     auto *lines = new QVBoxLayout;
     lines->setContentsMargins(2, 0, 2, 0);
     lines->addWidget(
-        styled_label(QString::fromUtf8(SUBTITLE), app_.palette().TEXT_DIM, css_font(9), header));
-    lbl_prec = styled_label(QString(), app_.palette().BROWN_SOFT, css_font(8), header);
+        styled_label(QString::fromUtf8(SUBTITLE), palette().TEXT_DIM, css_font(9), header));
+    lbl_prec = styled_label(QString(), palette().BROWN_SOFT, css_font(8), header);
     _update_precision_label();
     lines->addWidget(lbl_prec);
     lbl_warning = nullptr;
-    const QString hint = missing_components_hint(app_.components);
+    const QString hint = missing_components_hint(ctx_.components);
     if (!hint.isEmpty()) {
-        lbl_warning = styled_label(QStringLiteral("⚠ ") + hint, app_.palette().DANGER,
-                                   css_font(9, true), header);
+        lbl_warning =
+            styled_label(QStringLiteral("⚠ ") + hint, palette().DANGER, css_font(9, true), header);
         lines->addWidget(lbl_warning);
     }
     v->addLayout(lines);
@@ -125,11 +138,11 @@ void MainWindow::_update_precision_label()
 {
     if (!lbl_prec)
         return;
-    QString text, color = app_.palette().BROWN_SOFT;
-    if (app_._transdat_active()) {
+    QString text, color = palette().BROWN_SOFT;
+    if (features_.conversion._transdat_active()) {
         text = QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski 1942)");
-        color = app_.palette().TEAL_SOFT;
-    } else if (app_.grid_name()) {
+        color = palette().TEAL_SOFT;
+    } else if (features_.conversion.grid_name()) {
         text = QStringLiteral("Transformare standard (EPSG), cu abateri până la 1,5 m. Bifează "
                               "„Folosește TransDatRO (ANCPI)” pentru precizie ANCPI.");
     } else {
@@ -160,12 +173,12 @@ void MainWindow::_build_toolbar()
         v->addLayout(row);
         return row;
     };
-    auto mkbtn = [&](QHBoxLayout *row, const QString &text, std::function<void()> command,
-                     const QString &color,
+    // A button for `action`, under its icon text; it runs the action and
+    // follows its text and enabled state.
+    auto mkbtn = [&](QHBoxLayout *row, QAction *action, const QString &color,
                      const QString &text_color = QString::fromLatin1(Theme::ON_TEAL)) {
-        const QString hover =
-            color == app_.palette().BROWN ? app_.palette().BROWN_SOFT : app_.palette().TEAL_SOFT;
-        QPushButton *b = flat_button(text,
+        const QString hover = color == palette().BROWN ? palette().BROWN_SOFT : palette().TEAL_SOFT;
+        QPushButton *b = flat_button(action->iconText(),
                                      {.background = color,
                                       .text = text_color,
                                       .font = css_font(10, true),
@@ -175,43 +188,30 @@ void MainWindow::_build_toolbar()
                                      bar);
         // Equal shares of the row, but never narrower than the button's text.
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        b->setEnabled(action->isEnabled());
         row->addSpacing(4);
         row->addWidget(b, 1);
         row->addSpacing(4);
-        connect(b, &QPushButton::clicked, this, [command] { command(); });
+        connect(b, &QPushButton::clicked, action, [action] { action->trigger(); });
+        connect(action, &QAction::changed, b, [b, action] {
+            b->setText(action->iconText());
+            b->setEnabled(action->isEnabled());
+        });
         toolbar_buttons << b;
         return b;
     };
 
     const QString on_brown = QString::fromLatin1(Theme::ON_BROWN);
-    QHBoxLayout *row1 = mkrow(QStringLiteral("Adăugare / Import:"), app_.palette().BROWN_SOFT);
-    mkbtn(
-        row1, QStringLiteral("➕  Adaugă rând"), [this] { app_.add_row(true); },
-        app_.palette().BROWN, on_brown);
-    mkbtn(
-        row1, QStringLiteral("📂  Importă fișier"), [this] { app_.import_file(); },
-        app_.palette().BROWN, on_brown);
-    mkbtn(
-        row1, QStringLiteral("🌐  Adaugă din KML/KMZ"), [this] { app_.import_kml(); },
-        app_.palette().BROWN, on_brown);
-    mkbtn(
-        row1, QStringLiteral("📍  Adaugă din Google Maps"), [this] { app_.paste_new(); },
-        app_.palette().TEAL);
-    mkbtn(
-        row1, QStringLiteral("🔄  Convertește"), [this] { app_.convert_all(false); },
-        app_.palette().BROWN, on_brown);
-    QHBoxLayout *row2 = mkrow(QStringLiteral("Export:"), app_.palette().TEAL_SOFT);
-    mkbtn(
-        row2, QStringLiteral("📄  Export TXT"), [this] { app_.export_txt(); }, app_.palette().TEAL);
-    mkbtn(
-        row2, QStringLiteral("💾  Export DXF (TopoLT)"), [this] { app_.export_dxf(); },
-        app_.palette().TEAL);
-    mkbtn(
-        row2, QStringLiteral("🌍  Export KML / KMZ"), [this] { app_.export_kml(); },
-        app_.palette().TEAL);
-    mkbtn(
-        row2, QStringLiteral("📁  Deschide folder"), [this] { app_.open_save_folder(); },
-        app_.palette().BROWN, on_brown);
+    QHBoxLayout *row1 = mkrow(QStringLiteral("Adăugare / Import:"), palette().BROWN_SOFT);
+    mkbtn(row1, features_.table.act_add_row, palette().BROWN, on_brown);
+    mkbtn(row1, features_.imports.act_import_file, palette().BROWN, on_brown);
+    mkbtn(row1, features_.kml.act_import_kml, palette().BROWN, on_brown);
+    mkbtn(row1, features_.imports.act_paste_new, palette().TEAL);
+    mkbtn(row1, features_.conversion.act_convert, palette().BROWN, on_brown);
+    QHBoxLayout *row2 = mkrow(QStringLiteral("Export:"), palette().TEAL_SOFT);
+    for (QAction *action : features_.exports.export_actions)
+        mkbtn(row2, action, palette().TEAL);
+    mkbtn(row2, features_.exports.act_open_folder, palette().BROWN, on_brown);
     main_layout->addWidget(bar);
 }
 
@@ -221,20 +221,20 @@ void MainWindow::_build_footer()
     footer->setObjectName(QStringLiteral("footer"));
     footer->setAttribute(Qt::WA_StyledBackground);
     footer->setStyleSheet(
-        QStringLiteral("QWidget#footer { background: %1; }").arg(app_.palette().PANEL));
+        QStringLiteral("QWidget#footer { background: %1; }").arg(palette().PANEL));
     footer->setFixedHeight(34);
     auto *h = new QHBoxLayout(footer);
     h->setContentsMargins(14, 0, 14, 0);
     h->setSpacing(0);
     const QString font = css_font(9);
-    status_lbl = styled_label(QStringLiteral("Gata."), app_.palette().TEXT_DIM, font, footer);
+    status_lbl = styled_label(QStringLiteral("Gata."), palette().TEXT_DIM, font, footer);
     status_lbl->setAccessibleName(status_lbl->text());
     status_lbl->setAccessibleDescription(QStringLiteral("status"));
     h->addWidget(status_lbl, 1);
-    h->addWidget(styled_label(QStringLiteral("© 2026 "), app_.palette().TEXT_DIM, font, footer));
-    add_wordmark(this, app_.palette(), h, css_font(9, true), footer);
-    h->addWidget(styled_label(QStringLiteral(" · Toate drepturile rezervate."),
-                              app_.palette().TEXT_DIM, font, footer));
+    h->addWidget(styled_label(QStringLiteral("© 2026 "), palette().TEXT_DIM, font, footer));
+    add_wordmark(this, palette(), h, css_font(9, true), footer);
+    h->addWidget(styled_label(QStringLiteral(" · Toate drepturile rezervate."), palette().TEXT_DIM,
+                              font, footer));
     main_layout->addWidget(footer);
 }
 
@@ -253,10 +253,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     // The wheel scrolls the table wherever the pointer is in the main window,
     // except over the bulk box, which scrolls its own text.
-    PointTable *table = app_.point_table().table;
+    PointTable *table = features_.table.table;
     if (event->type() == QEvent::Wheel && table) {
         auto *w = qobject_cast<QWidget *>(watched);
-        QWidget *box = app_.imports().bulk_text();
+        QWidget *box = features_.imports.bulk_text();
         if (w && w->window() == root && !(box && box->isAncestorOf(w)) && w != box) {
             const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
             const int units = -delta / 120; // truncated toward zero
@@ -272,20 +272,20 @@ void MainWindow::_destroy_interface()
 {
     // The table goes at once: no command that rebuilds runs inside it, and
     // its pending work (the deferred scroll) must not reach the new rows.
-    delete app_.point_table().table;
-    app_.point_table().table = nullptr;
+    delete features_.table.table;
+    features_.table.table = nullptr;
     // Every child widget goes: bars, table, menu bar and open child windows.
     // They are taken off the window now and deleted once control is back in
     // the event loop, because the rebuild may run inside a handler of one of
     // them (the theme button, a menu entry). The window's own objects (this
-    // App, the Ctrl+N shortcut) are not widgets and stay.
+    // App, the controllers' actions) are not widgets and stay.
     for (QWidget *child : root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         // Until they are deleted, the old widgets no longer follow the
         // session (their handlers refer to the App's current widgets).
         QList<QObject *> bound = child->findChildren<QObject *>();
         bound << child;
         for (QObject *o : bound)
-            QObject::disconnect(&app_.session(), nullptr, o, nullptr);
+            QObject::disconnect(&ctx_.session, nullptr, o, nullptr);
         child->hide();
         child->setParent(nullptr);
         child->deleteLater();
@@ -305,40 +305,38 @@ void MainWindow::_build_interface()
     _build_menubar();
     _build_header();
     _build_direction();
-    app_.imports().build_bulk(main_layout);
+    features_.imports.build_bulk(main_layout);
     _build_toolbar();
-    app_.point_table().build_table(main_layout);
+    features_.table.build_table(main_layout);
     _build_footer();
 }
 
 void MainWindow::_rebuild_interface()
 {
     // The bulk box's text is held by its widget alone.
-    const QString bulk = app_.imports().box_text();
+    const QString bulk = features_.imports.box_text();
     _destroy_interface();
     _style_root();
-    style_scrollbars(app_.palette());
-    apply_dialog_palette(app_.palette());
+    style_scrollbars(palette());
+    apply_dialog_palette(palette());
     _build_interface();
-    app_.imports().set_box_text(bulk);
+    features_.imports.set_box_text(bulk);
 }
 
 void MainWindow::_build_direction()
 {
-    app_.conversion().build_direction(main_layout, [this](QHBoxLayout *h) {
-        QWidget *bar = h->parentWidget();
-        btn_theme =
-            flat_button(app_.palette().MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
-                                                                     : QStringLiteral("🌙  Dark"),
-                        {.background = app_.palette().PANEL,
-                         .text = app_.palette().TEXT,
-                         .font = css_font(9, true),
-                         .pad_x = 12,
-                         .pad_y = 4,
-                         .hover_background = app_.palette().PANEL_ALT,
-                         .hover_text = app_.palette().TEAL_SOFT},
-                        bar);
-        connect(btn_theme, &QPushButton::clicked, this, [this] { app_.toggle_theme(); });
+    features_.conversion.build_direction(main_layout, [this](QHBoxLayout *h) {
+        QAction *toggle = features_.themes.act_toggle;
+        btn_theme = flat_button(toggle->text(),
+                                {.background = palette().PANEL,
+                                 .text = palette().TEXT,
+                                 .font = css_font(9, true),
+                                 .pad_x = 12,
+                                 .pad_y = 4,
+                                 .hover_background = palette().PANEL_ALT,
+                                 .hover_text = palette().TEAL_SOFT},
+                                h->parentWidget());
+        connect(btn_theme, &QPushButton::clicked, toggle, [toggle] { toggle->trigger(); });
         h->addWidget(btn_theme);
     });
 }
@@ -365,7 +363,7 @@ bool MainWindow::_handle_file_drop(QWidget *target, QEvent *event)
     // The files open after the drop has been answered, so the program that
     // dragged them is not kept waiting behind this program's dialogs.
     if (event->type() == QEvent::Drop)
-        QTimer::singleShot(0, this, [this, paths] { app_.open_files(paths); });
+        QTimer::singleShot(0, this, [this, paths] { features_.open_files(paths); });
     return true;
 }
 

@@ -2,12 +2,16 @@
 // The main window's shell: the header with the wordmark and the precision
 // line, the direction bar's theme button, the toolbar, the footer with the
 // status line, the menu bar and the read-only text windows. The features'
-// controllers build their own parts into it; the commands it offers are
-// the application's.
+// controllers build their own parts into it and own their commands, which
+// it places on buttons and in menus.
+#include "points/ui/window_context.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QEvent;
 class QLabel;
@@ -18,12 +22,41 @@ class QWidget;
 
 namespace velamira {
 
-class App;
+class ConversionController;
+class ExportController;
+class ImportController;
+class KmlController;
+class ProfilesController;
+class TableController;
+class ThemeController;
+
+inline constexpr const char *APP_VERSION = "1.0";
+inline constexpr const char *WINDOW_TITLE = "VelaMira · Convertor WGS84 ↔ Stereo70";
+inline constexpr const char *SUBTITLE =
+    "Software topografic · Selvaro, România · Stereo70 · EPSG:3844";
+
+// What the window places: the features' controllers, and the two ways out
+// of the program it offers.
+struct WindowFeatures {
+    ConversionController &conversion;
+    TableController &table;
+    ImportController &imports;
+    ExportController &exports;
+    KmlController &kml;
+    ThemeController &themes;
+    ProfilesController &profiles;
+    // Opens files dropped onto the window, as the import commands would.
+    std::function<void(const QStringList &paths)> open_files;
+    // Opens a web address in the default browser; the failure's message,
+    // or an empty text.
+    std::function<QString(const QString &url)> open_url;
+};
 
 class MainWindow : public QObject {
     Q_OBJECT
 public:
-    MainWindow(App &app, QWidget *root);
+    MainWindow(WindowContext &context, WindowFeatures features, QWidget *root);
+    ~MainWindow() override;
 
     QWidget *root;
     QVBoxLayout *main_layout = nullptr;
@@ -37,7 +70,6 @@ public:
     // Replaces the footer's one-line message.
     void status(const QString &text);
     void _open_site();
-    void not_yet_available(const QString &what);
 
     // Every part of the window, in start-up order.
     void _build_interface();
@@ -65,11 +97,12 @@ private:
     void _style_root();
     void _destroy_interface();
     // Files dragged anywhere onto the main window: accepted and opened with
-    // the application's open_files. Drags without local files go their
-    // ordinary way.
+    // open_files. Drags without local files go their ordinary way.
     bool _handle_file_drop(QWidget *target, QEvent *event);
+    const Palette &palette() const { return ctx_.palette(); }
 
-    App &app_;
+    WindowContext &ctx_;
+    WindowFeatures features_;
 };
 
 } // namespace velamira

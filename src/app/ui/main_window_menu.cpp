@@ -1,9 +1,13 @@
 // The menu bar of the main window.
 #include "app/ui/main_window.h"
 
-#include "app/ui/app.h"
+#include "app/ui/profiles_controller.h"
+#include "app/ui/theme_controller.h"
 #include "base/theme.h"
 #include "base/ui/style.h"
+#include "formats/ui/kml_controller.h"
+#include "points/ui/conversion_controller.h"
+#include "recognition/ui/import_controller.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -38,7 +42,7 @@ void MainWindow::_build_menubar()
 {
     delete menubar; // a rebuild replaces the earlier bar
     menubar = new QMenuBar(root);
-    menubar->setStyleSheet(menubar_sheet(app_.palette()));
+    menubar->setStyleSheet(menubar_sheet(palette()));
     menubar->setAccessibleName(QStringLiteral("Meniu"));
 
     auto add_menu = [this](const QString &title) {
@@ -47,6 +51,7 @@ void MainWindow::_build_menubar()
         menu->setTearOffEnabled(false);
         return menu;
     };
+    // The window's own commands live with the menu.
     auto add = [this](QMenu *menu, const QString &label, auto command) {
         QAction *action = menu->addAction(label);
         connect(action, &QAction::triggered, this, command);
@@ -54,41 +59,21 @@ void MainWindow::_build_menubar()
     };
 
     QMenu *file = add_menu(QStringLiteral("Fișier"));
-    add(file, QStringLiteral("Salvează setările ca profil…"), [this] { app_._profil_salveaza(); });
-    add(file, QStringLiteral("Încarcă profil…"), [this] { app_._profil_incarca_dialog(); });
-    add(file, QStringLiteral("Profil implicit (la pornire)…"),
-        [this] { app_._profil_seteaza_implicit(); });
+    file->addActions(
+        {features_.profiles.act_save, features_.profiles.act_load, features_.profiles.act_default});
     file->addSeparator();
-    add(file, QStringLiteral("Importă fișier (TXT/CSV)…"), [this] { app_.import_file(); });
-    add(file, QStringLiteral("Importă din KML/KMZ…"), [this] { app_.import_kml(); });
+    file->addActions({features_.imports.act_import_file, features_.kml.act_import_kml});
     file->addSeparator();
     // Closing the main window ends the program; nothing is asked or saved.
     add(file, QStringLiteral("Ieșire"), [this] { root->close(); });
 
-    // Plain commands: a choice of the direction already in force still runs
-    // its follow-up, and the menu shows no mark for the current one.
     QMenu *options = add_menu(QStringLiteral("Opțiuni"));
-    add(options, QStringLiteral("WGS84 → Stereo70"),
-        [this] { app_.session().set_direction(Direction::wgs2st); });
-    add(options, QStringLiteral("Stereo70 → WGS84"),
-        [this] { app_.session().set_direction(Direction::st2wgs); });
+    options->addActions({features_.conversion.act_wgs2st, features_.conversion.act_st2wgs});
     options->addSeparator();
-    // The same value as the direction bar's check box, enabled even when no
-    // grid was found (the box is then disabled).
-    QAction *transdat = options->addAction(QStringLiteral("Folosește TransDatRO (ANCPI)"));
-    transdat->setCheckable(true);
-    transdat->setChecked(app_.session().use_transdat());
-    connect(transdat, &QAction::triggered, this,
-            [this](bool on) { app_.session().set_use_transdat(on); });
-    connect(&app_.session(), &Session::use_transdat_changed, transdat,
-            [transdat](bool on) { transdat->setChecked(on); });
+    options->addAction(features_.conversion.act_transdat);
 
     QMenu *themes = add_menu(QStringLiteral("Temă"));
-    for (const QString &name : Theme::names()) {
-        const QString mark =
-            name == app_.session().theme_name() ? QStringLiteral("● ") : QStringLiteral("   ");
-        add(themes, mark + name, [this, name] { app_._aplica_tema_meniu(name); });
-    }
+    themes->addActions(features_.themes.theme_actions);
 
     QMenu *help = add_menu(QStringLiteral("Ajutor"));
     add(help, QStringLiteral("README (ghid)"), [this] { _afis_help(); });

@@ -2,6 +2,7 @@
 
 #include "app/ui/theme_controller.h"
 #include "base/theme.h"
+#include "base/ui/command_action.h"
 
 #include <utility>
 
@@ -17,6 +18,12 @@ ProfilesController::ProfilesController(WindowContext &ctx, ThemeController &them
                                        QString profiles_file)
     : ctx_(ctx), themes_(themes), profiles_file_(std::move(profiles_file))
 {
+    act_save = command_action(this, QStringLiteral("Salvează setările ca profil…"),
+                              [this] { _profil_salveaza(); });
+    act_load = command_action(this, QStringLiteral("Încarcă profil…"),
+                              [this] { _profil_incarca_dialog(); });
+    act_default = command_action(this, QStringLiteral("Profil implicit (la pornire)…"),
+                                 [this] { _profil_seteaza_implicit(); });
 }
 
 QString ProfilesController::_profil_config_path() const

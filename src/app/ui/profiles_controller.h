@@ -5,15 +5,18 @@
 #include "app/core/profiles.h"
 #include "points/ui/window_context.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class QAction;
 
 namespace velamira {
 
 class ThemeController;
 
-class ProfilesController {
+class ProfilesController : public QObject {
 public:
     // `profiles_file`: where the profiles are kept, fixed for the whole run.
     ProfilesController(WindowContext &ctx, ThemeController &themes, QString profiles_file);
@@ -38,6 +41,11 @@ public:
     std::optional<QString> _cere_text(const QString &titlu, const QString &prompt);
     std::optional<QString> _alege_din_lista(const QString &titlu, const QString &prompt,
                                             const QStringList &optiuni);
+
+    // The three commands of the "Fișier" menu.
+    QAction *act_save;
+    QAction *act_load;
+    QAction *act_default;
 
 private:
     bool refuse_unreadable(const ProfilesFile &file);

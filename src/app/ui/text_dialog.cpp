@@ -4,7 +4,6 @@
 #include "app/core/help_texts.h"
 #include "app/ui/main_window.h"
 
-#include "app/ui/app.h"
 #include "base/settings.h"
 #include "base/theme.h"
 #include "base/ui/style.h"
@@ -43,7 +42,7 @@ void MainWindow::_dialog_text(const QString &titlu, const QString &continut, int
     dialog->setWindowTitle(titlu);
     dialog->setObjectName(QStringLiteral("text_dialog"));
     dialog->setStyleSheet(
-        QStringLiteral("QDialog#text_dialog { background: %1; }").arg(app_.palette().BG));
+        QStringLiteral("QDialog#text_dialog { background: %1; }").arg(palette().BG));
 
     if (root->layout())
         root->layout()->activate(); // the main window's geometry is current
@@ -56,8 +55,8 @@ void MainWindow::_dialog_text(const QString &titlu, const QString &continut, int
     text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; font: %3;"
                                        " border: 1px solid %4; padding: 12px 14px;"
                                        " selection-background-color: %5; }")
-                            .arg(app_.palette().FIELD_BG, app_.palette().TEXT, css_font(10),
-                                 app_.palette().BORDER, app_.palette().TEAL_SOFT));
+                            .arg(palette().FIELD_BG, palette().TEXT, css_font(10), palette().BORDER,
+                                 palette().TEAL_SOFT));
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setWordWrapMode(QTextOption::WordWrap);
     text->setPlainText(continut);
@@ -66,12 +65,12 @@ void MainWindow::_dialog_text(const QString &titlu, const QString &continut, int
     v->addWidget(text, 1);
 
     QPushButton *close = flat_button(QStringLiteral("Închide"),
-                                     {.background = app_.palette().BROWN,
+                                     {.background = palette().BROWN,
                                       .text = QLatin1String(Theme::ON_BROWN),
                                       .font = css_font(10, true),
                                       .pad_x = 16,
                                       .pad_y = 6,
-                                      .pressed_background = app_.palette().BROWN_SOFT},
+                                      .pressed_background = palette().BROWN_SOFT},
                                      dialog);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, dialog, &QDialog::close);

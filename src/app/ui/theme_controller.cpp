@@ -1,6 +1,7 @@
 #include "app/ui/theme_controller.h"
 
 #include "base/theme.h"
+#include "base/ui/command_action.h"
 
 #include <QSignalBlocker>
 #include <array>
@@ -13,6 +14,23 @@ ThemeController::ThemeController(WindowContext &ctx, std::function<void()> rebui
     // Whoever changes the theme (the button, the menu, a loaded profile),
     // the window follows once.
     connect(&ctx_.session, &Session::theme_changed, this, [this] { follow_theme(); });
+    act_toggle = command_action(this, QString(), [this] { toggle_theme(); });
+    for (const QString &name : Theme::names()) {
+        theme_actions << command_action(this, name, [this, name] { _aplica_tema_meniu(name); });
+    }
+    label_actions();
+}
+
+void ThemeController::label_actions()
+{
+    act_toggle->setText(ctx_.palette().MODE == QLatin1String("dark") ? QStringLiteral("☀  Light")
+                                                                     : QStringLiteral("🌙  Dark"));
+    const QStringList names = Theme::names();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString mark =
+            names[i] == ctx_.session.theme_name() ? QStringLiteral("● ") : QStringLiteral("   ");
+        theme_actions[i]->setText(mark + names[i]);
+    }
 }
 
 void ThemeController::toggle_theme()
@@ -49,6 +67,7 @@ void ThemeController::follow_theme()
         }
     }
     ctx_.session.set_results({});
+    label_actions();
     rebuild_interface_();
     ctx_.status(QStringLiteral("Temă: ") + ctx_.session.theme_name());
 }

@@ -5,9 +5,12 @@
 // built again in the new palette, keeping what the user entered.
 #include "points/ui/window_context.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+
+class QAction;
 
 namespace velamira {
 
@@ -25,8 +28,16 @@ public:
     // Makes `nume` the session's theme; the window follows it.
     void _rebuild_with_theme(const QString &nume);
 
+    // The commands the window places: the theme button, labelled with the
+    // theme it leads to, and one "Temă" entry per theme, the current one
+    // marked "● " and the others indented to match.
+    QAction *act_toggle;
+    QList<QAction *> theme_actions;
+
 private:
     void follow_theme();
+    // The labels above, after the session's theme.
+    void label_actions();
 
     WindowContext &ctx_;
     std::function<void()> rebuild_interface_;

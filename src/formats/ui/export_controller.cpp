@@ -1,7 +1,8 @@
 #include "formats/ui/export_controller.h"
 
-#include "formats/export_results.h"
-#include "formats/ui/export_messages.h"
+#include "base/settings.h"
+#include "base/ui/command_action.h"
+#include "formats/kml_session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,77 +10,121 @@
 
 namespace velamira {
 
+namespace {
+
+// The error box of a DXF export in an installation without the DXF writer.
+void show_dxf_writer_missing(Dialogs &dialogs)
+{
+    dialogs.error(QStringLiteral("Eroare DXF"),
+                  QStringLiteral("Scriitorul DXF lipsește din această instalare.\n\n"
+                                 "Reinstalează VelaMira pentru a exporta DXF."));
+}
+
+// The save dialog's file types: the row's forms, then every file.
+QList<FileFilter> save_filters(const ExportSpec &spec)
+{
+    QList<FileFilter> filters;
+    for (const FormEnding &f : spec.forms)
+        filters.append({f.filter, u'*' + f.ending});
+    filters.append({QStringLiteral("Toate"), QStringLiteral("*.*")});
+    return filters;
+}
+
+} // namespace
+
 ExportController::ExportController(WindowContext &ctx, ConvertAll convert_all,
                                    StartProgram start_program)
     : ctx_(ctx), convert_all_(std::move(convert_all)), start_program_(std::move(start_program))
 {
+    for (const ExportSpec &spec : export_specs()) {
+        if (spec.button.isEmpty())
+            continue;
+        const ExportKind kind = spec.kind;
+        export_actions.push_back(
+            command_action(this, spec.button, [this, kind] { export_results_as(kind); }));
+    }
+    act_open_folder =
+        command_action(this, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); });
 }
 
-void ExportController::export_txt()
+bool ExportController::passes_check(const ExportSpec &spec)
 {
-    const QString title = QStringLiteral("Export TXT");
-    if (!convert_all_(true)) {
-        ctx_.dialogs.warning(title, NOTHING_TO_EXPORT);
-        return;
+    switch (spec.check) {
+    case ExportCheck::None: return true;
+    case ExportCheck::DegreesAsked:
+        return ctx_.session.is_wgs_mode() ||
+               ctx_.dialogs.ask_yes_no(spec.title,
+                                       QStringLiteral("Ești în modul Stereo70 → WGS84, deci "
+                                                      "rezultatele sunt coordonate geografice "
+                                                      "(grade).\n\nUn DXF cu grade nu e util în "
+                                                      "CAD. Continui totuși?"));
+    case ExportCheck::PlaceablePoint:
+        // Before the file is chosen: a table whose points cannot be placed
+        // asks for no file.
+        if (has_placeable_point(ctx_.session, ctx_.converter))
+            return true;
+        ctx_.dialogs.warning(spec.title, NO_VALID_POINT);
+        return false;
     }
-    const QString path =
-        ctx_.dialogs.save_file(QStringLiteral("Salvează TXT"), QStringLiteral(".txt"),
-                               {{QStringLiteral("Text"), QStringLiteral("*.txt")},
-                                {QStringLiteral("CSV"), QStringLiteral("*.csv")},
-                                {QStringLiteral("Toate"), QStringLiteral("*.*")}},
-                               QStringLiteral("puncte.txt"));
-    if (path.isEmpty())
-        return;
-    const ExportOutcome out =
-        export_results(ctx_.session, ExportKind::Text, path, ctx_.converter, {});
-    if (!out.written()) {
-        ctx_.dialogs.error(QStringLiteral("Eroare TXT"), out.error);
-        return;
-    }
-    ctx_.session.set_last_saved(path);
-    ctx_.status(
-        QStringLiteral("Exportat: %1 (%2 puncte)").arg(QFileInfo(path).fileName()).arg(out.points));
-    ctx_.dialogs.info(title, saved_message(out.points, path));
+    return false;
 }
 
-void ExportController::export_dxf()
+void ExportController::export_results_as(ExportKind kind)
 {
-    const QString title = QStringLiteral("Export DXF");
-    if (!ctx_.components.dxf) {
+    const ExportSpec &spec = export_spec(kind);
+    if (spec.needs_dxf_writer && !ctx_.components.dxf) {
         show_dxf_writer_missing(ctx_.dialogs);
         return;
     }
     if (!convert_all_(true)) {
-        ctx_.dialogs.warning(title, NOTHING_TO_EXPORT);
+        ctx_.dialogs.warning(spec.title, NOTHING_TO_EXPORT);
         return;
     }
-    if (!ctx_.session.is_wgs_mode() &&
-        !ctx_.dialogs.ask_yes_no(title, QStringLiteral("Ești în modul Stereo70 → WGS84, deci "
-                                                       "rezultatele sunt coordonate geografice "
-                                                       "(grade).\n\nUn DXF cu grade nu e util în "
-                                                       "CAD. Continui totuși?")))
+    if (!passes_check(spec))
         return;
-    const QString path =
-        ctx_.dialogs.save_file(QStringLiteral("Salvează DXF"), QStringLiteral(".dxf"),
-                               {{QStringLiteral("DXF"), QStringLiteral("*.dxf")},
-                                {QStringLiteral("Toate"), QStringLiteral("*.*")}},
-                               QStringLiteral("puncte.dxf"));
+    const QString icon_host = kind == ExportKind::Kml ? kml_icon_host() : QString();
+    save(spec, [this, kind, &icon_host](const QString &path) {
+        return export_results(ctx_.session, kind, path, ctx_.converter, icon_host);
+    });
+}
+
+void ExportController::export_project_drawing(const KmlFeatures &feats)
+{
+    const ExportSpec &spec = export_spec(ExportKind::KmlDrawing);
+    if (spec.needs_dxf_writer && !ctx_.components.dxf) {
+        show_dxf_writer_missing(ctx_.dialogs);
+        return;
+    }
+    save(spec,
+         [this, &feats](const QString &path) {
+             ExportOutcome out;
+             if (export_kml_drawing(feats, ctx_.session, ctx_.converter, path, &out.error))
+                 out = {ExportOutcome::Written, feats.points.size(), {}};
+             return out;
+         },
+         {{QStringLiteral("lines"), QString::number(feats.lines.size())},
+          {QStringLiteral("polygons"), QString::number(feats.polygons.size())}});
+}
+
+void ExportController::save(const ExportSpec &spec,
+                            const std::function<ExportOutcome(const QString &)> &write,
+                            std::vector<std::pair<QString, QString>> counts)
+{
+    const QString path = ctx_.dialogs.save_file(spec.dialog_title, spec.forms.front().ending,
+                                                save_filters(spec), spec.default_name);
     if (path.isEmpty())
         return;
-    const ExportOutcome out =
-        export_results(ctx_.session, ExportKind::Dxf, path, ctx_.converter, {});
+    const ExportOutcome out = write(path);
     if (!out.written()) {
-        ctx_.dialogs.error(QStringLiteral("Eroare DXF"), out.error);
+        ctx_.dialogs.error(spec.error_title, out.error);
         return;
     }
     ctx_.session.set_last_saved(path);
-    ctx_.status(QStringLiteral("Exportat DXF: %1 (%2 puncte)")
-                    .arg(QFileInfo(path).fileName())
-                    .arg(out.points));
-    ctx_.dialogs.info(title, saved_message(out.points, path) +
-                                 QStringLiteral("\n\nBlock „PUNCT” cu atributele DENPCT "
-                                                "(denumire), COTA (Z) și COD — identic cu "
-                                                "punctele TopoLT."));
+    counts.insert(counts.end(), {{QStringLiteral("file"), QFileInfo(path).fileName()},
+                                 {QStringLiteral("path"), path},
+                                 {QStringLiteral("points"), QString::number(out.points)}});
+    ctx_.status(fill_export_text(spec.status, counts));
+    ctx_.dialogs.info(spec.title, fill_export_text(spec.info, counts));
 }
 
 void ExportController::open_save_folder()

@@ -1,16 +1,24 @@
 #pragma once
-// The window's export commands: the results as TXT/CSV or as a DXF point
-// drawing, and "Deschide folder", which shows the last saved file in the
-// system's file manager.
+// The window's exports: one command for every row of the table of exports
+// (output_forms.h), from the session's results or from a KML/KMZ project,
+// and "Deschide folder", which shows the last saved file in the system's
+// file manager.
+#include "formats/export_results.h"
+#include "formats/kml_reader.h"
+#include "formats/output_forms.h"
 #include "points/ui/window_context.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+class QAction;
 
 namespace velamira {
 
-class ExportController {
+class ExportController : public QObject {
 public:
     // Runs Convert; `silent` keeps the status line as it is. False when
     // there is no result.
@@ -20,11 +28,31 @@ public:
 
     ExportController(WindowContext &ctx, ConvertAll convert_all, StartProgram start_program);
 
-    void export_txt();
-    void export_dxf();
+    // The export `kind`'s row, from the session's results: Convert (silent),
+    // the row's check, the save dialog, the write through export_results, the
+    // saved path remembered, the status line and the information box.
+    void export_results_as(ExportKind kind);
+    void export_txt() { export_results_as(ExportKind::Text); }
+    void export_dxf() { export_results_as(ExportKind::Dxf); }
+    void export_kml() { export_results_as(ExportKind::Kml); }
+    // The same steps for a KML/KMZ project drawn whole into a Stereo70 DXF
+    // drawing, without Convert.
+    void export_project_drawing(const KmlFeatures &feats);
     void open_save_folder();
 
+    // The commands the window places: one per export with a button, in the
+    // table's order, and "Deschide folder".
+    std::vector<QAction *> export_actions;
+    QAction *act_open_folder;
+
 private:
+    // The steps from the save dialog on; `write` writes the chosen path.
+    // `counts` fill the row's texts beside the file and the points written.
+    void save(const ExportSpec &spec, const std::function<ExportOutcome(const QString &)> &write,
+              std::vector<std::pair<QString, QString>> counts = {});
+    // The row's check before the save dialog; false stops the export.
+    bool passes_check(const ExportSpec &spec);
+
     WindowContext &ctx_;
     ConvertAll convert_all_;
     StartProgram start_program_;

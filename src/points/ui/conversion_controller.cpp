@@ -1,5 +1,6 @@
 #include "points/ui/conversion_controller.h"
 
+#include "base/ui/command_action.h"
 #include "base/ui/style.h"
 #include "points/convert_session.h"
 
@@ -20,11 +21,34 @@ ConversionController::ConversionController(WindowContext &context) : context_(co
             [this] { on_direction_change(); });
     connect(&context_.session, &Session::use_transdat_changed, this,
             [this] { on_transdat_toggle(); });
+
+    Session &session = context_.session;
+    act_convert =
+        command_action(this, QStringLiteral("🔄  Convertește"), [this] { convert_all(false); });
+    // Plain commands: a choice of the direction already in force still runs
+    // its follow-up.
+    act_wgs2st = command_action(this, QStringLiteral("WGS84 → Stereo70"),
+                                [&session] { session.set_direction(Direction::wgs2st); });
+    act_st2wgs = command_action(this, QStringLiteral("Stereo70 → WGS84"),
+                                [&session] { session.set_direction(Direction::st2wgs); });
+    // Enabled even when no grid was found (the direction bar's box is then
+    // disabled).
+    act_transdat = command_action(this, QStringLiteral("Folosește TransDatRO (ANCPI)"),
+                                  [&session](bool on) { session.set_use_transdat(on); });
+    act_transdat->setCheckable(true);
+    act_transdat->setChecked(session.use_transdat());
+    connect(&session, &Session::use_transdat_changed, act_transdat,
+            [this](bool on) { act_transdat->setChecked(on); });
+}
+
+Transformation ConversionController::transformation(Direction direction) const
+{
+    return chosen_transformation(context_.converter, direction, context_.session.use_transdat());
 }
 
 bool ConversionController::_transdat_active() const
 {
-    return context_.converter.transdat_active(context_.session.use_transdat());
+    return transformation(context_.session.direction()).official();
 }
 
 std::optional<QString> ConversionController::grid_name() const
@@ -71,8 +95,11 @@ void ConversionController::build_direction(QVBoxLayout *layout,
         h->addSpacing(6);
         return r;
     };
-    mkradio(QStringLiteral("WGS84  →  Stereo70"), Direction::wgs2st);
-    mkradio(QStringLiteral("Stereo70  →  WGS84"), Direction::st2wgs);
+    for (const Direction d : {Direction::wgs2st, Direction::st2wgs})
+        mkradio(
+            QStringLiteral("%1  →  %2")
+                .arg(QLatin1String(source_system(d).name), QLatin1String(target_system(d).name)),
+            d);
 
     const bool usable = context_.converter.provider_ok();
     if (!usable && session.use_transdat())
@@ -102,9 +129,10 @@ void ConversionController::build_direction(QVBoxLayout *layout,
 void ConversionController::on_direction_change()
 {
     context_.session.clear_row_results();
-    context_.status(QStringLiteral("Direcție: ") + (is_wgs_mode()
-                                                        ? QStringLiteral("WGS84 → Stereo70")
-                                                        : QStringLiteral("Stereo70 → WGS84")));
+    const Session &session = context_.session;
+    context_.status(QStringLiteral("Direcție: %1 → %2")
+                        .arg(QLatin1String(session.source_system().name),
+                             QLatin1String(session.target_system().name)));
 }
 
 void ConversionController::on_transdat_toggle()
@@ -122,21 +150,18 @@ void ConversionController::on_transdat_toggle()
 
 std::optional<ProjPoint> ConversionController::_wgs_to_stereo(double lon, double lat) const
 {
-    ProjPoint out;
-    if (!context_.converter.fwd || !context_.converter.wgs_to_stereo(
-                                       {lon, lat}, out, context_.session.use_transdat(), nullptr))
+    Point out;
+    if (!transformation(Direction::wgs2st).convert({lon, lat, {}}, out, nullptr))
         return std::nullopt;
-    return out;
+    return ProjPoint{out.east, out.north};
 }
 
 std::optional<ProjPoint> ConversionController::_stereo_to_wgs(double east, double north) const
 {
-    ProjPoint out;
-    if (!context_.converter.rev ||
-        !context_.converter.stereo_to_wgs({east, north}, out, context_.session.use_transdat(),
-                                          nullptr))
+    Point out;
+    if (!transformation(Direction::st2wgs).convert({east, north, {}}, out, nullptr))
         return std::nullopt;
-    return out;
+    return ProjPoint{out.east, out.north};
 }
 
 bool ConversionController::convert_all(bool silent)

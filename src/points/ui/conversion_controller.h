@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -36,9 +37,18 @@ public:
 
     QCheckBox *chk_transdat = nullptr;
 
+    // The commands the window places: Convert, the two directions and the
+    // TransDatRO choice, which follows the session's.
+    QAction *act_convert;
+    QAction *act_wgs2st;
+    QAction *act_st2wgs;
+    QAction *act_transdat;
+
 private:
     void on_direction_change();
     void on_transdat_toggle();
+    // The conversion `direction` with the user's TransDatRO choice.
+    Transformation transformation(Direction direction) const;
 
     WindowContext &context_;
 };

@@ -49,13 +49,11 @@ const Heading HEADINGS[9] = {{"", 3},     {"Cod/Nume", 9}, {"A", 16},
 
 QString column_heading(int column, Direction direction)
 {
-    const bool wgs = direction == Direction::wgs2st;
+    const CoordinateSystem &system = source_system(direction);
     switch (column) {
     case 1: return QStringLiteral("Cod/Nume");
-    case 2:
-        return wgs ? QStringLiteral("Latitudine (WGS84)") : QStringLiteral("Est / X (Stereo70)");
-    case 3:
-        return wgs ? QStringLiteral("Longitudine (WGS84)") : QStringLiteral("Nord / Y (Stereo70)");
+    case 2: return QString::fromUtf8(system.axes[0].column_heading);
+    case 3: return QString::fromUtf8(system.axes[1].column_heading);
     case 4: return QStringLiteral("Z / Cotă");
     case 5: return QStringLiteral("Descriere");
     }

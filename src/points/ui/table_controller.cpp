@@ -1,5 +1,6 @@
 #include "points/ui/table_controller.h"
 
+#include "base/ui/command_action.h"
 #include "points/ui/point_table.h"
 
 #include <QClipboard>
@@ -12,6 +13,8 @@ namespace velamira {
 TableController::TableController(WindowContext &context, std::function<void(PointRow &)> paste)
     : context_(context), paste_(std::move(paste))
 {
+    act_add_row = command_action(this, QStringLiteral("➕  Adaugă rând"), [this] { add_row(true); });
+    act_add_row->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
 }
 
 void TableController::build_table(QVBoxLayout *layout)

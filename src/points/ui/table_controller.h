@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 
+class QAction;
 class QVBoxLayout;
 
 namespace velamira {
@@ -30,6 +31,9 @@ public:
     void copy_result(const PointRow &row);
 
     PointTable *table = nullptr; // null while the window is rebuilt
+
+    // "➕  Adaugă rând", also Ctrl+N: an empty row, the table scrolled to it.
+    QAction *act_add_row;
 
 private:
     WindowContext &context_;

@@ -1,7 +1,9 @@
 #include "recognition/ui/import_controller.h"
 
 #include "base/theme.h"
+#include "base/ui/command_action.h"
 #include "base/ui/style.h"
+#include "points/add_points.h"
 #include "points/number_text.h"
 #include "points/ui/point_table.h"
 #include "recognition/import_into_session.h"
@@ -37,11 +39,26 @@ QString latlon_status(const QString &lead, const LatLon &p)
     return lead + fixed(p.lat, 6) + QStringLiteral(", ") + fixed(p.lon, 6);
 }
 
+// A location from a map: a WGS84 point, written into A and B as latitude and
+// longitude whatever the direction.
+IncomingPoints pasted(const LatLon &p)
+{
+    IncomingPoints out;
+    out.system = SystemId::wgs84;
+    out.points.push_back({{}, {p.lon, p.lat, std::nullopt}, {}});
+    return out;
+}
+
 } // namespace
 
 ImportController::ImportController(WindowContext &context, std::function<PointTable *()> table)
     : ctx_(context), table_(std::move(table))
 {
+    act_import_file = command_action(
+        this, QStringLiteral("Importă fișier (TXT/CSV)…"), [this] { import_file(); },
+        QStringLiteral("📂  Importă fișier"));
+    act_paste_new =
+        command_action(this, QStringLiteral("📍  Adaugă din Google Maps"), [this] { paste_new(); });
 }
 
 void ImportController::scroll_table_later(int ms, void (PointTable::*scroll)())
@@ -58,10 +75,7 @@ void ImportController::paste_into(PointRow &row)
                              QStringLiteral("Nu am găsit coordonate în clipboard."));
         return;
     }
-    row.var_a.set(fixed(point->lat, 8));
-    row.var_b.set(fixed(point->lon, 8));
-    if (row.var_name.get().trimmed().isEmpty())
-        row.var_name.set(QString::number(row.index + 1));
+    add_points(ctx_.session, pasted(*point), Placement::into_row, row.index);
     ctx_.status(latlon_status(QStringLiteral("Lipit din Google Maps: "), *point));
 }
 
@@ -76,11 +90,8 @@ void ImportController::paste_new()
                            "coordonatele afișate (se copiază), apoi revino aici."));
         return;
     }
-    PointRow *row = ctx_.session.add_row();
+    add_points(ctx_.session, pasted(*point), Placement::append);
     scroll_table_later(50, &PointTable::scroll_to_bottom);
-    row->var_a.set(fixed(point->lat, 8));
-    row->var_b.set(fixed(point->lon, 8));
-    row->var_name.set(QString::number(row->index + 1));
     ctx_.status(latlon_status(QStringLiteral("Punct nou din Google Maps: "), *point));
 }
 
@@ -144,9 +155,9 @@ void ImportController::set_box_text(const QString &text)
 
 void ImportController::import_bulk()
 {
-    BulkDiscovery skipped;
-    const std::size_t added = import_text_into_session(ctx_.session, box_text(), &skipped);
-    skipped_ = skipped_lines_text(skipped.skipped, skipped.skipped_lines);
+    const AddSummary summary = import_text_into_session(ctx_.session, box_text());
+    const std::size_t added = summary.added;
+    skipped_ = skipped_lines_text(summary.skipped, summary.skipped_lines);
     if (added == 0) {
         ctx_.dialogs.info(QStringLiteral("Import"),
                           QStringLiteral("Nu am găsit coordonate în text."));
@@ -157,11 +168,6 @@ void ImportController::import_bulk()
     else
         ctx_.status(QStringLiteral("Importat %1 puncte din text; %2.").arg(added).arg(skipped_));
     scroll_table_later(60, &PointTable::scroll_to_top);
-}
-
-void ImportController::_autoname()
-{
-    name_unnamed_rows(ctx_.session);
 }
 
 void ImportController::import_file()

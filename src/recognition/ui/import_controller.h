@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QVBoxLayout;
 
 namespace velamira {
@@ -40,10 +41,14 @@ public:
     void paste_into(PointRow &row);
     // "⮟ Descoperă și adaugă pe rânduri": the box's points as new rows.
     void import_bulk();
-    void _autoname();
     void import_file();
     // import_file from its second step on, for a file already chosen.
     void _import_file_path(const QString &path);
+
+    // The commands the window places: the file import (menu and button) and
+    // the paste as a new row.
+    QAction *act_import_file;
+    QAction *act_paste_new;
 
 private:
     // Calls `scroll` on the table `ms` milliseconds from now, unless the

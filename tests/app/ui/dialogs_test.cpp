@@ -117,8 +117,8 @@ TEST_F(TextDialog, HelpCommandsOpenTheirTextsSizedAndPlaced)
     // All three stay open together, and the main window is still usable.
     EXPECT_EQ(root->findChildren<QDialog *>().size(), 3);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    app->add_row(false);
-    EXPECT_EQ(app->rows().size(), 3u);
+    app->point_table().add_row(false);
+    EXPECT_EQ(app->session().rows().size(), 3u);
 }
 
 TEST_F(TextDialog, OpensAtTheLeftEdgeWhenTheMainWindowReachesPastIt)

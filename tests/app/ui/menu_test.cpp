@@ -125,14 +125,14 @@ TEST_F(Menu, DirectionCommandRunsItsFollowUpEvenWhenRepeated)
 {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        if (app->is_wgs_mode()) {
+        if (app->session().is_wgs_mode()) {
             fill(0, "A", "46.5575817", "26.9807908");
         } else {
             fill(0, "A", "651967.563", "563892.256");
         }
-        ASSERT_TRUE(app->convert_all(false));
+        ASSERT_TRUE(app->conversion().convert_all(false));
         ASSERT_FALSE(row(0)->result_text().isEmpty());
-        app->status("-");
+        app->main_window().status("-");
         entry("Opțiuni", "Stereo70 → WGS84")->trigger();
         EXPECT_EQ(app->session().direction(), Direction::st2wgs);
         EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
@@ -155,7 +155,7 @@ TEST_F(Menu, TransDatROEntrySharesTheCheckBoxValueAndStaysEnabledWithoutAGrid)
     EXPECT_TRUE(app->session().use_transdat());
     EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
-    EXPECT_FALSE(app->_transdat_active());
+    EXPECT_FALSE(app->conversion()._transdat_active());
 
     app->session().set_use_transdat(false); // as the check box or a profile would
     EXPECT_FALSE(check->isChecked());

@@ -101,7 +101,7 @@ protected:
     QStringList names() const
     {
         QStringList out;
-        for (const auto &r : app->rows())
+        for (const auto &r : app->session().rows())
             out << r->var_name.get();
         return out;
     }
@@ -214,7 +214,7 @@ TEST_F(OpenFiles, CommandLineFilesOpenAfterTheStartUpMessage)
 {
     dialogs->yes_no_answers = {false};
     app->files_at_start = {txt, kmz};
-    ASSERT_TRUE(settle_until([this] { return app->rows().size() == 4; }));
+    ASSERT_TRUE(settle_until([this] { return app->session().rows().size() == 4; }));
     settle(20);
     EXPECT_EQ(dialog_kinds(), QStringList({"yes_no: Import KML/KMZ"}));
     EXPECT_EQ(names(), QStringList({"101", "102", "K1", "K2"}));

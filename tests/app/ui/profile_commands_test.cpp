@@ -122,7 +122,7 @@ TEST_F(ProfileCommands, LoadingAppliesDirectionChoiceAndTheme)
     for (const auto &c : cases) {
         fill(0, "1", "46.5575817", "26.9807908");
         app->session().set_direction(Direction::wgs2st);
-        app->convert_all(true);
+        app->conversion().convert_all(true);
         const QPointer<PointTable> table = app->point_table().table; // deleted at once by a rebuild
         dialogs->list_answers.push_back(QString::fromUtf8(c.name));
         app->profiles()._profil_incarca_dialog();
@@ -174,7 +174,7 @@ TEST_F(ProfileCommands, DefaultOceanIsAppliedBeforeTheWindowIsShown)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(started.session().theme_name(), "Ocean");
     EXPECT_EQ(started.session().direction(), Direction::st2wgs);
-    EXPECT_EQ(started.rows().size(), 2u);
+    EXPECT_EQ(started.session().rows().size(), 2u);
     EXPECT_EQ(started.point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
     EXPECT_EQ(started.main_window().status_lbl->text(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(shown->shown.empty());
@@ -197,7 +197,7 @@ TEST_F(ProfileCommands, StartUpIgnoresAMissingDefaultAndBadFiles)
         write_bytes(profiles_file(), bytes);
         make(Components{});
         EXPECT_EQ(app->session().theme_name(), "Dark") << bytes.toStdString();
-        EXPECT_EQ(app->rows().size(), 2u);
+        EXPECT_EQ(app->session().rows().size(), 2u);
         EXPECT_TRUE(dialogs->shown.empty());
     }
 }

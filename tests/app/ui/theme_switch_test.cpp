@@ -25,7 +25,7 @@ namespace {
 QStringList texts_of(const App *app)
 {
     QStringList out;
-    for (const auto &row : app->rows())
+    for (const auto &row : app->session().rows())
         for (const QString &t : row->get_values())
             out << t;
     return out;
@@ -61,8 +61,8 @@ TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
 TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
 {
     fill(0, "1", "46.5575817", "26.9807908");
-    ASSERT_TRUE(app->convert_all(true));
-    app->status("Rând șters.");
+    ASSERT_TRUE(app->conversion().convert_all(true));
+    app->main_window().status("Rând șters.");
     // A rebuild deletes the table at once; a new one may take its address.
     QPointer<PointTable> table = app->point_table().table;
     app->themes()._aplica_tema_meniu("Dark");
@@ -80,12 +80,12 @@ TEST_F(ThemeSwitch, ChoosingTheMarkedThemeChangesNothing)
 TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
 {
     settle(250); // past the start-up message
-    app->add_row(false);
+    app->point_table().add_row(false);
     fill(0, " 101 ", "564814.331", "646876.315", "142.3", "  gard  ");
     fill(1, "102", "564900", "646900");
     fill(2, "", "", "", "", "");
     app->session().set_direction(Direction::st2wgs);
-    ASSERT_TRUE(app->convert_all(true));
+    ASSERT_TRUE(app->conversion().convert_all(true));
     ASSERT_FALSE(row(0)->result_line().isEmpty());
     app->session().set_selected_index(1);
     const QString bulk = "P1 46.5 26.9\n\nP2 46.6 27.0  \n";
@@ -166,13 +166,13 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
     EXPECT_EQ(root->grab().toImage().pixelColor(300, 4), QColor("#241419"));
 
     // Ctrl+N still adds a row.
-    const size_t before = app->rows().size();
+    const size_t before = app->session().rows().size();
     root->activateWindow();
     app->imports().bulk_text()->setFocus();
     settle();
     ASSERT_EQ(QApplication::focusWidget(), app->imports().bulk_text());
     QTest::keyClick(app->imports().bulk_text(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(app->rows().size(), before + 1);
+    EXPECT_EQ(app->session().rows().size(), before + 1);
 }
 
 // Nothing of the window may be clipped at its start size, in any theme.

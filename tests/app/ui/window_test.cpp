@@ -98,7 +98,7 @@ TEST_F(Window, StatusLineGoesFromReadyToTheGridMessage)
     settle(300);
     EXPECT_EQ(status(), "⚠ Grid TransDatRO negăsit — transformare standard. Pune folderul "
                         "„TransDatRO 4.08” lângă aplicație.");
-    app->status("Rând șters.");
+    app->main_window().status("Rând șters.");
     EXPECT_EQ(accessible_name(app->main_window().status_lbl), "Rând șters.");
 }
 
@@ -130,12 +130,12 @@ TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
     EXPECT_TRUE(app->main_window().lbl_warning->text().contains("PROJ"));
     fill(0, "", "46.5575817", "26.9807908");
     const QString before = status();
-    EXPECT_FALSE(app->convert_all(false));
+    EXPECT_FALSE(app->conversion().convert_all(false));
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_TRUE(last_dialog().title.contains("PROJ"));
     EXPECT_EQ(status(), before);
-    EXPECT_FALSE(app->convert_all(true)); // silent calls report it too
+    EXPECT_FALSE(app->conversion().convert_all(true)); // silent calls report it too
     EXPECT_EQ(dialogs->shown.size(), 2u);
     EXPECT_FALSE(app->conversion().chk_transdat->isEnabled());
 }
@@ -146,13 +146,13 @@ TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
     // The key must reach the window from inside fields that take text.
     QWidget *fields[] = {app->imports().bulk_text(),
                          app->point_table().table->widget_for(row(0))->e_desc};
-    size_t rows = app->rows().size();
+    size_t rows = app->session().rows().size();
     for (QWidget *field : fields) {
         field->setFocus();
         settle();
         ASSERT_EQ(QApplication::focusWidget(), field);
         QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
-        EXPECT_EQ(app->rows().size(), ++rows);
+        EXPECT_EQ(app->session().rows().size(), ++rows);
     }
     EXPECT_EQ(rows, 4u);
 }

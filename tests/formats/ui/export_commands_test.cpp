@@ -212,7 +212,7 @@ TEST_F(Export, OpenFolderShowsTheLastSavedFile)
     app->start_program = [](const QString &, const QStringList &) {
         return QStringLiteral("xdg-open lipsește");
     };
-    app->status("x");
+    app->main_window().status("x");
     app->exports().open_save_folder();
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().text, "xdg-open lipsește");

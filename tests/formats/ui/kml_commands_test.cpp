@@ -43,7 +43,7 @@ protected:
     QStringList table() const
     {
         QStringList out;
-        for (const auto &r : app->rows()) {
+        for (const auto &r : app->session().rows()) {
             const auto v = r->get_values();
             out << QStringList(v.begin(), v.end()).join('|');
         }
@@ -58,7 +58,7 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     fill(1, "", "46.5670", "26.9147");
     const QString kmz = dir.filePath("puncte.kmz");
     dialogs->file_answers.push_back(kmz);
-    app->kml().export_kml();
+    app->exports().export_kml();
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, "save_file");
     EXPECT_EQ(dialogs->shown[0].title, "Salvează KML / KMZ");
@@ -91,35 +91,35 @@ TEST_F(KmlCommands, ExportKmzAndKmlThroughTheSaveDialog)
     fill(1, "", "", "");
     const QString kml = dir.filePath("PUNCTE.KML");
     dialogs->file_answers.push_back(kml);
-    app->kml().export_kml();
+    app->exports().export_kml();
     check = check_kml_file(kml);
     EXPECT_EQ(check.summary["form"].toString(), "kml");
     ASSERT_EQ(check.summary["placemarks"].toArray().size(), 1);
     const ResultRecord &r = app->session().results().at(0);
     EXPECT_TRUE(read_file(kml).contains(QStringLiteral("<coordinates>%1,%2,142.300</coordinates>")
-                                            .arg(r.c2, 0, 'f', 8)
-                                            .arg(r.c1, 0, 'f', 8)
+                                            .arg(r.point.east, 0, 'f', 8)
+                                            .arg(r.point.north, 0, 'f', 8)
                                             .toUtf8()));
     EXPECT_EQ(app->session().last_saved(), kml);
 }
 
 TEST_F(KmlCommands, ExportWithoutPointsCancelledOrFailing)
 {
-    app->kml().export_kml();
+    app->exports().export_kml();
     EXPECT_EQ(last_dialog().kind, "warning");
     EXPECT_EQ(last_dialog().title, "Export KML/KMZ");
     EXPECT_EQ(last_dialog().text, "Niciun punct de exportat.");
     EXPECT_EQ(dialogs->shown.size(), 1u);
 
     fill(0, "A", "46.5", "26.9");
-    app->kml().export_kml(); // cancelled save dialog
+    app->exports().export_kml(); // cancelled save dialog
     EXPECT_EQ(last_dialog().kind, "save_file");
     EXPECT_FALSE(app->session().last_saved());
 
-    app->status("înainte");
+    app->main_window().status("înainte");
     for (const char *path : {"/dev/full", "/nu/exista/puncte.kmz"}) {
         dialogs->file_answers.push_back(QString::fromLatin1(path));
-        app->kml().export_kml();
+        app->exports().export_kml();
         EXPECT_EQ(last_dialog().kind, "error") << path;
         EXPECT_EQ(last_dialog().title, "Eroare KML/KMZ") << path;
         EXPECT_TRUE(last_dialog().text.contains(QString::fromLatin1(path))) << path;
@@ -145,10 +145,10 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
         dialogs->shown[1].text,
         "Am găsit:\n  • 3 puncte\n  • 0 polilinii\n  • 0 poligoane\n\nApasă DA pentru a "
         "exporta TOT direct în DXF (Stereo70),\nsau NU pentru a încărca doar punctele în tabel.");
-    // Two blank rows: one stays, then the points named by their position.
-    EXPECT_EQ(table(), QStringList({"||||", "1|46.20000000|26.10000000||",
-                                    "2|46.30000000|26.20000000||", "3|46.40000000|26.30000000||"}));
-    EXPECT_TRUE(app->is_wgs_mode());
+    // Two blank rows: one stays, then the points named by their row's position.
+    EXPECT_EQ(table(), QStringList({"||||", "2|46.20000000|26.10000000||",
+                                    "3|46.30000000|26.20000000||", "4|46.40000000|26.30000000||"}));
+    EXPECT_TRUE(app->session().is_wgs_mode());
     EXPECT_EQ(status(), "Încărcate 3 puncte din KML.");
     EXPECT_TRUE(app->session().results().empty());
 
@@ -159,7 +159,7 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
     app->kml().import_kml();
     const QStringList rows = table();
     ASSERT_EQ(rows.size(), 4); // the blank row goes now that others remain
-    EXPECT_EQ(rows[0], "1|46.20000000|26.10000000||");
+    EXPECT_EQ(rows[0], "2|46.20000000|26.10000000||");
     EXPECT_EQ(rows[3], "Borna 7|46.55758170|26.98079080|142.300|");
     EXPECT_EQ(status(), "Încărcate 1 puncte din KML.");
 }
@@ -176,7 +176,7 @@ TEST_F(KmlCommands, ImportWithoutPointsStillTidiesTheTable)
     dialogs->yes_no_answers = {false};
     app->kml().import_kml();
     EXPECT_EQ(table(), QStringList({"X|46.1|26.1||"}));
-    EXPECT_TRUE(app->is_wgs_mode());
+    EXPECT_TRUE(app->session().is_wgs_mode());
     EXPECT_EQ(status(), "Încărcate 0 puncte din KML.");
 }
 
@@ -222,7 +222,7 @@ TEST_F(KmlCommands, ImportIntoDxf)
 TEST_F(KmlCommands, DxfCancelledFailedOrUnavailable)
 {
     const QString path = file("proiect.kml", MIXED_KML);
-    app->status("înainte");
+    app->main_window().status("înainte");
     dialogs->file_answers = {path}; // then the save dialog is cancelled
     app->kml().import_kml();
     EXPECT_EQ(last_dialog().kind, "save_file");

@@ -34,13 +34,13 @@ TEST_F(ConvertAll, ReferencePointBothWays)
 {
     for (const char *lat : {"46.5575817", "46,5575817"}) {
         fill(0, "", QString::fromLatin1(lat), "26.9807908");
-        ASSERT_TRUE(app->convert_all());
+        ASSERT_TRUE(app->conversion().convert_all());
         ASSERT_EQ(app->session().results().size(), 1u);
         const ResultRecord &r = app->session().results()[0];
-        EXPECT_NEAR(r.c1, 651967.563, 0.01);
-        EXPECT_NEAR(r.c2, 563892.256, 0.01);
+        EXPECT_NEAR(r.point.east, 651967.563, 0.01);
+        EXPECT_NEAR(r.point.north, 563892.256, 0.01);
         EXPECT_EQ(r.name, "1");
-        EXPECT_EQ(r.z, 0.0);
+        EXPECT_FALSE(r.point.height); // unknown, shown as 0.000
         EXPECT_EQ(r.desc, "");
         // cs2cs gives E 651967.5638, N 563892.2603.
         EXPECT_EQ(row(0)->result_line(),
@@ -51,24 +51,24 @@ TEST_F(ConvertAll, ReferencePointBothWays)
 
     app->session().set_direction(Direction::st2wgs);
     fill(0, "", "651967.563", "563892.256");
-    ASSERT_TRUE(app->convert_all());
+    ASSERT_TRUE(app->conversion().convert_all());
     const ResultRecord &r = app->session().results()[0];
-    EXPECT_NEAR(r.c1, 46.5575817, 0.0000002);
-    EXPECT_NEAR(r.c2, 26.9807908, 0.0000002);
+    EXPECT_NEAR(r.point.north, 46.5575817, 0.0000002);
+    EXPECT_NEAR(r.point.east, 26.9807908, 0.0000002);
     // cs2cs gives lat 46.5575816617, lon 26.9807907975.
     EXPECT_EQ(row(0)->result_line(), "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=0.000");
 }
 
 TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
 {
-    app->add_row(false);
-    app->add_row(false);
+    app->point_table().add_row(false);
+    app->point_table().add_row(false);
     fill(0, "A", "46.5", "26.9", "abc");
     fill(1, "B", "46.5", ""); // only one coordinate: an error
     fill(2, "C", "46.6", "27.0", "5");
     fill(3, "D", "", "", "7", "desc"); // no coordinates: cleared, no error
     row(3)->set_result("old", "old", true);
-    ASSERT_TRUE(app->convert_all());
+    ASSERT_TRUE(app->conversion().convert_all());
     EXPECT_EQ(app->session().results().size(), 2u);
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
@@ -82,23 +82,23 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
 
 TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
 {
-    app->add_row(false);
+    app->point_table().add_row(false);
     fill(0, "A", "46.5575817", "26.9807908");
-    fill(1, "B", "95", "26.9"); // a latitude beyond the pole: PROJ refuses it
+    fill(1, "B", "95", "26.9"); // a latitude beyond the pole: refused before PROJ
     fill(2, "C", "46.567", "26.9147", "3");
-    ASSERT_TRUE(app->convert_all());
+    ASSERT_TRUE(app->conversion().convert_all());
     ASSERT_EQ(app->session().results().size(), 2u);
     EXPECT_EQ(app->session().results()[0].name, "A");
     EXPECT_EQ(app->session().results()[1].name, "C");
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
     EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
-    EXPECT_EQ(row(1)->result_line(), "✕ Invalid coordinate");
+    EXPECT_EQ(row(1)->result_line(), "✕ latitudine în afara intervalului ±90°");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
     RowWidget *bad = app->point_table().table->widget_for(row(1));
     ASSERT_NE(bad, nullptr);
-    EXPECT_EQ(bad->lbl_result->text(), "✕ Invalid coordinate");
+    EXPECT_EQ(bad->lbl_result->text(), "✕ latitudine în afara intervalului ±90°");
     EXPECT_EQ(bad->lbl_result->palette().color(QPalette::WindowText),
               QColor(app->palette().DANGER));
     EXPECT_FALSE(bad->btn_copy->isEnabled());
@@ -109,7 +109,7 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
 TEST_F(ConvertAll, NothingToConvert)
 {
     fill(0, "P1", "", "", "12");
-    EXPECT_FALSE(app->convert_all());
+    EXPECT_FALSE(app->conversion().convert_all());
     EXPECT_EQ(status(), "Niciun punct valid de convertit.");
     EXPECT_TRUE(dialogs->shown.empty());
 }
@@ -117,8 +117,8 @@ TEST_F(ConvertAll, NothingToConvert)
 TEST_F(ConvertAll, SilentLeavesTheStatusLine)
 {
     fill(0, "", "46.5", "26.9");
-    app->status("neschimbat");
-    ASSERT_TRUE(app->convert_all(true));
+    app->main_window().status("neschimbat");
+    ASSERT_TRUE(app->conversion().convert_all(true));
     EXPECT_EQ(status(), "neschimbat");
     EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_FALSE(row(0)->result_line().isEmpty());
@@ -127,7 +127,7 @@ TEST_F(ConvertAll, SilentLeavesTheStatusLine)
 TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
 {
     fill(0, "", "46.5", "26.9");
-    ASSERT_TRUE(app->convert_all());
+    ASSERT_TRUE(app->conversion().convert_all());
     app->session().set_direction(Direction::st2wgs);
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());
@@ -145,16 +145,16 @@ TEST_F(ConvertAll, TransDatRoChoiceWithoutProvider)
     EXPECT_FALSE(app->conversion().chk_transdat->isChecked());
     EXPECT_FALSE(app->session().use_transdat());
     fill(0, "", "46.5575817", "26.9807908");
-    ASSERT_TRUE(app->convert_all());
-    const double east = app->session().results()[0].c1;
+    ASSERT_TRUE(app->conversion().convert_all());
+    const double east = app->session().results()[0].point.east;
 
     app->session().set_use_transdat(true); // as the Options menu or a profile would
     EXPECT_EQ(status(), NO_GRID_ACTIVATED);
     EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
     EXPECT_TRUE(row(0)->result_line().isEmpty());
-    EXPECT_FALSE(app->_transdat_active());
-    ASSERT_TRUE(app->convert_all());
-    EXPECT_EQ(app->session().results()[0].c1, east);
+    EXPECT_FALSE(app->conversion()._transdat_active());
+    ASSERT_TRUE(app->conversion().convert_all());
+    EXPECT_EQ(app->session().results()[0].point.east, east);
 
     app->session().set_use_transdat(false);
     EXPECT_EQ(status(), "TransDatRO dezactivat — transformare standard.");
@@ -180,14 +180,14 @@ TEST_F(ConvertAll, EveryDirectionClickRunsItsFollowUpOnce)
     for (const auto &c : clicks) {
         fill(0, "", "46.5", "26.9");
         row(0)->set_result("vechi", "vechi", true);
-        app->status("neschimbat");
+        app->main_window().status("neschimbat");
         QTest::mouseClick(c.radio, Qt::LeftButton);
         EXPECT_EQ(announced.count(), ++count) << c.status; // one follow-up per click
         EXPECT_EQ(status(), QString::fromUtf8(c.status));
         EXPECT_TRUE(row(0)->result_line().isEmpty()) << c.status;
         EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), QString::fromUtf8(c.heading));
         EXPECT_TRUE(c.radio->isChecked());
-        EXPECT_EQ(app->is_wgs_mode(), c.radio == to_stereo);
+        EXPECT_EQ(app->session().is_wgs_mode(), c.radio == to_stereo);
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(ConvertAll, ChoicesSetFromElsewhereRunTheirFollowUps)
     EXPECT_TRUE(direction_radio(root.get(), "Stereo70  →  WGS84")->isChecked());
 
     row(0)->set_result("vechi", "vechi", true);
-    app->status("neschimbat");
+    app->main_window().status("neschimbat");
     app->session().set_direction(Direction::st2wgs); // the direction already in force, again
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());

@@ -48,7 +48,8 @@ protected:
     void add_rows(int n)
     {
         for (int i = 0; i < n; ++i)
-            app->add_row(false)->var_name.set(QStringLiteral("P%1").arg(app->rows().size()));
+            app->point_table().add_row(false)->var_name.set(
+                QStringLiteral("P%1").arg(app->session().rows().size()));
         app->point_table().table->sync();
     }
     int scroll() const { return app->point_table().table->scrollbar->value(); }
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
 {
-    ASSERT_EQ(app->rows().size(), 2u);
+    ASSERT_EQ(app->session().rows().size(), 2u);
     ASSERT_NE(QColor(app->palette().PANEL), QColor(app->palette().PANEL_ALT));
     EXPECT_EQ(painted_stripe(view(0)), QColor(app->palette().PANEL));
     EXPECT_EQ(painted_stripe(view(1)), QColor(app->palette().PANEL_ALT));
@@ -76,11 +77,11 @@ TEST_F(Table, StartsWithTwoEmptyStripedRowsAndTheMarkOnTheFirst)
 
 TEST_F(Table, EveryVisibleMarkFollowsTheClickedOne)
 {
-    app->add_row(false);
+    app->point_table().add_row(false);
     app->point_table().table->sync();
     const auto marks = [this] {
         QString m;
-        for (size_t i = 0; i < app->rows().size(); ++i)
+        for (size_t i = 0; i < app->session().rows().size(); ++i)
             m += view(i)->radio->isChecked() ? u'x' : u'.';
         return m;
     };
@@ -101,10 +102,10 @@ TEST_F(Table, EveryVisibleMarkFollowsTheClickedOne)
 
 TEST_F(Table, TheLastRowCannotBeDeleted)
 {
-    app->delete_row(row(1));
-    ASSERT_EQ(app->rows().size(), 1u);
+    app->point_table().delete_row(row(1));
+    ASSERT_EQ(app->session().rows().size(), 1u);
     QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
-    EXPECT_EQ(app->rows().size(), 1u);
+    EXPECT_EQ(app->session().rows().size(), 1u);
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Info");
@@ -113,14 +114,14 @@ TEST_F(Table, TheLastRowCannotBeDeleted)
 
 TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
 {
-    app->add_row(false);
+    app->point_table().add_row(false);
     fill(0, "", "46.1", "26.1");
     fill(1, "B", "46.2", "26.2");
     fill(2, "", "46.3", "26.3");
     QTest::mouseClick(view(2)->radio, Qt::LeftButton);
     EXPECT_EQ(app->session().selected_index(), 2);
     QTest::mouseClick(view(0)->btn_del, Qt::LeftButton);
-    ASSERT_EQ(app->rows().size(), 2u);
+    ASSERT_EQ(app->session().rows().size(), 2u);
     EXPECT_EQ(status(), "Rând șters.");
     EXPECT_EQ(row(0)->var_name.get(), "B");
     EXPECT_EQ(row(0)->index, 0);
@@ -130,7 +131,7 @@ TEST_F(Table, DeletingRenumbersStripesAndMarkButNotNames)
     EXPECT_FALSE(view(1)->radio->isChecked());
     EXPECT_EQ(accessible_name(view(1)->e_name), "Cod/Nume 2");
     // A nameless row converts under its new number.
-    ASSERT_TRUE(app->convert_all(true));
+    ASSERT_TRUE(app->conversion().convert_all(true));
     EXPECT_EQ(app->session().results()[1].name, "2");
 }
 
@@ -157,8 +158,8 @@ TEST_F(Table, ResultLineAndCopy)
     row(0)->set_result("text", "", true);
     EXPECT_EQ(view(0)->lbl_result->text(), "text");
     EXPECT_FALSE(view(0)->btn_copy->isEnabled());
-    app->status("before");
-    app->copy_result(*row(0));
+    app->main_window().status("before");
+    app->point_table().copy_result(*row(0));
     EXPECT_EQ(status(), "before");
 
     row(0)->set_result("Stereo70 →  ...", "1 2 3 0.000", true);
@@ -193,7 +194,7 @@ TEST_F(Table, AddingWithScrollShowsTheNewRowAtTheBottom)
 {
     add_rows(40);
     app->point_table().table->scroll_to_top();
-    PointRow *added = app->add_row(true);
+    PointRow *added = app->point_table().add_row(true);
     settle(120);
     RowWidget *w = app->point_table().table->widget_for(added);
     ASSERT_NE(w, nullptr);
@@ -212,8 +213,8 @@ TEST_F(Table, OnlyVisibleRowsHaveWidgets)
                                                   2);
     app->point_table().table->scroll_to_bottom();
     EXPECT_LE(app->point_table().table->widget_count(), widgets + 2);
-    PointRow *last = app->rows().back().get();
-    ASSERT_NE(view(app->rows().size() - 1), nullptr);
+    PointRow *last = app->session().rows().back().get();
+    ASSERT_NE(view(app->session().rows().size() - 1), nullptr);
     EXPECT_EQ(app->point_table().table->widget_for(last)->e_name->text(), last->var_name.get());
     EXPECT_EQ(view(0), nullptr);
 }
@@ -259,7 +260,7 @@ TEST_F(Table, FocusedRowKeepsItsWidgetsWhileScrolledAway)
     EXPECT_TRUE(kept->e_desc->hasFocus());
     QTest::keyClicks(kept->e_desc, "gard");
     EXPECT_EQ(row(1)->var_desc.get(), "gard");
-    for (auto &r : app->rows())
+    for (auto &r : app->session().rows())
         if (r.get() != row(1)) {
             EXPECT_NE(r->var_desc.get(), "gard");
         }
@@ -311,7 +312,7 @@ TEST_F(Table, EditingThePointClearsItsResult)
         SCOPED_TRACE(int(c.field) * 10 + c.typed);
         app->session().set_direction(Direction::st2wgs);
         fill(0, "P1", "651967.563", "563892.256");
-        ASSERT_TRUE(app->convert_all());
+        ASSERT_TRUE(app->conversion().convert_all(true));
         ASSERT_FALSE(row(0)->result_line().isEmpty());
         ASSERT_TRUE(view(0)->btn_copy->isEnabled());
         if (c.typed) {

@@ -118,7 +118,7 @@ TEST_F(Import, BlankRowsGoAndTypedRowsGetNames)
 {
     fill(0, "", "46.1", "26.1");
     fill(1, "", "", "", "12", "doar descriere");
-    app->add_row(false);
+    app->point_table().add_row(false);
     bulk("46.5670 26.9147 0");
     ASSERT_EQ(app->session().rows().size(), 2u);
     EXPECT_EQ(values(0)[0], "1"); // a typed row without a name gets its number

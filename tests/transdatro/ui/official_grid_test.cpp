@@ -53,9 +53,10 @@ protected:
     std::pair<double, double> control_point()
     {
         fill(0, {}, "46.5575817", "26.9807908");
-        EXPECT_TRUE(app->convert_all());
+        EXPECT_TRUE(app->conversion().convert_all());
         EXPECT_EQ(app->session().results().size(), 1u);
-        return {app->session().results().at(0).c1, app->session().results().at(0).c2};
+        const Point &p = app->session().results().at(0).point;
+        return {p.east, p.north};
     }
 
     QString folder_, shipped_;
@@ -68,13 +69,13 @@ const char *OFFICIAL_LABEL = "✓ Transformare oficială ANCPI (TransDatRO · Kr
 TEST_P(WithGrid, TheOfficialTransformationIsUsedAndAnnounced)
 {
     ASSERT_TRUE(app->converter().provider_ok());
-    EXPECT_EQ(app->grid_name(), GetParam() == GridBeside::TransDatRO
-                                    ? QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD")
-                                    : QString::fromLatin1(SHIPPED_GRID_NAME));
+    EXPECT_EQ(app->conversion().grid_name(), GetParam() == GridBeside::TransDatRO
+                                                 ? QStringLiteral("ETRS89_KRASOVSCHI42_2DJ.GRD")
+                                                 : QString::fromLatin1(SHIPPED_GRID_NAME));
     EXPECT_EQ(app->main_window().lbl_prec->text(), OFFICIAL_LABEL);
     EXPECT_TRUE(app->conversion().chk_transdat->isEnabled());
     EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
-    EXPECT_TRUE(app->_transdat_active());
+    EXPECT_TRUE(app->conversion()._transdat_active());
     settle(300);
     EXPECT_EQ(status(), "Transformare ANCPI activă (TransDatRO). Gata.");
 
@@ -83,10 +84,10 @@ TEST_P(WithGrid, TheOfficialTransformationIsUsedAndAnnounced)
     EXPECT_NEAR(n, 563892.154, 0.001);
     EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(X)=651967.607  Nord(Y)=563892.154  Z=0.000");
     // The single-point conversions the exports use make the same choice.
-    const auto en = app->_wgs_to_stereo(26.9807908, 46.5575817);
+    const auto en = app->conversion()._wgs_to_stereo(26.9807908, 46.5575817);
     ASSERT_TRUE(en);
     EXPECT_EQ(en->x, e);
-    const auto back = app->_stereo_to_wgs(651967.607, 563892.154);
+    const auto back = app->conversion()._stereo_to_wgs(651967.607, 563892.154);
     ASSERT_TRUE(back);
     EXPECT_NEAR(back->x, 26.9807908, 2e-8);
     EXPECT_NEAR(back->y, 46.5575817, 2e-8);
@@ -114,7 +115,7 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
 
     entry->trigger();
     EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
-    EXPECT_TRUE(app->_transdat_active());
+    EXPECT_TRUE(app->conversion()._transdat_active());
     EXPECT_EQ(status(), "TransDatRO activat — transformare ANCPI.");
     EXPECT_EQ(app->main_window().lbl_prec->text(), OFFICIAL_LABEL);
     EXPECT_NEAR(control_point().first, 651967.607, 0.001);
