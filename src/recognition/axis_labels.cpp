@@ -103,6 +103,36 @@ bool has_axis_label_word(QStringView text, BulkMode mode)
     return false;
 }
 
+bool may_have_axis_labels(QStringView line, BulkMode mode)
+{
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!is_ascii_letter(line[i]) || (i > 0 && line[i - 1].isLetterOrNumber())) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && is_ascii_letter(line[i]))
+            ++i;
+        if (i < n && line[i].isLetterOrNumber())
+            continue;
+        // What number_after accepts begins with a digit, or a minus and a digit.
+        qsizetype at = i;
+        while (at < n && is_blank_char(line[at].unicode()))
+            ++at;
+        if (at < n && (line[at] == u'=' || line[at] == u':'))
+            ++at;
+        while (at < n && is_blank_char(line[at].unicode()))
+            ++at;
+        if (at < n && line[at] == u'-')
+            ++at;
+        if (at < n && line[at].unicode() >= u'0' && line[at].unicode() <= u'9' &&
+            axis_of(line.sliced(start, i - start), mode) != Axis::none)
+            return true;
+    }
+    return false;
+}
+
 std::optional<BulkItem> read_axis_labels(QStringView line, BulkMode mode)
 {
     std::optional<double> north, east, height;

@@ -24,4 +24,9 @@ std::optional<BulkItem> read_axis_labels(QStringView line, BulkMode mode);
 // before read_axis_labels).
 bool has_axis_label_word(QStringView text, BulkMode mode);
 
+// Whether `line` has a word that labels an axis of `mode` followed by what
+// may be its number: without one read_axis_labels finds nothing, so a line
+// without one is spared the slower tests.
+bool may_have_axis_labels(QStringView line, BulkMode mode);
+
 } // namespace velamira

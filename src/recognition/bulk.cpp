@@ -382,7 +382,7 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
 
     // Axes named in the text (N=, X:, Nord, Lat ...): looked for when the
     // name or what the free reading leaves as description holds such a word.
-    if (!labelled && marks.letter &&
+    if (!labelled && marks.letter && may_have_axis_labels(line, mode) &&
         (has_axis_label_word(name, mode) || has_axis_label_word(desc, mode) ||
          (count < 2 && has_axis_label_word(line, mode)))) {
         if (auto item = read_axis_labels(line, mode)) {
@@ -401,7 +401,9 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
         return point(free_item(*free_reading));
     std::optional<ColumnReading> columns;
     Reading columns_plain;
-    if (separator) {
+    // The columns' reading serves only when it may lie in the area or when
+    // the free reading has no numbers to fall back on.
+    if (separator && (count < 2 || may_hold_area_point(line, mode))) {
         columns.emplace();
         if (read_columns(line, separator, *columns)) {
             const ColumnReading &c = *columns;

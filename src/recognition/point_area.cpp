@@ -11,4 +11,28 @@ bool in_point_area(BulkMode mode, double a, double b, std::optional<double> z)
     return a >= 100000 && a <= 900000 && b >= 200000 && b <= 800000;
 }
 
+bool may_hold_area_point(QStringView text, BulkMode mode)
+{
+    // A number's whole part is a whole run of digits (no grouping, no
+    // exponent); its value is kept only up to where the test is decided.
+    const double low = mode == BulkMode::Wgs84 ? 20 : 100000;
+    const double high = mode == BulkMode::Wgs84 ? 48 : 900000;
+    int found = 0;
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < u'0' || p[i] > u'9') {
+            ++i;
+            continue;
+        }
+        double value = 0;
+        for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i)
+            if (value <= high)
+                value = value * 10 + (p[i] - u'0');
+        if (value >= low && value <= high && ++found == 2)
+            return true;
+    }
+    return false;
+}
+
 } // namespace velamira

@@ -4,6 +4,7 @@
 // here wins over one that does not.
 #include "recognition/bulk.h"
 
+#include <QStringView>
 #include <optional>
 
 namespace velamira {
@@ -18,5 +19,10 @@ inline bool in_point_area(BulkMode mode, const BulkItem &item)
 {
     return in_point_area(mode, item.a, item.b, item.z);
 }
+
+// Whether `text` has two runs of digits that could be the whole parts of a
+// point's two coordinates in the area of `mode`: without them no reading of
+// the text lies there, which spares trying the readings one by one.
+bool may_hold_area_point(QStringView text, BulkMode mode);
 
 } // namespace velamira
