@@ -19,7 +19,7 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   fonts-noto-color-emoji fonts-noto-core fonts-noto-mono fonts-dejavu-core
   python3 python3-ezdxf python3-xlib
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool xclip
   desktop-file-utils appstream dpkg-dev file
   locales time
   clang libclang-rt-14-dev llvm clang-format

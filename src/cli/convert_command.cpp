@@ -19,6 +19,7 @@
 #include "points/session.h"
 #include "recognition/convert_text.h"
 #include "recognition/import_text.h"
+#include "recognition/skipped_lines.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -401,6 +402,7 @@ struct Conversion {
     std::size_t converted = 0;
     QStringList failures; // "linia N: reason" or "punctul N: reason" lines
     std::size_t points = 0;
+    QString skipped; // the lines that held no point, in words; empty when none
 };
 
 // Writes the TXT or CSV lines of the results, after the form's header.
@@ -479,6 +481,12 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
         input_error(QStringLiteral("input '%1' is not a text file").arg(options.input));
         return std::nullopt;
     }
+    if (done.long_line) {
+        progress.clear();
+        input_error(long_line_message(QStringLiteral("din fișierul „%1”").arg(options.input),
+                                      *done.long_line));
+        return std::nullopt;
+    }
     if (!out.streamed)
         session.set_results(std::move(done.results));
     out.text = std::move(done.text);
@@ -486,6 +494,7 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
     out.points = done.points;
     for (const LineFailure &f : done.failures)
         out.failures << QStringLiteral("linia %1: %2").arg(f.line).arg(f.reason);
+    out.skipped = skipped_lines_text(done.skipped, done.skipped_lines);
     return out;
 }
 
@@ -623,6 +632,8 @@ int run_convert(const QStringList &args)
     }
 
     QStringList report = conversion.failures;
+    if (!conversion.skipped.isEmpty())
+        report << conversion.skipped;
     if (conversion.points == 0)
         report << QStringLiteral("Nu am găsit coordonate în text.");
     bool written = false;

@@ -6,6 +6,7 @@
 #include "recognition/bulk.h"
 #include "recognition/bulk_stream.h"
 #include "recognition/latlon.h"
+#include "recognition/skipped_lines.h"
 #include "recognition/text_decode.h"
 
 #include <string>
@@ -85,8 +86,11 @@ int discover_stream(const QString &path, BulkMode mode)
             append_item(out, item);
         if (!write_out(out) || !flush_out())
             return Failed;
-        if (last)
+        if (last) {
+            if (stream.unread() > 0)
+                report_error(skipped_lines_text(stream.unread(), stream.unread_lines()));
             return skipped ? Failed : Ok;
+        }
     }
 }
 
@@ -151,7 +155,9 @@ int run_discover(const QStringList &args)
                       "The input is read as it arrives, in UTF-8 or UTF-16 (with or without a\n"
                       "byte-order mark); a line of more than " +
                       std::to_string(BulkStream::MAX_LINE) +
-                      " characters is skipped\nwith a message, and the exit status is then 1.\n");
+                      " characters (the bulk box's limit) is skipped\nwith a message, and the "
+                      "exit status is then 1. The lines that held no point\nare counted on "
+                      "standard error.\n");
             return Ok;
         } else if (!options_done && arg == u"--mode") {
             if (i + 1 == args.size())

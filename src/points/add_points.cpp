@@ -93,6 +93,7 @@ AddSummary add_points(Session &session, const IncomingPoints &incoming, Placemen
 {
     AddSummary out;
     out.skipped = incoming.skipped;
+    out.skipped_lines = incoming.skipped_lines;
     if (incoming.points.empty())
         return out;
     const CoordinateSystem &system = coordinate_system(incoming.system);

@@ -4,10 +4,30 @@
 
 namespace velamira {
 
+bool TextVar::store(const QString &value)
+{
+    const bool stale = row_ && this != &row_->var_desc && value != value_ && row_->has_result();
+    value_ = value;
+    if (stale) {
+        row_->converted_ = false;
+        row_->line_.clear();
+        row_->copy_.clear();
+        row_->ok_ = true;
+    }
+    return stale;
+}
+
 void TextVar::set(const QString &value)
 {
-    value_ = value;
+    store(value);
     if (row_)
+        row_->changed();
+}
+
+void TextVar::edit(const QString &value)
+{
+    // The field shows the text already; only a cleared result is news.
+    if (store(value))
         row_->changed();
 }
 

@@ -15,16 +15,20 @@ class Session;
 enum class Field { name, a, b, z, desc };
 
 // One of the five texts of a row. set() tells the session, so the widgets
-// showing the row follow; edit() is for those widgets themselves.
+// showing the row follow; edit() is for those widgets themselves. A new
+// name, coordinate or height makes the row's result stale, so either clears
+// it; the description is not part of the point.
 class TextVar {
 public:
     const QString &get() const { return value_; }
     void set(const QString &value);
     // Takes a text typed into the row's field, which shows it already.
-    void edit(const QString &value) { value_ = value; }
+    void edit(const QString &value);
 
 private:
     friend class PointRow;
+    // Stores `value`; true when the row's result was cleared for it.
+    bool store(const QString &value);
     QString value_;
     PointRow *row_ = nullptr;
 };
@@ -66,6 +70,7 @@ public:
 private:
     friend class TextVar;
     void changed();
+    bool has_result() const { return converted_ || !line_.isEmpty() || !copy_.isEmpty(); }
 
     Session *session_;
     QString line_, copy_, reason_;

@@ -2,9 +2,13 @@
 
 #include "base/huge_pages.h"
 
+#include "recognition/axis_labels.h"
+#include "recognition/columns.h"
+#include "recognition/import_text.h"
 #include "recognition/latlon.h"
 #include "recognition/number_pattern.h"
 #include "recognition/patterns.h"
+#include "recognition/point_area.h"
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
@@ -29,6 +33,9 @@ struct LineMarks {
     bool bang = false;      // '!'
     bool equals = false;    // '='
     bool at = false;        // '@'
+    bool tab = false, semicolon = false, comma = false, colon = false, quote = false;
+    // The field separator, as field_separator() finds it.
+    char16_t separator() const { return tab ? u'\t' : semicolon ? u';' : comma ? u',' : 0; }
 };
 
 LineMarks marks_of(QStringView line)
@@ -41,11 +48,49 @@ LineMarks marks_of(QStringView line)
             m.bang |= c == u'!';
             m.equals |= c == u'=';
             m.at |= c == u'@';
+            m.tab |= c == u'\t';
+            m.semicolon |= c == u';';
+            m.comma |= c == u',';
+            m.colon |= c == u':';
+            m.quote |= c == u'"';
         } else {
             m.surrogate |= c >= 0xd800 && c <= 0xdfff;
         }
     }
     return m;
+}
+
+// Whether two separators stand with nothing but blanks between them: an
+// empty field, such as a missing height.
+bool has_empty_field(QStringView line, char16_t separator)
+{
+    bool after = false;
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        if (c == separator) {
+            if (after)
+                return true;
+            after = true;
+        } else if (c != u' ' && c != u'\t') {
+            after = false;
+        }
+    }
+    return false;
+}
+
+// Whether `line` has a digit that is not inside a word such as WGS84: lines
+// of values have one near their start, a header has none.
+bool has_loose_digit(QStringView line)
+{
+    bool in_word = false;
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        if (digit && !in_word)
+            return true;
+        in_word = ch.isLetter() || (in_word && digit);
+    }
+    return false;
 }
 
 std::optional<LatLon> link_pair(QStringView line, const LineMarks &marks)
@@ -109,80 +154,332 @@ QString description(QStringView rest)
     return text.sliced(begin, end - begin);
 }
 
-std::optional<BulkItem> parse_line(QStringView raw, BulkMode mode)
+// Up to four numbers of a line, as written and as values.
+struct Numbers {
+    double v[4];
+    NumSpan span[4];
+    std::size_t count = 0;
+};
+
+// The point of numbers `v`, the first of which is a point number when
+// `lead_is_name`: a, b and z in that order, a Romanian longitude-first pair
+// turned round in mode Wgs84.
+struct Values {
+    double a, b;
+    std::optional<double> z;
+};
+Values values_of(const double *v, std::size_t count, bool lead_is_name, BulkMode mode)
 {
+    if (lead_is_name) {
+        ++v;
+        --count;
+    }
+    Values out{v[0], v[1], count >= 3 ? std::optional<double>(v[2]) : std::nullopt};
+    // Romanian longitudes lie in 20..30 and latitudes in 43..49, so a pair in
+    // that order was written longitude first.
+    if (mode == BulkMode::Wgs84 && out.b >= 43 && out.b <= 49 && out.a >= 20 && out.a <= 30)
+        std::swap(out.a, out.b);
+    return out;
+}
+
+bool in_area(BulkMode mode, const Values &v)
+{
+    return in_point_area(mode, v.a, v.b, v.z);
+}
+
+// How a line's name and numbers are read: whether the first number is the
+// point's number, or is written after the name as part of it (P 1).
+struct Reading {
+    bool lead_is_name = false;
+    bool name_goes_on = false;
+};
+
+// The readings of a line's name and numbers, best first, until one lies in
+// the mode's area (point_area.h). The first is the reading of the plain
+// rules: without a name, a leading number that does not fit the mode's
+// range while the two after it do is a point number such as 101. When that
+// reading is no point of the area, the other choice for a leading number
+// and, after a name followed by blanks and a number, the name with that
+// number (P 1, Borna 12) are tried. Returns the reading in the area, if
+// any; `plain` is the plain rules' reading.
+std::optional<Reading> reading_in_area(bool named, bool name_may_go_on, const double *v,
+                                       std::size_t count, BulkMode mode, Reading &plain)
+{
+    const auto looks = mode == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
+    plain.lead_is_name = !named && count >= 3 && looks(v[1], v[2]) && !looks(v[0], v[1]);
+    // Four numbers are a point number, two coordinates and a height, as this
+    // program writes them, whenever that reading lies in the area: "25 45.25
+    // 22.95 101.5" would otherwise read 25 as a longitude.
+    if (!named && count >= 4 && !plain.lead_is_name &&
+        in_area(mode, values_of(v, count, true, mode)))
+        return Reading{true, false};
+    if (in_area(mode, values_of(v, count, plain.lead_is_name, mode)))
+        return plain;
+    if (!named && count >= 3 && in_area(mode, values_of(v, count, !plain.lead_is_name, mode)))
+        return Reading{!plain.lead_is_name, false};
+    if (named && name_may_go_on && count >= 3 &&
+        in_area(mode, values_of(v + 1, count - 1, false, mode)))
+        return Reading{false, true};
+    return std::nullopt;
+}
+
+// The item of a reading; `name_on` is the name with its number (P 1).
+BulkItem item_of(const Reading &r, QStringView name, QStringView name_on, const double *v,
+                 std::size_t count, BulkMode mode)
+{
+    BulkItem item;
+    Values values;
+    if (r.name_goes_on) {
+        item.name = name_on.toString();
+        values = values_of(v + 1, count - 1, false, mode);
+    } else {
+        item.name = r.lead_is_name ? number_name(v[0]) : name.toString();
+        values = values_of(v, count, r.lead_is_name, mode);
+    }
+    item.a = values.a;
+    item.b = values.b;
+    item.z = values.z;
+    return item;
+}
+
+// The line read by columns at `separator`: a name field or none, then two to
+// four number fields (an empty third is no height), then the description.
+// Nothing when the fields do not lie so.
+struct ColumnReading {
+    QString storage; // quoted fields with doubled quotes; `fields` may point here
+    Fields fields;
+    bool named = false;
+    double v[4];
+    std::size_t count = 0;
+    qsizetype rest = 0; // the first field after the numbers
+
+    QString desc() const
+    {
+        QString out;
+        for (qsizetype i = rest; i < fields.size(); ++i) {
+            if (fields[i].isEmpty())
+                continue;
+            if (!out.isEmpty())
+                out.append(u' ');
+            out.append(fields[i]);
+        }
+        return out;
+    }
+};
+bool read_columns(QStringView line, char16_t separator, ColumnReading &r)
+{
+    r.fields = split_fields(line, separator, r.storage);
+    const Fields &fields = r.fields;
+    qsizetype i = 0;
+    if (!fields.isEmpty() && !field_number(fields[0])) {
+        r.named = true;
+        i = 1;
+    }
+    for (; i < fields.size() && r.count < 4; ++i) {
+        const std::optional<double> value = field_number(fields[i]);
+        if (!value)
+            break;
+        r.v[r.count++] = *value;
+    }
+    if (r.count < 2)
+        return false;
+    // An empty height field keeps its place.
+    if (r.count == 2 && i < fields.size() && fields[i].isEmpty())
+        ++i;
+    // Numbers after the height are not used.
+    while (i < fields.size() && (fields[i].isEmpty() || field_number(fields[i])))
+        ++i;
+    r.rest = i;
+    return true;
+}
+
+LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout)
+{
+    LineReading out;
+    // Longer than the bulk box takes: no line of points.
+    if (raw.size() > BOX_LINE_LIMIT) {
+        out.kind = LineKind::skipped;
+        return out;
+    }
     const LineMarks marks = marks_of(raw);
     // The patterns match nothing on ill-formed UTF-16.
     if (marks.surrogate && has_unpaired_surrogate(raw))
-        return parse_line(repair_surrogates(raw), mode);
+        return read_line(repair_surrogates(raw), mode, layout);
     const QStringView line = strip_blank(raw);
     if (line.isEmpty() || line.front() == u'#')
-        return std::nullopt;
+        return out;
+    auto point = [&out](BulkItem item) {
+        out.kind = LineKind::point;
+        out.item = std::move(item);
+        return std::move(out);
+    };
 
     if (mode == BulkMode::Wgs84) {
         if (auto p = link_pair(line, marks))
-            return BulkItem{{}, p->lat, p->lon, std::nullopt, {}};
+            return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}});
         // A hemisphere letter is an ASCII letter.
         if (marks.letter) {
             if (auto p = _dms_pair(line))
-                return BulkItem{{}, p->lat, p->lon, std::nullopt, {}};
+                return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}});
+        }
+    }
+    // A header names the columns; it is no point and no skipped line.
+    if (marks.letter && !has_loose_digit(line) && column_header(line, mode))
+        return out;
+
+    // By a header: the reading stands unless it lies outside the area while
+    // another does not.
+    std::optional<BulkItem> labelled;
+    if (layout.valid()) {
+        if (auto item = read_by_layout(line, layout)) {
+            if (in_point_area(mode, *item))
+                return point(std::move(*item));
+            labelled = std::move(item);
         }
     }
 
-    // A first token with an ASCII letter is the name (P12, Pct-3, ...).
+    // The free reading: a first token with an ASCII letter is the name (P12,
+    // Pct-3, ...), then at most four numbers matter: a leading point number,
+    // a, b and z.
     qsizetype first_end = 0;
     while (first_end < line.size() && !is_token_separator(line[first_end].unicode()))
         ++first_end;
-    BulkItem item;
+    QStringView name;
     QStringView rest = line;
     if (marks.letter && has_ascii_letter(line.first(first_end))) {
-        item.name = line.first(first_end).toString();
+        name = line.first(first_end);
         rest = line.sliced(first_end);
     }
-
-    // At most four numbers matter: a leading point number, a, b and z.
-    double values[4];
+    double v[4];
+    NumSpan first{0, 0};
     std::size_t count = 0;
     NumberScanner scan(rest);
     while (count < 4) {
         const std::optional<NumSpan> n = scan.next();
         if (!n)
             break;
-        values[count++] = num_value(rest.sliced(n->start, n->length));
+        if (count == 0)
+            first = *n;
+        v[count++] = num_value(rest.sliced(n->start, n->length));
     }
-    if (count < 2)
-        return std::nullopt;
-    const double *v = values;
-    std::size_t left = count;
+    // A name followed by blanks and a number may be a name written with a
+    // space (P 1).
+    bool blanks = count >= 2 && !name.isEmpty() && first.start > 0;
+    for (qsizetype i = 0; blanks && i < first.start; ++i)
+        blanks = is_blank_char(rest[i].unicode());
+    const QStringView name_on =
+        blanks ? line.first(first_end + first.start + first.length) : QStringView();
+    Reading free_plain;
+    const std::optional<Reading> free_reading =
+        count >= 2 ? reading_in_area(!name.isEmpty(), blanks, v, count, mode, free_plain)
+                   : std::nullopt;
+    const QString desc = count >= 2 && marks.letter ? description(rest) : QString();
+    auto free_item = [&](const Reading &r) {
+        BulkItem item = item_of(r, name, name_on, v, count, mode);
+        item.desc = desc;
+        return item;
+    };
 
-    // Without a name, a leading number that does not fit the mode's range
-    // while the two after it do is a point number such as 101.
-    const auto looks = mode == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
-    if (item.name.isEmpty() && count >= 3 && looks(v[1], v[2]) && !looks(v[0], v[1])) {
-        item.name = number_name(v[0]);
-        ++v;
-        --left;
+    // Axes named in the text (N=, X:, Nord, Lat ...): looked for when the
+    // name or what the free reading leaves as description holds such a word.
+    if (!labelled && marks.letter && may_have_axis_labels(line, mode) &&
+        (has_axis_label_word(name, mode) || has_axis_label_word(desc, mode) ||
+         (count < 2 && has_axis_label_word(line, mode)))) {
+        if (auto item = read_axis_labels(line, mode)) {
+            if (in_point_area(mode, *item))
+                return point(std::move(*item));
+            labelled = std::move(item);
+        }
     }
-    item.a = v[0];
-    item.b = v[1];
-    if (left >= 3)
-        item.z = v[2];
 
-    // Romanian longitudes lie in 20..30 and latitudes in 43..49, so a pair in
-    // that order was written longitude first.
-    if (mode == BulkMode::Wgs84 && item.b >= 43 && item.b <= 49 && item.a >= 20 && item.a <= 30)
-        std::swap(item.a, item.b);
-
-    if (marks.letter)
-        item.desc = description(rest);
-    return item;
+    // By columns, when the line has tabs, semicolons or commas: first when
+    // fields are quoted or empty, which the free reading cannot follow,
+    // otherwise when the free reading gives no point of the area.
+    const char16_t separator = marks.separator();
+    const bool columns_first = separator && (marks.quote || has_empty_field(line, separator));
+    if (free_reading && !columns_first)
+        return point(free_item(*free_reading));
+    std::optional<ColumnReading> columns;
+    Reading columns_plain;
+    // The columns' reading serves only when it may lie in the area or when
+    // the free reading has no numbers to fall back on.
+    if (separator && (count < 2 || may_hold_area_point(line, mode))) {
+        columns.emplace();
+        if (read_columns(line, separator, *columns)) {
+            const ColumnReading &c = *columns;
+            if (std::optional<Reading> r =
+                    reading_in_area(c.named, false, c.v, c.count, mode, columns_plain)) {
+                BulkItem item =
+                    item_of(*r, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode);
+                item.desc = c.desc();
+                return point(std::move(item));
+            }
+        } else {
+            columns.reset();
+        }
+    }
+    if (free_reading)
+        return point(free_item(*free_reading));
+    // No reading lies in the area: labels as written win over the plain
+    // rules' reading, which the conversion then refuses with its reason.
+    if (labelled)
+        return point(std::move(*labelled));
+    if (count >= 2)
+        return point(free_item(free_plain));
+    if (columns) {
+        const ColumnReading &c = *columns;
+        BulkItem item =
+            item_of(columns_plain, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode);
+        item.desc = c.desc();
+        return point(std::move(item));
+    }
+    out.kind = LineKind::skipped;
+    return out;
 }
 
 } // namespace
 
+LineReading read_bulk_line(QStringView line, BulkMode mode, const ColumnLayout &layout)
+{
+    return read_line(line, mode, layout);
+}
+
 std::optional<BulkItem> parse_bulk_line(QStringView line, BulkMode mode)
 {
-    return parse_line(line, mode);
+    LineReading r = read_line(line, mode, ColumnLayout{});
+    if (r.kind != LineKind::point)
+        return std::nullopt;
+    return std::move(r.item);
+}
+
+ColumnLayout find_column_layout(QStringView text, BulkMode mode)
+{
+    // A header stands above the points, within the first lines.
+    constexpr int LOOKED_AT = 50;
+    ColumnLayout found;
+    int lines = 0;
+    // The first lines only: stop at the first point or header.
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n && lines < LOOKED_AT) {
+        qsizetype end = start;
+        while (end < n && !is_line_break(text[end].unicode()))
+            ++end;
+        const QStringView line = strip_blank(text.sliced(start, end - start));
+        ++lines;
+        start = end + 1;
+        if (end < n && text[end] == u'\r' && start < n && text[start] == u'\n')
+            ++start;
+        if (line.isEmpty() || line.front() == u'#' || line.size() > BOX_LINE_LIMIT)
+            continue;
+        if (has_ascii_letter(line)) {
+            if (std::optional<ColumnLayout> layout = column_header(line, mode))
+                return *layout;
+        }
+        if (read_line(line, mode, found).kind == LineKind::point)
+            break;
+    }
+    return found;
 }
 
 std::optional<BulkMode> bulk_mode_from_name(QStringView name)
@@ -228,15 +525,31 @@ void reserve_items(std::vector<BulkItem> &items, std::size_t count)
     advise_huge_pages(items.data(), items.capacity() * sizeof(BulkItem));
 }
 
-void parse_piece(QStringView text, BulkMode mode, std::vector<BulkItem> &items)
+// What a piece of a text gives: its points, its skipped lines (numbered
+// within the piece) and its number of lines.
+struct Piece {
+    std::size_t skipped = 0;
+    std::vector<qint64> skipped_lines;
+    qint64 lines = 0;
+};
+
+void parse_piece(QStringView text, BulkMode mode, const ColumnLayout &layout,
+                 std::vector<BulkItem> &items, Piece &piece)
 {
     // Nearly every line of a long text holds a point: room for one per line
     // spares the copies of a growing list.
     if (text.size() >= MIN_PIECE_CHARS)
         reserve_items(items, items.size() + count_line_feeds(text) + 1);
     for_each_line(text, [&](QStringView line) {
-        if (auto item = parse_line(line, mode))
-            items.push_back(std::move(*item));
+        ++piece.lines;
+        LineReading r = read_line(line, mode, layout);
+        if (r.kind == LineKind::point) {
+            items.push_back(std::move(r.item));
+        } else if (r.kind == LineKind::skipped) {
+            if (piece.skipped_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                piece.skipped_lines.push_back(piece.lines);
+            ++piece.skipped;
+        }
     });
 }
 
@@ -244,7 +557,24 @@ void parse_piece(QStringView text, BulkMode mode, std::vector<BulkItem> &items)
 
 std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
 {
-    std::vector<BulkItem> items;
+    return discover_bulk(text, mode).items;
+}
+
+BulkDiscovery discover_bulk(QStringView text, BulkMode mode)
+{
+    return discover_bulk(text, mode, find_column_layout(text, mode));
+}
+
+BulkDiscovery discover_bulk(QStringView text, BulkMode mode, const ColumnLayout &layout)
+{
+    BulkDiscovery out;
+    std::vector<BulkItem> &items = out.items;
+    auto add_skipped = [&](const Piece &piece, qint64 lines_before) {
+        out.skipped += piece.skipped;
+        for (const qint64 line : piece.skipped_lines)
+            if (out.skipped_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                out.skipped_lines.push_back(lines_before + line);
+    };
     // Short texts, single lines above all, never ask for the number of cores.
     const int parts =
         text.size() < 2 * MIN_PIECE_CHARS
@@ -252,8 +582,10 @@ std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
             : int(std::clamp<qsizetype>(text.size() / MIN_PIECE_CHARS, 1,
                                         std::max(1u, std::thread::hardware_concurrency())));
     if (parts == 1) {
-        parse_piece(text, mode, items);
-        return items;
+        Piece piece;
+        parse_piece(text, mode, layout, items, piece);
+        add_skipped(piece, 0);
+        return out;
     }
     // Pieces end just after a line feed, which always ends a line, so every
     // line is read whole by one thread; the pieces are joined in order.
@@ -271,18 +603,20 @@ std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode)
     // point on every line of the text: only the later pieces' points move.
     reserve_items(items, count_line_feeds(text) + 1);
     std::vector<std::vector<BulkItem>> found(pieces.size());
+    std::vector<Piece> told(pieces.size());
     std::vector<std::thread> running;
     for (std::size_t p = 1; p < pieces.size(); ++p)
-        running.emplace_back([&, p] { parse_piece(pieces[p], mode, found[p]); });
-    for_each_line(pieces[0], [&](QStringView line) {
-        if (auto item = parse_line(line, mode))
-            items.push_back(std::move(*item));
-    });
+        running.emplace_back([&, p] { parse_piece(pieces[p], mode, layout, found[p], told[p]); });
+    parse_piece(pieces[0], mode, layout, items, told[0]);
     for (std::thread &t : running)
         t.join();
-    for (std::size_t p = 1; p < found.size(); ++p)
+    qint64 lines_before = 0;
+    for (std::size_t p = 0; p < found.size(); ++p) {
         std::move(found[p].begin(), found[p].end(), std::back_inserter(items));
-    return items;
+        add_skipped(told[p], lines_before);
+        lines_before += told[p].lines;
+    }
+    return out;
 }
 
 } // namespace velamira

@@ -2,6 +2,8 @@
 // Discovery of many points in free text, one point per line.
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -33,8 +35,37 @@ bool _looks_stereo(double a, double b);
 // nothing. An unpaired surrogate reads as U+FFFD.
 std::vector<BulkItem> parse_bulk(QStringView text, BulkMode mode);
 
+// The points of a text and the lines that held none: not blank, no comment
+// (#), no header naming the columns, yet no point either.
+struct BulkDiscovery {
+    static constexpr std::size_t KEPT_LINE_NUMBERS = 100;
+    std::vector<BulkItem> items;
+    std::size_t skipped = 0;           // how many such lines
+    std::vector<qint64> skipped_lines; // the first of them, numbered from 1
+};
+BulkDiscovery discover_bulk(QStringView text, BulkMode mode);
+
+struct ColumnLayout;
+
+// The same, with the columns named by `layout` rather than by a header of
+// the text itself (a text read in pieces has its header in the first).
+BulkDiscovery discover_bulk(QStringView text, BulkMode mode, const ColumnLayout &layout);
+
+// The header of `text` (see column_header in columns.h): the first one
+// before the first line that holds a point, among its first lines.
+ColumnLayout find_column_layout(QStringView text, BulkMode mode);
+
+// What one line gives. `line` holds no line break; `layout` is the text's
+// header, or an empty layout.
+enum class LineKind { point, ignored, skipped };
+struct LineReading {
+    LineKind kind = LineKind::ignored;
+    BulkItem item; // for a point
+};
+LineReading read_bulk_line(QStringView line, BulkMode mode, const ColumnLayout &layout);
+
 // The point of one line, as parse_bulk finds it there; `line` holds no line
-// break.
+// break. Without the text around it the line has no header.
 std::optional<BulkItem> parse_bulk_line(QStringView line, BulkMode mode);
 
 } // namespace velamira

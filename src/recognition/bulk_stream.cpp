@@ -1,19 +1,10 @@
 #include "recognition/bulk_stream.h"
 
+#include "recognition/text_scan.h"
+
 #include <iterator>
 
 namespace velamira {
-
-namespace {
-
-// The line ends of for_each_line.
-bool is_line_break(char16_t c)
-{
-    return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e) ||
-           c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-} // namespace
 
 BulkStream::BulkStream(BulkMode mode, qsizetype max_line) : mode_(mode), max_line_(max_line) {}
 
@@ -31,6 +22,7 @@ void BulkStream::feed(QStringView piece, std::vector<BulkItem> &items)
     const bool continues_held = skipping_ || !held_.isEmpty();
     bool first = true;
     qsizetype run = i;
+    qint64 run_line = lines_ + 1; // the number of the line at `run`
     qsizetype start = i;
     for (; i < n; ++i) {
         const char16_t c = piece[i].unicode();
@@ -40,7 +32,7 @@ void BulkStream::feed(QStringView piece, std::vector<BulkItem> &items)
         if (first && continues_held)
             end_held_line(piece.sliced(start, i - start), items);
         else if (i - start > max_line_)
-            skip_line(piece.sliced(run, start - run), items);
+            skip_line(piece.sliced(run, start - run), run_line, items);
         else
             cut = false;
         first = false;
@@ -52,10 +44,12 @@ void BulkStream::feed(QStringView piece, std::vector<BulkItem> &items)
                 ++i;
         }
         start = i + 1;
-        if (cut)
+        if (cut) {
             run = start;
+            run_line = lines_ + 1;
+        }
     }
-    discover(piece.sliced(run, start - run), items);
+    discover(piece.sliced(run, start - run), run_line, items);
     hold(piece.sliced(start));
 }
 
@@ -65,7 +59,7 @@ void BulkStream::finish(std::vector<BulkItem> &items)
         skipped_.push_back(++lines_);
     } else if (!held_.isEmpty()) {
         ++lines_;
-        discover(held_, items);
+        discover(held_, lines_, items);
     }
     held_ = QString();
     skipping_ = false;
@@ -77,11 +71,20 @@ std::vector<qint64> BulkStream::take_skipped()
     return std::exchange(skipped_, {});
 }
 
-void BulkStream::discover(QStringView lines, std::vector<BulkItem> &items) const
+void BulkStream::discover(QStringView lines, qint64 first_line, std::vector<BulkItem> &items)
 {
     if (lines.isEmpty())
         return;
-    std::vector<BulkItem> found = parse_bulk(lines, mode_);
+    if (!layout_known_) {
+        layout_ = find_column_layout(lines, mode_);
+        layout_known_ = true;
+    }
+    BulkDiscovery discovery = discover_bulk(lines, mode_, layout_);
+    unread_ += discovery.skipped;
+    for (const qint64 line : discovery.skipped_lines)
+        if (unread_lines_.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+            unread_lines_.push_back(first_line + line - 1);
+    std::vector<BulkItem> &found = discovery.items;
     if (items.empty())
         items = std::move(found);
     else
@@ -89,9 +92,9 @@ void BulkStream::discover(QStringView lines, std::vector<BulkItem> &items) const
                      std::make_move_iterator(found.end()));
 }
 
-void BulkStream::skip_line(QStringView before, std::vector<BulkItem> &items)
+void BulkStream::skip_line(QStringView before, qint64 first_line, std::vector<BulkItem> &items)
 {
-    discover(before, items);
+    discover(before, first_line, items);
     skipped_.push_back(lines_ + 1);
 }
 
@@ -101,7 +104,7 @@ void BulkStream::end_held_line(QStringView tail, std::vector<BulkItem> &items)
         skipped_.push_back(lines_ + 1);
     } else {
         held_.append(tail);
-        discover(held_, items);
+        discover(held_, lines_ + 1, items);
     }
     held_ = QString();
     skipping_ = false;

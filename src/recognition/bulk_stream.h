@@ -2,6 +2,8 @@
 // Discovery of points in text that arrives in pieces, such as a file read in
 // chunks or lines typed into a pipe.
 #include "recognition/bulk.h"
+#include "recognition/columns.h"
+#include "recognition/import_text.h"
 
 #include <QString>
 #include <QStringView>
@@ -16,8 +18,8 @@ namespace velamira {
 // of held, so that memory stays bounded whatever the length of the input.
 class BulkStream {
 public:
-    // Far longer than any line of points; short enough to hold a few times.
-    static constexpr qsizetype MAX_LINE = 4 * 1024 * 1024;
+    // The bulk box's limit: a longer line is no line of points anywhere.
+    static constexpr qsizetype MAX_LINE = BOX_LINE_LIMIT;
 
     explicit BulkStream(BulkMode mode, qsizetype max_line = MAX_LINE);
 
@@ -30,9 +32,14 @@ public:
     // last call.
     std::vector<qint64> take_skipped();
 
+    // Lines of ordinary length that held no point, as discover_bulk counts
+    // them: how many so far and the first of them.
+    std::size_t unread() const { return unread_; }
+    const std::vector<qint64> &unread_lines() const { return unread_lines_; }
+
 private:
-    void discover(QStringView lines, std::vector<BulkItem> &items) const;
-    void skip_line(QStringView before, std::vector<BulkItem> &items);
+    void discover(QStringView lines, qint64 first_line, std::vector<BulkItem> &items);
+    void skip_line(QStringView before, qint64 first_line, std::vector<BulkItem> &items);
     void end_held_line(QStringView tail, std::vector<BulkItem> &items);
     void hold(QStringView start);
 
@@ -43,6 +50,10 @@ private:
     bool after_cr_ = false; // the last piece ended in CR: a LF next ends nothing
     qint64 lines_ = 0;      // lines ended so far
     std::vector<qint64> skipped_;
+    std::size_t unread_ = 0;
+    std::vector<qint64> unread_lines_;
+    ColumnLayout layout_; // named by a header in the first lines
+    bool layout_known_ = false;
 };
 
 } // namespace velamira

@@ -2,6 +2,7 @@
 
 #include "points/add_points.h"
 #include "recognition/bulk.h"
+#include "recognition/columns.h"
 #include "recognition/import_rows.h"
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
@@ -45,6 +46,8 @@ struct Batch {
     QByteArray text;
     std::size_t converted = 0;
     std::vector<LineFailure> failures;
+    std::size_t skipped = 0;
+    std::vector<qint64> skipped_lines; // within the batch until placed
 };
 
 // The decimal digits of `number` as UTF-16, for the name of a nameless point.
@@ -77,6 +80,7 @@ public:
     {
         QString text;
         std::vector<NumberedItem> items;
+        std::vector<qint64> skipped;
         std::vector<RowOutcome> outcomes;
         const Transformation here = transformation_.on(converter);
         for (;;) {
@@ -87,11 +91,19 @@ public:
                     return;
             }
             items.clear();
+            skipped.clear();
+            std::size_t skipped_count = 0;
             int line = 0;
             for_each_line(text, [&](QStringView l) {
                 ++line;
-                if (std::optional<BulkItem> item = parse_bulk_line(l, mode_))
-                    items.push_back({line, std::move(*item)});
+                LineReading r = read_bulk_line(l, mode_, layout_);
+                if (r.kind == LineKind::point) {
+                    items.push_back({line, std::move(r.item)});
+                } else if (r.kind == LineKind::skipped) {
+                    if (skipped.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                        skipped.push_back(line);
+                    ++skipped_count;
+                }
             });
             Batch *batch = nullptr;
             {
@@ -100,6 +112,8 @@ public:
                 batch->discovered = true;
                 batch->lines = line;
                 batch->items = items.size();
+                batch->skipped = skipped_count;
+                batch->skipped_lines = skipped;
                 place();
             }
             ready_.notify_all();
@@ -164,6 +178,14 @@ public:
         out.has_nul = has_nul_;
         if (has_nul_)
             return out;
+        if (long_line_) {
+            // Every batch before the refused text was handed out and counted.
+            qint64 before = 0;
+            for (const Batch &b : batches_)
+                before += b.lines;
+            out.long_line = LongLine{before + long_line_->number, long_line_->length};
+            return out;
+        }
         std::size_t results = 0;
         for (const Batch &b : batches_) {
             results += b.results.size();
@@ -176,6 +198,10 @@ public:
             if (!b.text.isEmpty())
                 out.text.push_back(std::move(b.text));
             std::move(b.failures.begin(), b.failures.end(), std::back_inserter(out.failures));
+            out.skipped += b.skipped;
+            for (const qint64 line : b.skipped_lines)
+                if (out.skipped_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                    out.skipped_lines.push_back(b.first_line + line - 1);
             b = Batch();
         }
         return out;
@@ -187,7 +213,7 @@ private:
     // Called with the mutex held: decoding goes in input order.
     bool take(QString &text, std::size_t &index)
     {
-        while (!done_ && !has_nul_) {
+        while (!done_ && !has_nul_ && !long_line_) {
             const qsizetype n = std::min(BATCH_BYTES, bytes_.size() - taken_);
             const bool last = taken_ + n == bytes_.size();
             const qsizetype before = carry_.size();
@@ -202,9 +228,18 @@ private:
             const qsizetype cut = last ? carry_.size() : carry_.lastIndexOf(u'\n') + 1;
             if (cut == 0)
                 continue; // a line longer than the batch: read on
+            // The window refuses a text with a line too long for its box;
+            // the same text is refused here.
+            if (auto line =
+                    first_line_longer_than(QStringView(carry_).first(cut), BOX_LINE_LIMIT)) {
+                long_line_ = line;
+                return false;
+            }
             text = std::move(carry_);
             carry_ = QStringView(text).sliced(cut).toString();
             text.truncate(cut);
+            if (batches_.empty())
+                layout_ = find_column_layout(text, mode_);
             index = batches_.size();
             batches_.emplace_back();
             return true;
@@ -277,7 +312,9 @@ private:
     qsizetype taken_ = 0;
     bool done_ = false;
     bool has_nul_ = false;
-    std::deque<Batch> batches_; // a deque: batches stay where they are
+    std::optional<LongLine> long_line_; // within the text not handed out
+    ColumnLayout layout_;               // the header of the first batch
+    std::deque<Batch> batches_;         // a deque: batches stay where they are
     std::size_t placed_ = 0;
 };
 

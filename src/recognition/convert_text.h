@@ -10,12 +10,14 @@
 #include "points/converter.h"
 #include "points/parallel_convert.h"
 #include "points/result_record.h"
+#include "recognition/import_text.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velamira {
@@ -33,6 +35,11 @@ struct TextConversion {
     std::vector<LineFailure> failures; // in line order
     std::size_t points = 0;            // points discovered
     bool has_nul = false;              // the text holds a NUL character; nothing else is set
+    std::size_t skipped = 0;           // lines that held no point (see discover_bulk)
+    std::vector<qint64> skipped_lines; // the first of them
+    // A line too long for the bulk box: the text is refused, as the window
+    // refuses it, and nothing else is set.
+    std::optional<LongLine> long_line;
 };
 
 // Writes one converted point (name, the point in the target system and the

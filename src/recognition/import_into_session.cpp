@@ -6,11 +6,14 @@
 
 namespace velamira {
 
-std::size_t import_text_into_session(Session &session, QStringView text)
+AddSummary import_text_into_session(Session &session, QStringView text)
 {
     const CoordinateSystem &system = session.source_system();
-    const std::vector<BulkItem> items = parse_bulk(clean_entered_text(text), bulk_mode_for(system));
-    return add_points(session, incoming_points(items, system.id)).added;
+    BulkDiscovery found = discover_bulk(clean_entered_text(text), bulk_mode_for(system));
+    IncomingPoints incoming = incoming_points(found.items, system.id);
+    incoming.skipped = found.skipped;
+    incoming.skipped_lines = std::move(found.skipped_lines);
+    return add_points(session, incoming);
 }
 
 std::optional<QString> read_box_file(const QString &path, QString *error)

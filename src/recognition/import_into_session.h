@@ -13,8 +13,9 @@ namespace velamira {
 
 // The points of `text`, as entered into the bulk box (see clean_entered_text),
 // discovered in the session's source system and added by add_points. Returns
-// how many; 0, with the rows unchanged, when the text holds none.
-std::size_t import_text_into_session(Session &session, QStringView text);
+// add_points' summary: no point added, with the rows unchanged, when the text
+// holds none; the lines that held no point are counted as skipped.
+AddSummary import_text_into_session(Session &session, QStringView text);
 
 // The text of the file at `path` as the bulk box takes it: decoded as
 // read_import_file does, and refused, with the user's message in `*error`,

@@ -36,6 +36,7 @@ struct DmsValue {
     QStringView degrees, minutes, seconds;
     char16_t hemisphere;
     qsizetype end;
+    qsizetype start = 0; // where the value begins, its letter included
 };
 
 // The first value at or after `from`, as the search of this regular
@@ -101,10 +102,69 @@ std::optional<DmsValue> find_dms_value(QStringView line, qsizetype from)
         if (p == n)
             continue;
         if (is_hemisphere_letter(at(p)))
-            return DmsValue{line.sliced(start, degrees), line.sliced(minutes_at, minutes),
-                            line.sliced(seconds_at, seconds_end - seconds_at), at(p), p + 1};
+            return DmsValue{line.sliced(start, degrees),
+                            line.sliced(minutes_at, minutes),
+                            line.sliced(seconds_at, seconds_end - seconds_at),
+                            at(p),
+                            p + 1,
+                            start};
     }
     return std::nullopt;
+}
+
+// The first value at or after `from` written with its hemisphere letter in
+// front (N 46 33 27.3, E26°58'50.8"), as receivers and some inventories
+// write it. The letter starts a word; the rest is read as above.
+std::optional<DmsValue> find_prefixed_dms_value(QStringView line, qsizetype from)
+{
+    const qsizetype n = line.size();
+    for (qsizetype p = from; p < n; ++p) {
+        const char16_t c = line[p].unicode();
+        if (!is_hemisphere_letter(c))
+            continue;
+        if (p > 0 && (line[p - 1].isLetter() || is_digit(line[p - 1].unicode())))
+            continue;
+        qsizetype q = p + 1;
+        while (q < n && is_blank_char(line[q].unicode()))
+            ++q;
+        if (q == n || !is_digit(line[q].unicode()))
+            continue;
+        // The value itself, read by the suffix form's pieces with a stand-in
+        // letter after it.
+        qsizetype end = q;
+        while (end < n && !is_hemisphere_letter(line[end].unicode()) && !line[end].isLetter())
+            ++end;
+        QString value = line.sliced(q, end - q).toString();
+        value.append(u'N');
+        const std::optional<DmsValue> m = find_dms_value(value, 0);
+        if (!m || m->end != value.size())
+            continue;
+        // Map the pieces back into `line`.
+        const qsizetype shift = q;
+        auto back = [&](QStringView piece) {
+            return line.sliced(shift + (piece.data() - value.constData()), piece.size());
+        };
+        return DmsValue{back(m->degrees), back(m->minutes), back(m->seconds), c, end, p};
+    }
+    return std::nullopt;
+}
+
+// Whether `line` can hold two prefixed values: two hemisphere letters, each
+// at the start of a word and followed by blanks and a digit.
+bool may_hold_prefixed_pair(QStringView line)
+{
+    int found = 0;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!is_hemisphere_letter(line[i].unicode()) || (i > 0 && line[i - 1].isLetter()))
+            continue;
+        qsizetype j = i + 1;
+        while (j < n && is_blank_char(line[j].unicode()))
+            ++j;
+        if (j < n && is_digit(line[j].unicode()) && ++found == 2)
+            return true;
+    }
+    return false;
 }
 
 // Two numbers separated by one comma, semicolon or blank, with blanks around
@@ -144,18 +204,27 @@ std::optional<LatLon> pair_of(const QRegularExpression &re, QStringView text)
 
 } // namespace
 
-std::optional<LatLon> _dms_pair(QStringView line)
+namespace {
+
+// The pair of the first two values `find` finds, as _dms_pair describes, and
+// where the first one begins.
+struct DmsPair {
+    LatLon point;
+    qsizetype start;
+};
+template <class Find> std::optional<DmsPair> dms_pair_by(QStringView line, Find &&find)
 {
-    if (!may_hold_dms_pair(line))
-        return std::nullopt;
+    qsizetype start = 0;
     std::optional<double> lat;
     std::optional<double> lon;
     qsizetype offset = 0;
     for (int k = 0; k < 2; ++k) {
-        const std::optional<DmsValue> m = find_dms_value(line, offset);
+        const std::optional<DmsValue> m = find(line, offset);
         if (!m)
             return std::nullopt;
         offset = m->end;
+        if (k == 0)
+            start = m->start;
         // A seconds field that is no number (27..3, a lone point) spoils the
         // pair rather than letting a later value take its place: pairing a
         // latitude with some other longitude would be worse than no point.
@@ -173,7 +242,27 @@ std::optional<LatLon> _dms_pair(QStringView line)
     }
     if (!lat || !lon)
         return std::nullopt;
-    return LatLon{*lat, *lon};
+    return DmsPair{{*lat, *lon}, start};
+}
+
+} // namespace
+
+std::optional<LatLon> _dms_pair(QStringView line)
+{
+    // Read with letters after, N 46 33 27.3 E 26 58 50.8 would pair 46 33
+    // 27.3 with the E of the next value: when both readings give a pair, the
+    // one that begins first is the way the line is written.
+    std::optional<DmsPair> before;
+    std::optional<DmsPair> after;
+    if (may_hold_prefixed_pair(line))
+        before = dms_pair_by(line, find_prefixed_dms_value);
+    if (may_hold_dms_pair(line))
+        after = dms_pair_by(line, find_dms_value);
+    if (before && (!after || before->start < after->start))
+        return before->point;
+    if (after)
+        return after->point;
+    return std::nullopt;
 }
 
 std::optional<LatLon> parse_latlon(QStringView text)

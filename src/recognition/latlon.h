@@ -13,7 +13,8 @@ struct LatLon {
 
 // The first two degrees-minutes-seconds values of `line` (47°39'05.3"N,
 // 47 39 05,3 N, 47:39:05.3N ...) as latitude and longitude, in whichever
-// order they stand; nothing unless one is N/S and the other E/W.
+// order they stand; nothing unless one is N/S and the other E/W. The letters
+// may also stand in front of the values (N 47 39 05.3 E 22 28 32).
 std::optional<LatLon> _dms_pair(QStringView line);
 
 // One point in `text`: a link pin (!3d..!4d..), a degrees-minutes-seconds

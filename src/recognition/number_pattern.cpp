@@ -110,33 +110,57 @@ std::optional<double> decimal_value(QStringView written)
     return value;
 }
 
+namespace {
+
+// Joins digits into something that is no coordinate: a second decimal point
+// (46.55.75), a date or a time (12/05/2024, 12-05-2024, 14:30).
+bool is_joiner(char16_t c)
+{
+    return c == u'.' || c == u',' || c == u'/' || c == u':' || c == u'-';
+}
+
+} // namespace
+
 std::optional<NumSpan> NumberScanner::next()
 {
     const QStringView text = m_text;
     const qsizetype n = text.size();
     qsizetype i = m_pos;
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (is_digit(c) || (c == u'-' && i + 1 < n && is_digit(text[i + 1].unicode())))
-            break;
-        ++i;
-    }
-    if (i == n) {
-        m_pos = n;
-        return std::nullopt;
-    }
-    const qsizetype start = i;
-    if (text[i] == u'-')
-        ++i;
-    while (i < n && is_digit(text[i].unicode()))
-        ++i;
-    if (i + 1 < n && (text[i] == u'.' || text[i] == u',') && is_digit(text[i + 1].unicode())) {
-        i += 2;
+    for (;;) {
+        while (i < n) {
+            const char16_t c = text[i].unicode();
+            if (is_digit(c) || (c == u'-' && i + 1 < n && is_digit(text[i + 1].unicode())))
+                break;
+            ++i;
+        }
+        if (i == n) {
+            m_pos = n;
+            return std::nullopt;
+        }
+        const qsizetype start = i;
+        if (text[i] == u'-')
+            ++i;
         while (i < n && is_digit(text[i].unicode()))
             ++i;
+        if (i + 1 < n && (text[i] == u'.' || text[i] == u',') && is_digit(text[i + 1].unicode())) {
+            i += 2;
+            while (i < n && is_digit(text[i].unicode()))
+                ++i;
+        }
+        // A number followed by a point, slash, colon or hyphen and more digits
+        // is part of a date, a time or a dotted code: the whole run is passed
+        // over. A comma then a digit is another number (46.5,26.9).
+        const auto joined = [&](qsizetype at) {
+            return at + 1 < n && is_digit(text[at + 1].unicode()) && is_joiner(text[at].unicode());
+        };
+        if (i < n && text[i] != u',' && joined(i)) {
+            while (i < n && (is_digit(text[i].unicode()) || joined(i)))
+                ++i;
+            continue;
+        }
+        m_pos = i;
+        return NumSpan{start, i - start};
     }
-    m_pos = i;
-    return NumSpan{start, i - start};
 }
 
 QString number_name(double value)

@@ -27,7 +27,10 @@ double num_value(QStringView written);
 // has no value.
 std::optional<double> decimal_value(QStringView written);
 
-// Where NUM occurs in a text: every non-overlapping occurrence, left to right.
+// Where NUM occurs in a text: every non-overlapping occurrence, left to right,
+// except where the number runs on into a point, slash, colon or hyphen and
+// more digits (46.55.75, 12/05/2024, 14:30, 2024-05-12): such a run is no
+// number and is passed over whole.
 struct NumSpan {
     qsizetype start;
     qsizetype length;

@@ -24,6 +24,14 @@ QStringView strip_blank(QStringView text);
 // True when `text` holds a letter A-Z or a-z; other letters (ș, ă) don't count.
 bool has_ascii_letter(QStringView text);
 
+// Whether `c` ends a line: \n, \r, \v, \f, \x1c, \x1d, \x1e, NEL, U+2028 or
+// U+2029.
+inline bool is_line_break(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e) ||
+           c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 // Calls `visit(line)` for every line of `text`. Lines end at \n, \r, \r\n,
 // \v, \f, \x1c, \x1d, \x1e, NEL, U+2028 and U+2029; a final line break does
 // not start another line.
@@ -33,9 +41,7 @@ template <class Visit> void for_each_line(QStringView text, Visit &&visit)
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        const bool brk = c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c ||
-                         (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2028 || c == 0x2029;
-        if (!brk)
+        if (!is_line_break(c))
             continue;
         visit(text.sliced(start, i - start));
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')

@@ -223,13 +223,14 @@ TEST(Cli, ArgumentBytesOfASurrogateReadAsReplacementCharacters)
 
 TEST(Cli, LineTooLongToHoldIsSkippedAndReported)
 {
-    const QByteArray input = QByteArray(4 * 1024 * 1024 + 1, 'x') + "\nP1 46.5 26.9\n";
+    // The bulk box's limit, 10000 characters, as everywhere.
+    const QByteArray input = QByteArray(10'001, 'x') + "\nP1 46.5 26.9\n";
     expect_case({"line too long",
                  {"discover", "--mode", "wgs84"},
                  input,
                  1,
                  "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n",
-                 "line 1 is longer than 4194304 characters; skipped"});
+                 "line 1 is longer than 10000 characters; skipped"});
 }
 
 TEST(Cli, DiscoverAnswersEachLineBeforeTheInputEnds)

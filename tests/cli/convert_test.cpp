@@ -221,7 +221,7 @@ const StatusCase STATUS_CASES[] = {
      "# nimic\nabc\n",
      1,
      "",
-     "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n",
+     "1 linie sărită (linia 2)\nNu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n",
      false},
     {"empty input",
      {"convert", "--to", "wgs84"},
@@ -344,6 +344,9 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
         b = char(random());
     const QString binary = write("junk.bin", junk);
     const QString good = write("puncte.txt", "P1 46.5 26.9\n");
+    // A line the window's import box refuses is refused here too.
+    const QString long_line =
+        write("lung.txt", "P1 46.5 26.9\nP2 " + QByteArray(10'000, '7') + " 46.5 26.9\n");
     const QString huge = path("mare.txt");
     {
         QFile f(huge);
@@ -360,6 +363,10 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
         const char *err;
     } cases[] = {
         {"binary junk", {binary, "-o", path("o1.csv")}, "is not a text file"},
+        {"a line too long",
+         {long_line, "-o", path("o0.csv")},
+         "Rândul 2 din fișierul „%1” are 10013 caractere; caseta de import primește rânduri de "
+         "cel mult 10000 de caractere (o linie = un punct)."},
         {"a 1 GiB file", {huge, "-o", path("o2.csv")}, "is too large"},
         {"a folder", {path("dosar"), "-o", path("o3.csv")}, "is a folder"},
         {"a missing file", {path("lipsa.txt"), "-o", path("o4.csv")}, "does not exist"},
@@ -373,7 +380,10 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
         const CliRun r = run_cli(QStringList{"convert", "--to", "stereo70"} + c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        QString expected = QString::fromUtf8(c.err);
+        if (expected.contains(u"%1"))
+            expected = expected.arg(long_line);
+        EXPECT_TRUE(r.err.contains(expected.toUtf8())) << r.err.toStdString();
         EXPECT_EQ(entries(), before);
         EXPECT_EQ(read(good), QByteArray("P1 46.5 26.9\n"));
     }
@@ -445,14 +455,14 @@ TEST_F(ConvertFiles, ManyPointsKeepTheirOrderAndLineNumbers)
 }
 
 // The same lines in every encoding and line end the import reads, spread over
-// many batches, with a line longer than a batch among them: the same points,
-// the same names and the same line numbers.
+// many batches, with a line as long as the bulk box takes among them: the
+// same points, the same names and the same line numbers.
 TEST_F(ConvertFiles, EncodingsAndLineEndsDoNotChangeTheResult)
 {
     QString text;
     for (int i = 0; i < 60'000; ++i) {
         if (i == 30'000)
-            text += QString(3'000'000, u'x') + QStringLiteral(" 46.5 26.5"); // longer than a batch
+            text += QString(9'990, u'x') + QStringLiteral(" 46.5 26.5"); // at the box's limit
         else if (i % 9'000 == 4)
             text += u"95 200 3"; // fails
         else if (i % 7 == 3)

@@ -47,28 +47,30 @@ const BulkCase CASES[] = {
     {"P7 26.9147 46.5670", WGS, Expected{"P7", 46.567, 26.9147, NO_Z, ""}},
     {"101 26.9147 46.5670 142.3", WGS, Expected{"101", 46.567, 26.9147, 142.3, ""}},
     {"26.9147 46.5670 142.3", WGS, Expected{"", 46.567, 26.9147, 142.3, ""}},
-    {"12 46.5670 26.9147 142.3", WGS, Expected{"", 12, 46.567, 26.9147, ""}},
-    {"90 46.5670 26.9147", WGS, Expected{"", 90, 46.567, 26.9147, ""}},
+    // A leading number that would leave no point in Romania is the name.
+    {"12 46.5670 26.9147 142.3", WGS, Expected{"12", 46.567, 26.9147, 142.3, ""}},
+    {"90 46.5670 26.9147", WGS, Expected{"90", 46.567, 26.9147, NO_Z, ""}},
     {"91 46.5670 26.9147", WGS, Expected{"91", 46.567, 26.9147, NO_Z, ""}},
     {"101.5 46.5670 26.9147", WGS, Expected{"101.5", 46.567, 26.9147, NO_Z, ""}},
     {"-101 46.5 26.9", WGS, Expected{"-101", 46.5, 26.9, NO_Z, ""}},
     {"101 46.5670 26.9147 0", WGS, Expected{"101", 46.567, 26.9147, 0.0, ""}},
-    {"100001 564814.331 646876.315", ST, Expected{"", 100001, 564814.331, 646876.315, ""}},
+    // A height of 646 km is no height.
+    {"100001 564814.331 646876.315", ST, Expected{"100001", 564814.331, 646876.315, NO_Z, ""}},
     {"0.00001 564814.331 646876.315", ST, Expected{"1e-05", 564814.331, 646876.315, NO_Z, ""}},
     {"46,5670 26,9147", WGS, Expected{"", 46.567, 26.9147, NO_Z, ""}},
     {"46,5670;26,9147;142,3", WGS, Expected{"", 46.567, 26.9147, 142.3, ""}},
     {"101, 564814.331, 646876.315, 142.3", ST, Expected{"101", 564814.331, 646876.315, 142.3, ""}},
-    {"101,564814.331,646876.315,142.3", ST, Expected{"", 101.564814, 331.646876, 315.142, ""}},
+    {"101,564814.331,646876.315,142.3", ST, Expected{"101", 564814.331, 646876.315, 142.3, ""}},
     {"P1,646900.123,564900.456,142.300,gard", ST,
      Expected{"P1", 646900.123, 564900.456, 142.3, "gard"}},
     {"P1 46.5 26.9 142.3 stalp nr 5", WGS, Expected{"P1", 46.5, 26.9, 142.3, "stalp nr"}},
     {"P1 46.5 26.9 casa 5", WGS, Expected{"P1", 46.5, 26.9, 5, "casa"}},
-    {"P1 101 46.5 26.9", WGS, Expected{"P1", 101, 46.5, 26.9, ""}},
+    {"P1 101 46.5 26.9", WGS, Expected{"P1 101", 46.5, 26.9, NO_Z, ""}},
     {"Pct-3 -46.5 -26.9", WGS, Expected{"Pct-3", -46.5, -26.9, NO_Z, ""}},
-    {"ș1 46.5 26.9", WGS, Expected{"", 1, 46.5, 26.9, ""}},
+    {"ș1 46.5 26.9", WGS, Expected{"1", 46.5, 26.9, NO_Z, ""}},
     {"P2\t46.5 26.9;;gard vechi; ", WGS, Expected{"P2", 46.5, 26.9, NO_Z, "gard vechi"}},
     {"  P3 46.5 26.9 1 2 3 4  ", WGS, Expected{"P3", 46.5, 26.9, 1, ""}},
-    {"; P4 46.5 26.9", WGS, Expected{"", 4, 46.5, 26.9, "P"}}, // empty first token: no name
+    {"; P4 46.5 26.9", WGS, Expected{"4", 46.5, 26.9, NO_Z, "P"}}, // empty first token: no name
     // degrees, minutes, seconds (WGS84 only): no name, height or description
     {"P5 46°33′27.3″N 26°58′50.8″E 120 casa", WGS, Expected{"", DMS_LAT, DMS_LON, NO_Z, ""}},
     {"P6 47°39'05,0\"N 26°15'18,8\"E", WGS,
@@ -103,6 +105,40 @@ const BulkCase CASES[] = {
     {"\ufeff# 46.5 26.9", WGS, std::nullopt},
     {" \ufeff \ufeff# 46.5 26.9", ST, std::nullopt},
     {"P1 46.5 26.9 casa\ufeff", WGS, Expected{"P1", 46.5, 26.9, NO_Z, "casa"}},
+
+    // a leading number read as a name or a coordinate: the point in Romania
+    {"2 45.25000000 22.95000000 101.5", WGS, Expected{"2", 45.25, 22.95, 101.5, ""}},
+    {"3 651966.605 563892.310 0.000", ST, Expected{"3", 651966.605, 563892.31, 0, ""}},
+    {"P 1 651966.605 563892.310 0.000", ST, Expected{"P 1", 651966.605, 563892.31, 0, ""}},
+    // columns: the program's CSV, Excel's with decimal commas, tabs
+    {"3,651966.605,563892.310,0.000,", ST, Expected{"3", 651966.605, 563892.31, 0, ""}},
+    {"105,45.6427,25.5887,600", WGS, Expected{"105", 45.6427, 25.5887, 600, ""}},
+    {"105,25.5887,45.6427,600", WGS, Expected{"105", 45.6427, 25.5887, 600, ""}},
+    {"\"P 1, gard\",651966.605,563892.310,,\"stalp \"\"nou\"\", 2\"", ST,
+     Expected{"P 1, gard", 651966.605, 563892.31, NO_Z, "stalp \"nou\", 2"}},
+    {"3;651966,605;563892,310;0,000;", ST, Expected{"3", 651966.605, 563892.31, 0, ""}},
+    {"P9;45,6427;25,5887;;borna 12", WGS, Expected{"P9", 45.6427, 25.5887, NO_Z, "borna 12"}},
+    {"7\t651966.605\t563892.310\t12.5", ST, Expected{"7", 651966.605, 563892.31, 12.5, ""}},
+    {"46,5575817, 26,9807908", WGS, Expected{"", 46.5575817, 26.9807908, NO_Z, ""}},
+    // labelled axes, in either order; X is the northing
+    {"P8 N=633518.929 E=462240.167", ST, Expected{"P8", 462240.167, 633518.929, NO_Z, ""}},
+    {"P8 E=462240.167 N=633518.929 101.5", ST, Expected{"P8", 462240.167, 633518.929, 101.5, ""}},
+    {"X=633518.929 Y=462240.167", ST, Expected{"", 462240.167, 633518.929, NO_Z, ""}},
+    {"Nord 633518.929 Est 462240.167", ST, Expected{"", 462240.167, 633518.929, NO_Z, ""}},
+    {"12 x: 633518.929, y: 462240.167, z: 98.2", ST,
+     Expected{"12", 462240.167, 633518.929, 98.2, ""}},
+    {"Lon=26.9807908 Lat=46.5575817", WGS, Expected{"", 46.5575817, 26.9807908, NO_Z, ""}},
+    {"N 46.5575817 E 26.9807908", WGS, Expected{"", 46.5575817, 26.9807908, NO_Z, ""}},
+    // text that is no point
+    {"46.55.75 26.98.07", WGS, std::nullopt},
+    {"12/05/2024 14:30", WGS, std::nullopt},
+    {"12/05/2024 14:30", ST, std::nullopt},
+    {"2024-05-12 14:30:05", WGS, std::nullopt},
+    {"P1 46.5 26.9 142.3 vizat 12.05.2024", WGS,
+     Expected{"P1", 46.5, 26.9, 142.3, "vizat 12.05.2024"}},
+    // hemisphere letters before degrees-minutes-seconds
+    {"N 46 33 27.3 E 26 58 50.8", WGS, Expected{"", DMS_LAT, DMS_LON, NO_Z, ""}},
+    {"E26°58′50.8″ N46°33′27.3″", WGS, Expected{"", DMS_LAT, DMS_LON, NO_Z, ""}},
 };
 
 void PrintTo(const BulkCase &c, std::ostream *os)
@@ -187,6 +223,74 @@ TEST(ParseBulk, ALongTextGivesTheItemsOfItsLinesInOrder)
         ASSERT_EQ(whole[i].z, one_by_one[i].z) << i;
         ASSERT_EQ(whole[i].desc, one_by_one[i].desc) << i;
     }
+}
+
+// Lines that give no point are told by number, except blank lines, comments
+// and a header; the header names the columns of the lines after it.
+TEST(DiscoverBulk, HeaderColumnsAndSkippedLines)
+{
+    const QString text = utf8("Pct;Nord_X;Est_Y;Cota;Cod\n"
+                              "P1;633518,929;462240,167;101,5;gard\n"
+                              "\n"
+                              "# verificat\n"
+                              "12/05/2024 14:30\n"
+                              "P2;633520,000;462250,000;;\n"
+                              "46.55.75 26.98.07\n"
+                              "ridicare GNSS\n");
+    const BulkDiscovery found = discover_bulk(text, ST);
+    ASSERT_EQ(found.items.size(), 2u);
+    EXPECT_EQ(found.items[0].name, u"P1");
+    expect_close(found.items[0].a, 462240.167);
+    expect_close(found.items[0].b, 633518.929);
+    expect_close(found.items[0].z.value_or(0), 101.5);
+    EXPECT_EQ(found.items[0].desc, u"gard");
+    EXPECT_EQ(found.items[1].name, u"P2");
+    EXPECT_FALSE(found.items[1].z);
+    EXPECT_EQ(found.skipped, 3u);
+    EXPECT_EQ(found.skipped_lines, (std::vector<qint64>{5, 7, 8}));
+}
+
+TEST(DiscoverBulk, HeadersInAnyOrderAndLanguage)
+{
+    struct Case {
+        const char *text;
+        Mode mode;
+        const char *name;
+        double a, b;
+        std::optional<double> z;
+    };
+    const Case cases[] = {
+        {"Nume,Est_X,Nord_Y,Z,Descriere\r\n3,651966.605,563892.310,0.000,\r\n", ST, "3", 651966.605,
+         563892.31, 0.0},
+        {"Nume,Lat,Lon,Z,Descriere\n105,45.6427,25.5887,600,\n", WGS, "105", 45.6427, 25.5887,
+         600.0},
+        {"Longitude\tLatitude\tName\n25.5887\t45.6427\t105\n", WGS, "105", 45.6427, 25.5887, NO_Z},
+        {"Pct X Y Z\n8 633518.929 462240.167 100\n", ST, "8", 462240.167, 633518.929, 100.0},
+        {"Northing;Easting;Point;Height\n633518,929;462240,167;A7;3\n", ST, "A7", 462240.167,
+         633518.929, 3.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const BulkDiscovery found = discover_bulk(utf8(c.text), c.mode);
+        ASSERT_EQ(found.items.size(), 1u);
+        EXPECT_EQ(found.skipped, 0u);
+        EXPECT_EQ(found.items[0].name.toStdString(), c.name);
+        expect_close(found.items[0].a, c.a);
+        expect_close(found.items[0].b, c.b);
+        EXPECT_EQ(found.items[0].z.has_value(), c.z.has_value());
+        if (c.z && found.items[0].z)
+            expect_close(*found.items[0].z, *c.z);
+    }
+}
+
+TEST(DiscoverBulk, ALineTooLongForTheBoxIsSkipped)
+{
+    const QString text = QStringLiteral("P1 46.5 26.9\nP2 46.6 26.8 ") + QString(20000, u'x') +
+                         QStringLiteral("\nP3 46.7 26.7");
+    const BulkDiscovery found = discover_bulk(text, WGS);
+    ASSERT_EQ(found.items.size(), 2u);
+    EXPECT_EQ(found.items[1].name, u"P3");
+    EXPECT_EQ(found.skipped_lines, (std::vector<qint64>{2}));
 }
 
 TEST(ParseBulk, ModeNames)

@@ -46,8 +46,28 @@ std::optional<LatLon> dms_pair_by_regex(QStringView line)
     return LatLon{*lat, *lon};
 }
 
+// Whether a hemisphere letter stands before blanks and a digit: the search
+// then also reads values with the letter in front, which the regex does not.
+bool may_have_letter_in_front(QStringView line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (!QStringView(u"NSEWnsew").contains(line[i]))
+            continue;
+        qsizetype j = i + 1;
+        while (j < line.size() &&
+               (line[j].isSpace() || line[j].unicode() == 0x1c || line[j].unicode() == 0x1d ||
+                line[j].unicode() == 0x1e || line[j].unicode() == 0x1f))
+            ++j;
+        if (j < line.size() && line[j].isDigit())
+            return true;
+    }
+    return false;
+}
+
 void expect_same(const QString &line)
 {
+    if (may_have_letter_in_front(line))
+        return;
     const std::optional<LatLon> expected = dms_pair_by_regex(line);
     const std::optional<LatLon> got = _dms_pair(line);
     ASSERT_EQ(got.has_value(), expected.has_value()) << line.toStdString();

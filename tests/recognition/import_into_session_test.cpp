@@ -101,7 +101,7 @@ TEST(ImportTextIntoSession, BlankRowsGoFirstAndUnnamedRowsGetTheirNumber)
         Session session;
         add_rows(session, c.before);
         session.set_direction(c.direction);
-        EXPECT_EQ(import_text_into_session(session, c.text), c.added);
+        EXPECT_EQ(import_text_into_session(session, c.text).added, c.added);
         EXPECT_EQ(rows_of(session), c.after) << rows_of(session).join(" ; ").toStdString();
         for (std::size_t i = 0; i < session.rows().size(); ++i)
             EXPECT_EQ(session.rows()[i]->index, int(i));
@@ -113,8 +113,8 @@ TEST(ImportTextIntoSession, EachImportAppendsAgain)
     Session session;
     add_rows(session, {"||||"});
     const QString text = "P1 46.5 26.9";
-    EXPECT_EQ(import_text_into_session(session, text), 1u);
-    EXPECT_EQ(import_text_into_session(session, text), 1u);
+    EXPECT_EQ(import_text_into_session(session, text).added, 1u);
+    EXPECT_EQ(import_text_into_session(session, text).added, 1u);
     EXPECT_EQ(rows_of(session),
               QStringList({"P1|46.50000000|26.90000000||", "P1|46.50000000|26.90000000||"}));
 }

@@ -101,7 +101,15 @@ TEST(DmsPair, ReadsTheDmsValuesOnly)
     EXPECT_NEAR(p->lat, SUCEAVA_DMS.lat, 1e-12);
     EXPECT_NEAR(p->lon, SUCEAVA_DMS.lon, 1e-12);
     EXPECT_FALSE(_dms_pair(u"46.5575817, 26.9807908"));
-    EXPECT_FALSE(_dms_pair(u"N46°33′27.3″ E26°58′50.8″")); // letter before the degrees
+    // Letters before the degrees, as some receivers write them.
+    const std::optional<LatLon> before = _dms_pair(u"N46°33′27.3″ E26°58′50.8″");
+    ASSERT_TRUE(before);
+    EXPECT_NEAR(before->lat, SUCEAVA_DMS.lat, 1e-12);
+    EXPECT_NEAR(before->lon, SUCEAVA_DMS.lon, 1e-12);
+    // Letters after: the first value begins before any letter does.
+    const std::optional<LatLon> after = _dms_pair(u"46 33 27.3 N 26 58 50.8 E 12 13 14");
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(after->lat, SUCEAVA_DMS.lat, 1e-12);
 }
 
 } // namespace

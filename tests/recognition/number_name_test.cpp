@@ -57,7 +57,21 @@ TEST(FindNumbers, LeftmostNonOverlapping)
     QStringList found;
     while (const std::optional<NumSpan> s = scan.next())
         found << text.mid(s->start, s->length);
-    EXPECT_EQ(found.join(u'|').toStdString(), "-1.5|2|3|4|-5|6|7.8|9");
+    // 7.8.9 has two decimal points: no number.
+    EXPECT_EQ(found.join(u'|').toStdString(), "-1.5|2|3|4|-5|6");
+}
+
+// Dates, times and dotted codes are no numbers; a comma then digits is the
+// next number.
+TEST(FindNumbers, RunsJoinedByPointsSlashesColonsOrHyphensAreNone)
+{
+    const QString text =
+        QStringLiteral("46.55.75 12/05/2024 14:30 2024-05-12 1,234.5 46.5,26.9 -7 8-");
+    NumberScanner scan(text);
+    QStringList found;
+    while (const std::optional<NumSpan> s = scan.next())
+        found << text.mid(s->start, s->length);
+    EXPECT_EQ(found.join(u'|').toStdString(), "46.5|26.9|-7|8");
 }
 
 } // namespace

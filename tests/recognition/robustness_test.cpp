@@ -37,7 +37,6 @@ struct HugeCase {
     const char *shape;
     QString text;
     std::optional<LatLon> point; // what parse_latlon finds
-    std::size_t wgs_items;       // how many items parse_bulk finds in mode Wgs84
 };
 
 TEST(Robustness, HugeSingleLinesStayLinear)
@@ -46,23 +45,21 @@ TEST(Robustness, HugeSingleLinesStayLinear)
     const QString blanks(HUGE_LINE, u' ');
     const QString commas(HUGE_LINE, u',');
     const HugeCase cases[] = {
-        {"digits", digits, std::nullopt, 0},
-        {"pair then blanks", QStringLiteral("1 1 1") + blanks + QStringLiteral("x"), LatLon{1, 1},
-         1},
+        {"digits", digits, std::nullopt},
+        {"pair then blanks", QStringLiteral("1 1 1") + blanks + QStringLiteral("x"), LatLon{1, 1}},
         {"blank run inside a pair", QStringLiteral("1") + blanks + QStringLiteral("2"),
-         LatLon{1, 2}, 1},
-        {"repeated short values", QStringLiteral("1 ").repeated(HUGE_LINE / 2), LatLon{1, 1}, 1},
+         LatLon{1, 2}},
+        {"repeated short values", QStringLiteral("1 ").repeated(HUGE_LINE / 2), LatLon{1, 1}},
         {"dms with endless seconds",
          QString::fromUtf8("46°33′") + digits + QString::fromUtf8("″N 26°58′50.8″E"),
-         LatLon{INFINITY, 26.0 + 58 / 60.0 + 50.8 / 3600}, 1},
+         LatLon{INFINITY, 26.0 + 58 / 60.0 + 50.8 / 3600}},
         {"dms with blanks before the letter",
          QStringLiteral("1 1 1") + blanks + QStringLiteral("N 2 2 2") + blanks +
              QStringLiteral("E"),
-         LatLon{1 + 1 / 60.0 + 1 / 3600.0, 2 + 2 / 60.0 + 2 / 3600.0}, 1},
+         LatLon{1 + 1 / 60.0 + 1 / 3600.0, 2 + 2 / 60.0 + 2 / 3600.0}},
         {"commas after a number", QStringLiteral("46,5") + commas + QStringLiteral("x"),
-         LatLon{46, 5}, 0},
-        {"pins without values", QStringLiteral("!3d!4d@,=").repeated(HUGE_LINE / 9), std::nullopt,
-         1},
+         LatLon{46, 5}},
+        {"pins without values", QStringLiteral("!3d!4d@,=").repeated(HUGE_LINE / 9), std::nullopt},
     };
     for (const HugeCase &c : cases) {
         SCOPED_TRACE(c.shape);
@@ -72,8 +69,12 @@ TEST(Robustness, HugeSingleLinesStayLinear)
             EXPECT_EQ(p->lat, c.point->lat);
             EXPECT_NEAR(p->lon, c.point->lon, 1e-12);
         }
-        EXPECT_EQ(parse_bulk(c.text, BulkMode::Wgs84).size(), c.wgs_items);
-        parse_bulk(c.text, BulkMode::Stereo);
+        // No line longer than the bulk box takes is a line of points.
+        const BulkDiscovery found = discover_bulk(c.text, BulkMode::Wgs84);
+        EXPECT_TRUE(found.items.empty());
+        EXPECT_EQ(found.skipped, 1u);
+        // Read as a line of its own, it must still end in time.
+        parse_bulk_line(c.text, BulkMode::Stereo);
     }
 }
 

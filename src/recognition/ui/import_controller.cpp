@@ -9,6 +9,7 @@
 #include "recognition/import_into_session.h"
 #include "recognition/import_text.h"
 #include "recognition/latlon.h"
+#include "recognition/skipped_lines.h"
 #include "recognition/text_decode.h"
 #include "recognition/ui/bulk_box.h"
 
@@ -154,13 +155,18 @@ void ImportController::set_box_text(const QString &text)
 
 void ImportController::import_bulk()
 {
-    const std::size_t added = import_text_into_session(ctx_.session, box_text());
+    const AddSummary summary = import_text_into_session(ctx_.session, box_text());
+    const std::size_t added = summary.added;
+    skipped_ = skipped_lines_text(summary.skipped, summary.skipped_lines);
     if (added == 0) {
         ctx_.dialogs.info(QStringLiteral("Import"),
                           QStringLiteral("Nu am găsit coordonate în text."));
         return;
     }
-    ctx_.status(QStringLiteral("Importat %1 puncte din text.").arg(added));
+    if (skipped_.isEmpty())
+        ctx_.status(QStringLiteral("Importat %1 puncte din text.").arg(added));
+    else
+        ctx_.status(QStringLiteral("Importat %1 puncte din text; %2.").arg(added).arg(skipped_));
     scroll_table_later(60, &PointTable::scroll_to_top);
 }
 
@@ -185,7 +191,10 @@ void ImportController::_import_file_path(const QString &path)
     }
     set_box_text(*text);
     import_bulk();
-    ctx_.status(QStringLiteral("Importat din: ") + QFileInfo(path).fileName());
+    QString status = QStringLiteral("Importat din: ") + QFileInfo(path).fileName();
+    if (!skipped_.isEmpty())
+        status += QStringLiteral("; ") + skipped_ + u'.';
+    ctx_.status(status);
 }
 
 } // namespace velamira

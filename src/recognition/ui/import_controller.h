@@ -58,6 +58,7 @@ private:
     WindowContext &ctx_;
     std::function<PointTable *()> table_;
     QPointer<QPlainTextEdit> bulk_text_;
+    QString skipped_; // the last import's skipped lines, in words
 };
 
 } // namespace velamira

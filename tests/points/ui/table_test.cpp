@@ -292,3 +292,45 @@ TEST_F(Table, TabWalksThroughFieldsAndRowsScrollingAsItGoes)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), app->point_table().table->widget_for(above)->btn_del);
 }
+
+// A result belongs to the texts it was converted from: typing a new name,
+// coordinate or height (or setting one) clears it, so Copy cannot hand out a
+// point the row no longer holds. The description is not part of the point.
+TEST_F(Table, EditingThePointClearsItsResult)
+{
+    struct Case {
+        Field field;
+        bool typed; // through the row's field, as the user does
+        bool clears;
+    };
+    const Case cases[] = {
+        {Field::b, true, true},      {Field::a, true, true},     {Field::name, true, true},
+        {Field::z, true, true},      {Field::desc, true, false}, {Field::a, false, true},
+        {Field::desc, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.field) * 10 + c.typed);
+        app->session().set_direction(Direction::st2wgs);
+        fill(0, "P1", "651967.563", "563892.256");
+        ASSERT_TRUE(app->conversion().convert_all(true));
+        ASSERT_FALSE(row(0)->result_line().isEmpty());
+        ASSERT_TRUE(view(0)->btn_copy->isEnabled());
+        if (c.typed) {
+            QLineEdit *e = c.field == Field::name ? view(0)->e_name
+                           : c.field == Field::a  ? view(0)->e_a
+                           : c.field == Field::b  ? view(0)->e_b
+                           : c.field == Field::z  ? view(0)->e_z
+                                                  : view(0)->e_desc;
+            e->setFocus();
+            e->end(false);
+            QTest::keyClick(e, Qt::Key_7);
+            EXPECT_TRUE(e->text().endsWith(u'7'));
+        } else {
+            row(0)->var(c.field).set(row(0)->var(c.field).get() + u'7');
+        }
+        EXPECT_EQ(row(0)->result_line().isEmpty(), c.clears);
+        EXPECT_EQ(row(0)->result_text().isEmpty(), c.clears);
+        EXPECT_EQ(view(0)->lbl_result->text().isEmpty(), c.clears);
+        EXPECT_EQ(view(0)->btn_copy->isEnabled(), !c.clears);
+    }
+}

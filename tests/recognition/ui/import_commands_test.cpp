@@ -186,7 +186,9 @@ TEST_F(Import, BinaryFileNeitherCrashesNorLosesRows)
     dialogs->file_answers.push_back(write_file(junk, "date.bin"));
     app->imports().import_file();
     EXPECT_EQ(values(0)[0], "P0");
-    EXPECT_EQ(status(), "Importat din: date.bin");
+    // The junk lines are told, not hidden.
+    EXPECT_TRUE(status().startsWith("Importat din: date.bin; ")) << status().toStdString();
+    EXPECT_TRUE(status().contains(" linii sărite (liniile ")) << status().toStdString();
 }
 
 // The box would lay such a line out for minutes: the file is refused at once,
@@ -334,4 +336,54 @@ TEST_F(Import, FileTooLargeForTheBoxIsRefused)
                   .arg(path));
     EXPECT_EQ(app->imports().box_text(), box);
     EXPECT_EQ(app->session().rows().size(), 2u);
+}
+
+namespace {
+
+// Clipboard data from another program: each read of its text is a round trip
+// to that program, during which the clipboard may let go of this object.
+class ServedOnce : public QMimeData {
+public:
+    explicit ServedOnce(const QString &text) : text_(text) {}
+    mutable int reads = 0;
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString &mime, QMetaType) const override
+    {
+        if (mime != u"text/plain")
+            return {};
+        ++reads;
+        return reads == 1 ? text_ : QString(); // the owner serves it once
+    }
+
+private:
+    QString text_;
+};
+
+} // namespace
+
+TEST_F(Import, PasteReadsTheClipboardOnce)
+{
+    QString lines;
+    for (int i = 1; i <= 20; ++i)
+        lines += QStringLiteral("P%1 46.%2 26.9\n").arg(i).arg(i, 2, 10, QChar(u'0'));
+    QPlainTextEdit *box = app->imports().bulk_text();
+    box->selectAll();
+    auto *data = new ServedOnce(lines);
+    QGuiApplication::clipboard()->setMimeData(data);
+    box->paste();
+    EXPECT_EQ(data->reads, 1);
+    EXPECT_EQ(box->toPlainText(), lines);
+}
+
+// Lines that hold no point are counted and named by number in the status.
+TEST_F(Import, SkippedLinesAreToldInTheStatus)
+{
+    bulk("P1 46.5 26.9\n12/05/2024 14:30\n# nota\nNume;Lat;Lon\nP2;46,6;26,8\n46.55.75 26.98.07\n");
+    ASSERT_EQ(app->session().rows().size(), 3u);
+    EXPECT_EQ(values(2)[0], "P2");
+    EXPECT_EQ(status(), "Importat 2 puncte din text; 2 linii sărite (liniile 2, 6).");
+    bulk("P3 46.5 26.9\nnimic");
+    EXPECT_EQ(status(), "Importat 1 puncte din text; 1 linie sărită (linia 2).");
 }

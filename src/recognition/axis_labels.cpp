@@ -1,0 +1,199 @@
+#include "recognition/axis_labels.h"
+
+#include "recognition/number_pattern.h"
+#include "recognition/text_scan.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace velamira {
+
+namespace {
+
+enum class Axis { none, north, east, height };
+
+bool is_ascii_letter(QChar c)
+{
+    const char16_t u = c.unicode() | 0x20;
+    return u >= u'a' && u <= u'z';
+}
+
+// Whether `word` is `lower` in any letter case; `lower` is ASCII.
+bool is_word(QStringView word, std::u16string_view lower)
+{
+    if (std::size_t(word.size()) != lower.size())
+        return false;
+    for (std::size_t i = 0; i < lower.size(); ++i)
+        if ((word[qsizetype(i)].unicode() | 0x20) != lower[i])
+            return false;
+    return true;
+}
+
+Axis axis_of(QStringView word, BulkMode mode)
+{
+    auto any = [&](std::initializer_list<std::u16string_view> words) {
+        for (std::u16string_view w : words)
+            if (is_word(word, w))
+                return true;
+        return false;
+    };
+    // Every label begins with one of these letters.
+    switch (word.front().unicode() | 0x20) {
+    case u'n':
+    case u'e':
+    case u'x':
+    case u'y':
+    case u'l':
+    case u'z':
+    case u'h':
+    case u'c': break;
+    default: return Axis::none;
+    }
+    const bool stereo = mode == BulkMode::Stereo;
+    if (any({u"n", u"nord", u"north"}) || (stereo && any({u"x", u"northing"})) ||
+        (!stereo && any({u"lat", u"latitudine", u"latitude"})))
+        return Axis::north;
+    if (any({u"e", u"est", u"east"}) || (stereo && any({u"y", u"easting"})) ||
+        (!stereo && any({u"lon", u"long", u"lng", u"longitudine", u"longitude"})))
+        return Axis::east;
+    if (any({u"z", u"h", u"cota"}))
+        return Axis::height;
+    return Axis::none;
+}
+
+// The number that starts at `i` after blanks, one "=" or ":" and blanks.
+std::optional<NumSpan> number_after(QStringView line, qsizetype i)
+{
+    const qsizetype n = line.size();
+    auto blanks = [&] {
+        while (i < n && is_blank_char(line[i].unicode()))
+            ++i;
+    };
+    blanks();
+    if (i < n && (line[i] == u'=' || line[i] == u':')) {
+        ++i;
+        blanks();
+    }
+    if (i == n)
+        return std::nullopt;
+    NumberScanner scan(line.sliced(i));
+    const std::optional<NumSpan> num = scan.next();
+    if (!num || num->start != 0)
+        return std::nullopt;
+    return NumSpan{i, num->length};
+}
+
+} // namespace
+
+bool has_axis_label_word(QStringView text, BulkMode mode)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!is_ascii_letter(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && is_ascii_letter(text[end]))
+            ++end;
+        if (axis_of(text.sliced(i, end - i), mode) != Axis::none)
+            return true;
+        i = end;
+    }
+    return false;
+}
+
+bool may_have_axis_labels(QStringView line, BulkMode mode)
+{
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!is_ascii_letter(line[i]) || (i > 0 && line[i - 1].isLetterOrNumber())) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && is_ascii_letter(line[i]))
+            ++i;
+        if (i < n && line[i].isLetterOrNumber())
+            continue;
+        // What number_after accepts begins with a digit, or a minus and a digit.
+        qsizetype at = i;
+        while (at < n && is_blank_char(line[at].unicode()))
+            ++at;
+        if (at < n && (line[at] == u'=' || line[at] == u':'))
+            ++at;
+        while (at < n && is_blank_char(line[at].unicode()))
+            ++at;
+        if (at < n && line[at] == u'-')
+            ++at;
+        if (at < n && line[at].unicode() >= u'0' && line[at].unicode() <= u'9' &&
+            axis_of(line.sliced(start, i - start), mode) != Axis::none)
+            return true;
+    }
+    return false;
+}
+
+std::optional<BulkItem> read_axis_labels(QStringView line, BulkMode mode)
+{
+    std::optional<double> north, east, height;
+    qsizetype first_label = -1;
+    qsizetype coordinates_end = 0;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!is_ascii_letter(line[i]) || (i > 0 && line[i - 1].isLetterOrNumber())) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && is_ascii_letter(line[end]))
+            ++end;
+        if (end < n && line[end].isLetterOrNumber()) { // P8, N1: a name, no label
+            i = end;
+            continue;
+        }
+        const Axis axis = axis_of(line.sliced(i, end - i), mode);
+        const std::optional<NumSpan> num =
+            axis == Axis::none ? std::nullopt : number_after(line, end);
+        if (!num) {
+            i = end;
+            continue;
+        }
+        std::optional<double> &slot = axis == Axis::north  ? north
+                                      : axis == Axis::east ? east
+                                                           : height;
+        if (slot)
+            return std::nullopt; // the same axis twice: no telling which
+        slot = num_value(line.sliced(num->start, num->length));
+        if (axis != Axis::height) {
+            if (first_label < 0)
+                first_label = i;
+            coordinates_end = num->start + num->length;
+        }
+        i = num->start + num->length;
+    }
+    if (!north || !east)
+        return std::nullopt;
+    BulkItem item;
+    item.a = mode == BulkMode::Stereo ? *east : *north;
+    item.b = mode == BulkMode::Stereo ? *north : *east;
+    item.z = height;
+    if (!item.z) {
+        // An unlabelled number after the coordinates is the height.
+        QStringView after = line.sliced(coordinates_end);
+        NumberScanner scan(after);
+        if (const std::optional<NumSpan> num = scan.next()) {
+            const QStringView between = after.first(num->start);
+            if (!has_ascii_letter(between))
+                item.z = num_value(after.sliced(num->start, num->length));
+        }
+    }
+    // The name: what stands before the first label, without separators.
+    QStringView name = line.first(first_label);
+    while (!name.isEmpty() &&
+           (is_blank_char(name.back().unicode()) || name.back() == u',' || name.back() == u';'))
+        name.chop(1);
+    item.name = strip_blank(name).toString();
+    return item;
+}
+
+} // namespace velamira
