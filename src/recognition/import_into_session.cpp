@@ -10,7 +10,7 @@ std::size_t import_text_into_session(Session &session, QStringView text)
 {
     const CoordinateSystem &system = session.source_system();
     const std::vector<BulkItem> items = parse_bulk(clean_entered_text(text), bulk_mode_for(system));
-    return add_points(session, incoming_points(items, system.id)).added;
+    return add_points(session, incoming_points(items, system.id, session.stereo_order())).added;
 }
 
 std::optional<QString> read_box_file(const QString &path, QString *error)

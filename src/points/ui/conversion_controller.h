@@ -9,6 +9,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -35,6 +36,7 @@ public:
     std::optional<ProjPoint> _stereo_to_wgs(double east, double north) const;
 
     QCheckBox *chk_transdat = nullptr;
+    QComboBox *cmb_order = nullptr; // the order of unlabelled Stereo70 text
 
 private:
     void on_direction_change();
