@@ -27,13 +27,13 @@ void fill(PointRow &row, const IncomingPoint &p, const CoordinateSystem &system,
 namespace {
 
 // The decimals a coordinate is kept with: the system's, but no more than a
-// double's 16 significant digits hold, so that no binary noise is written.
+// double's 15 significant digits surely hold, so that no binary noise is written.
 int decimals_kept(double value, const CoordinateSystem &system)
 {
     int digits = 1;
     for (double v = std::fabs(value); v >= 10 && digits < 400; v /= 10)
         ++digits;
-    return std::clamp(16 - digits, system.decimals, system.kept_decimals);
+    return std::clamp(15 - digits, system.decimals, system.kept_decimals);
 }
 
 } // namespace
