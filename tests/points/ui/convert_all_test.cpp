@@ -68,13 +68,14 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     fill(3, "D", "", "", "7", "desc"); // no coordinates: cleared, no error
     row(3)->set_result("old", "old", true);
     ASSERT_TRUE(app->convert_all());
-    EXPECT_EQ(app->session().results().size(), 2u);
+    EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_EQ(status(),
-              "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
+              "Convertite 1 puncte · 2 erori. Apasă „Copy” pe orice rând pentru a copia.");
     EXPECT_EQ(row(1)->result_line(), "✕ valori invalide");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
-    EXPECT_TRUE(row(0)->result_line().endsWith("Z=0.000 (copiat)"));
+    // A height that does not read is said, not taken as 0.
+    EXPECT_EQ(row(0)->result_line(), "✕ cota (Z) nu este un număr: „abc”");
     EXPECT_TRUE(row(3)->result_line().isEmpty());
     EXPECT_FALSE(row(3)->copy_enabled());
 }
