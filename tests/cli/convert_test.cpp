@@ -312,9 +312,10 @@ TEST(Convert, HelpDescribesTheCommand)
 {
     const CliRun r = run_cli({"convert", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char *part : {"usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]",
-                             ".csv", ".dxf", "linia N", "N puncte convertite, M erori",
-                             "Exit status: 0", "--standard", "TransDatRO 4.08", "Official grid: "})
+    for (const char *part :
+         {"usage: velamira-cli convert --to stereo70|wgs84 [--order est-nord|nord-est]", ".csv",
+          ".dxf", "linia N", "N puncte convertite, M erori", "Exit status: 0", "--standard",
+          "TransDatRO 4.08", "Official grid: "})
         EXPECT_TRUE(r.out.contains(part)) << part;
     EXPECT_TRUE(run_cli({"--help"}).out.contains("convert --to"));
 }
