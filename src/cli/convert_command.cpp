@@ -41,16 +41,22 @@ namespace {
 
 // The help, around the paragraph on the output's forms (convert_help()).
 const char CONVERT_HELP_START[] =
-    "usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]\n"
+    "usage: velamira-cli convert --to stereo70|wgs84 [--order est-nord|nord-est]\n"
+    "                            [--standard] [-o OUT] [INPUT|-]\n"
     "\n"
     "Converts the points of INPUT (or standard input) as the window does: the\n"
     "import reads them, Convert transforms them, and the export writes the\n"
     "file, with the same numbers and the same bytes.\n"
     "\n"
     "  --to stereo70    INPUT holds WGS84 points (latitude, longitude)\n"
-    "  --to wgs84       INPUT holds Stereo70 points (easting X, northing Y)\n"
+    "  --to wgs84       INPUT holds Stereo70 points (easting Y, northing X)\n"
     "  --standard       convert with PROJ's standard EPSG transformation instead\n"
-    "                   of the official one\n";
+    "                   of the official one\n"
+    "  --order est-nord|nord-est\n"
+    "                   the order of unlabelled Stereo70 numbers read and written\n"
+    "                   (TXT, CSV): est-nord, the default, is easting (Y) then\n"
+    "                   northing (X); nord-est is X (northing) first, as in\n"
+    "                   cadastral inventories. WGS84 is always latitude first.\n";
 
 const char CONVERT_HELP_END[] =
     "\n"
@@ -75,13 +81,13 @@ const char CONVERT_HELP_END[] =
     "RomGEO grid shipped with it (the grid in use is named below). WGS84 input is\n"
     "taken as ETRS89, as TransDatRO takes it. A point outside the official grid\n"
     "fails on its line. The standard transformation is PROJ's EPSG:4326 <->\n"
-    "EPSG:3844 (0.1 to 1.5 m from the official one); it refuses points outside\n"
-    "Stereo70's area of use.\n"
+    "EPSG:3844 (0.1 to 1.5 m from the official one); it refuses points where\n"
+    "the official grid has no data (outside Romania), as the official one does.\n"
     "\n"
     "Points without a name are named by their position among the points (1, 2,\n"
-    "...). Numbers are rounded as in the window: the input to 8 decimals (WGS84)\n"
-    "or 3 (Stereo70) as the import writes it into the table, the output as the\n"
-    "export writes it.\n"
+    "...). Numbers are kept as in the window: the input as read, to 12 decimals\n"
+    "(WGS84) or 6 (Stereo70) as the import writes it into the table, the output\n"
+    "rounded as the export writes it.\n"
     "\n"
     "Standard error gets one line per point that failed, \"linia N: reason\"\n"
     "(\"punctul N: reason\" for KML), and a last line\n"
@@ -141,6 +147,7 @@ constexpr qint64 MAX_INPUT_BYTES = qint64(256) << 20;
 struct Options {
     std::optional<Direction> direction;
     bool standard = false; // PROJ's EPSG transformation instead of the official one
+    AxisOrder order = AxisOrder::east_north; // of unlabelled Stereo70 text, in and out
     QString input = QStringLiteral("-");
     QString output; // empty: standard output
 };
@@ -219,6 +226,15 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
             return Ok;
         } else if (!options_done && arg == u"--standard") {
             options.standard = true;
+        } else if (!options_done && (arg == u"--order" || arg.startsWith(u"--order="))) {
+            const std::optional<QString> name = arg == u"--order" ? value("--order") : arg.mid(8);
+            if (!name)
+                return usage_error(QStringLiteral("--order needs a value (est-nord or nord-est)"));
+            const std::optional<AxisOrder> order = axis_order_from_name(name->toStdString());
+            if (!order)
+                return usage_error(
+                    QStringLiteral("unknown order '%1' (est-nord or nord-est)").arg(*name));
+            options.order = *order;
         } else if (!options_done && (arg == u"--to" || arg.startsWith(u"--to="))) {
             const std::optional<QString> name = arg == u"--to" ? value("--to") : arg.mid(5);
             if (!name)
@@ -410,8 +426,10 @@ bool write_text(const Conversion &conversion, const Session &session, TextForm f
                 QIODevice *device, QString *error)
 {
     if (!conversion.streamed)
-        return write_results_text(session.results(), session.target_system(), form, device, error);
-    if (!write_all(device, text_header(form, session.target_system()), error))
+        return write_results_text(session.results(), session.target_system(), form, device, error,
+                                  session.stereo_order());
+    if (!write_all(device, text_header(form, session.target_system(), session.stereo_order()),
+                   error))
         return false;
     for (const QByteArray &chunk : conversion.text) {
         if (!write_all(device, chunk, error))
@@ -467,15 +485,17 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
     if (output_kind(options) == ExportKind::Text) {
         const TextForm form = text_form(output_form(options));
         const CoordinateSystem &system = transformation.to();
-        writer = [form, &system](QByteArray &out, QStringView name, const Point &point,
-                                 QStringView desc) {
-            append_result_text(out, form, system, name, point, desc);
+        const AxisOrder order = session.stereo_order();
+        writer = [form, &system, order](QByteArray &out, QStringView name, const Point &point,
+                                        QStringView desc) {
+            append_result_text(out, form, system, name, point, desc, order);
         };
         out.streamed = true;
     }
-    TextConversion done =
-        convert_text(bytes, transformation, pool, writer,
-                     [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); });
+    TextConversion done = convert_text(
+        bytes, transformation, pool, writer,
+        [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); },
+        session.stereo_order());
     if (done.has_nul) {
         progress.clear();
         input_error(QStringLiteral("input '%1' is not a text file").arg(options.input));
@@ -493,7 +513,8 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
     out.converted = done.converted;
     out.points = done.points;
     for (const LineFailure &f : done.failures)
-        out.failures << QStringLiteral("linia %1: %2").arg(f.line).arg(f.reason);
+        out.failures
+            << QStringLiteral("linia %1: %2").arg(f.line).arg(command_line_wording(f.reason));
     out.skipped = skipped_lines_text(done.skipped, done.skipped_lines);
     return out;
 }
@@ -509,8 +530,9 @@ Conversion convert_loaded_points(std::size_t points, const Converter &converter,
     for (const auto &row : session.rows()) {
         if (row->result_ok())
             continue;
-        out.failures
-            << QStringLiteral("punctul %1: %2").arg(row->index + 1).arg(row->failure_reason());
+        out.failures << QStringLiteral("punctul %1: %2")
+                            .arg(row->index + 1)
+                            .arg(command_line_wording(row->failure_reason()));
     }
     return out;
 }
@@ -572,7 +594,9 @@ int run_convert(const QStringList &args)
         text_file.emplace(options.input);
     const bool official = !options.standard;
     Converter converter;
-    const EngineSetup setup = set_up_engine(converter, {_resource_dir(), _bundle_dir()}, official);
+    // The standard transformation also needs the grid: its data is the area
+    // where points are converted.
+    const EngineSetup setup = set_up_engine(converter, {_resource_dir(), _bundle_dir()}, true);
     if (!setup.ready)
         return input_error(
             QStringLiteral("PROJ cannot create the transformations: %1").arg(setup.proj_error));
@@ -594,6 +618,7 @@ int run_convert(const QStringList &args)
     Session session;
     session.set_direction(*options.direction);
     session.set_use_transdat(official);
+    session.set_stereo_order(options.order);
     Conversion conversion;
     if (is_dxf_path(options.input)) {
         const std::optional<DxfDrawing> drawing = read_dxf_file(options.input, &error);

@@ -18,7 +18,7 @@ double marker_radius_for_span(double span, double divisor)
 
 DxfVec3 drawing_position(const Point &point, const CoordinateSystem &system)
 {
-    return {point.shown(system, 0), point.shown(system, 1), written_height(point)};
+    return {point.shown(system, 0), point.shown(system, 1), placed_height(point)};
 }
 
 double marker_radius(const ResultList &results, const CoordinateSystem &system)
@@ -142,7 +142,7 @@ PunctReferences::PunctReferences(const DxfBlock &punct) : punct_(punct)
 }
 
 void PunctReferences::make(const QString &name, const DxfVec3 &at, const QString &code,
-                           DxfInsert &insert) const
+                           DxfInsert &insert, bool height_known) const
 {
     share(insert.layer, POINTS_LAYER);
     insert.color = DXF_BYLAYER;
@@ -163,7 +163,12 @@ void PunctReferences::make(const QString &name, const DxfVec3 &at, const QString
         a.insert = {at.x + def.insert.x, at.y + def.insert.y, at.z + def.insert.z};
         switch (attributes_[n].value) {
         case Value::Name: share(a.value, name); break;
-        case Value::Height: set_height_text(a.value, at.z); break;
+        case Value::Height:
+            if (height_known)
+                set_height_text(a.value, at.z);
+            else
+                a.value.clear();
+            break;
         case Value::Code: share(a.value, code); break;
         case Value::Default: share(a.value, def.default_value); break;
         }
@@ -224,7 +229,7 @@ DxfDocument streamed_points_drawing(const ResultList &results, const CoordinateS
     doc.modelspace_stream.make = [&results, &system, punct](std::size_t i, DxfEntity &entity) {
         const ResultRecord &r = results[i];
         punct->make(r.name, drawing_position(r.point, system), r.desc,
-                    dxf_entity_as<DxfInsert>(entity));
+                    dxf_entity_as<DxfInsert>(entity), r.point.height.has_value());
     };
     doc.modelspace_stream.kinds = {punct->kind()};
     doc.modelspace_stream.numbers_finite = [&results, &system, punct](std::size_t i) {
@@ -238,7 +243,7 @@ bool check_results(const ResultList &results, QString *error)
     if (results.empty())
         return fail(error, QStringLiteral("Niciun punct de exportat."));
     for (const ResultRecord &r : results) {
-        if (!height_fits_dxf(written_height(r.point)))
+        if (r.point.height && !height_fits_dxf(*r.point.height))
             return fail(error, QStringLiteral("Cota punctului „%1” este prea mare pentru "
                                               "un desen DXF.")
                                    .arg(r.name));

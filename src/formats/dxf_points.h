@@ -64,7 +64,9 @@ class PunctReferences {
 public:
     explicit PunctReferences(const DxfBlock &punct);
 
-    void make(const QString &name, const DxfVec3 &at, const QString &code, DxfInsert &insert) const;
+    // An unknown height (`height_known` false) leaves COTA empty.
+    void make(const QString &name, const DxfVec3 &at, const QString &code, DxfInsert &insert,
+              bool height_known = true) const;
 
     // What a stream of references needs (see DxfEntityStream): the kind they
     // all are, and whether every number of the reference at `at` is finite.

@@ -55,7 +55,8 @@ ExportOutcome export_results(const Session &session, ExportKind kind, const QStr
     bool written = false;
     switch (kind) {
     case ExportKind::Text:
-        written = write_results_text(results, session.target_system(), path, &out.error);
+        written = write_results_text(results, session.target_system(), path, &out.error,
+                                     session.stereo_order());
         break;
     case ExportKind::Dxf:
         written = write_points_dxf(results, path, &out.error, session.target_system());

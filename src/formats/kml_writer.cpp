@@ -41,11 +41,14 @@ std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
     std::vector<KmlExportPoint> points;
     points.reserve(results.size());
     for (const ResultRecord &r : results) {
-        const std::optional<Point> wgs = system.geographic
-                                             ? std::optional<Point>(r.point)
-                                             : (to_wgs ? to_wgs(r.point) : std::nullopt);
+        // A Stereo70 result keeps the WGS84 point it came from: turning it
+        // back could refuse a point near the grid's edge that converted.
+        const std::optional<Point> wgs = system.geographic ? std::optional<Point>(r.point)
+                                         : r.source        ? r.source
+                                         : to_wgs          ? to_wgs(r.point)
+                                                           : std::nullopt;
         if (wgs)
-            points.push_back({r.name, wgs->north, wgs->east, written_height(*wgs), r.desc});
+            points.push_back({r.name, wgs->north, wgs->east, wgs->height, r.desc});
     }
     return points;
 }
@@ -88,8 +91,10 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
         append_fixed(out, p.lon, wgs84.decimals);
         out.append(',');
         append_fixed(out, p.lat, wgs84.decimals);
-        out.append(',');
-        append_fixed(out, p.z, HEIGHT_DECIMALS);
+        if (p.z) {
+            out.append(',');
+            append_fixed(out, *p.z, HEIGHT_DECIMALS);
+        }
         out.append("</coordinates></Point>\n</Placemark>\n");
     }
     out.append("</Document></kml>");

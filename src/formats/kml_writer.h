@@ -18,17 +18,18 @@ struct KmlExportPoint {
     QString name;
     double lat = 0;
     double lon = 0;
-    double z = 0;
+    std::optional<double> z; // unknown: the placemark has no altitude
     QString desc;
 };
 
 // Turns a Stereo70 point into WGS84, or nothing when it cannot be converted.
 using StereoToWgs = std::function<std::optional<Point>(const Point &stereo)>;
 
-// The placemarks for `results`, points in `system`. Stereo70 results are
-// turned back through `to_wgs`; a result for which that fails is left out.
+// The placemarks for `results`, points in `system`. Stereo70 results take
+// the WGS84 point they were converted from; one without it is turned back
+// through `to_wgs`, and left out when that fails.
 // WGS84 results are taken over unchanged (to_wgs is not used and may be
-// empty). An unknown height is written as 0.
+// empty). An unknown height stays unknown.
 std::vector<KmlExportPoint> kml_export_points(const ResultList &results,
                                               const CoordinateSystem &system,
                                               const StereoToWgs &to_wgs);

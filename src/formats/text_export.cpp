@@ -5,6 +5,7 @@
 #include "points/number_text.h"
 
 #include <charconv>
+#include <optional>
 #include <utility>
 
 namespace velamira {
@@ -55,53 +56,58 @@ void append_csv_field(QByteArray &out, QStringView text)
     out.append('"');
 }
 
-// Writes the three numbers of a result after `separator`s into `line`, which
-// has room for them; returns the end, or nullptr when one needs the long
-// form.
-char *write_numbers(char *line, char separator, double c1, double c2, double z, int decimals)
+// Writes the numbers of a result after `separator`s into `line`, which has
+// room for them; returns the end, or nullptr when one needs the long form.
+// An unknown height leaves its field empty.
+char *write_numbers(char *line, char separator, double c1, double c2, std::optional<double> z,
+                    int decimals)
 {
     char *p = line;
-    for (const auto &[value, places] :
-         {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
+    for (const double value : {c1, c2}) {
         *p++ = separator;
-        p = write_fixed(p, value, places);
+        p = write_fixed(p, value, decimals);
         if (!p)
             return nullptr;
     }
-    return p;
+    *p++ = separator;
+    return z ? write_fixed(p, *z, HEIGHT_DECIMALS) : p;
 }
 
 // The numbers as above, appended to `out`.
-void append_numbers(QByteArray &out, char separator, double c1, double c2, double z, int decimals)
+void append_numbers(QByteArray &out, char separator, double c1, double c2, std::optional<double> z,
+                    int decimals)
 {
     char line[3 * 65];
     if (const char *end = write_numbers(line, separator, c1, c2, z, decimals)) {
         out.append(line, end - line);
         return;
     }
-    for (const auto &[value, places] :
-         {std::pair{c1, decimals}, {c2, decimals}, {z, HEIGHT_DECIMALS}}) {
+    for (const double value : {c1, c2}) {
         out.append(separator);
-        append_fixed(out, value, places);
+        append_fixed(out, value, decimals);
     }
+    out.append(separator);
+    if (z)
+        append_fixed(out, *z, HEIGHT_DECIMALS);
 }
 
 } // namespace
 
-QByteArray text_header(TextForm form, const CoordinateSystem &system)
+QByteArray text_header(TextForm form, const CoordinateSystem &system, AxisOrder order)
 {
     if (form != TextForm::Csv)
         return {};
-    return QByteArray("Nume,") + system.axes[0].csv_label + ',' + system.axes[1].csv_label +
-           ",Z,Descriere\r\n";
+    const int first = !system.geographic && order == AxisOrder::north_east ? 1 : 0;
+    return QByteArray("Nume,") + system.axes[first].csv_label + ',' +
+           system.axes[1 - first].csv_label + ",Z,Descriere\r\n";
 }
 
 void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &system,
-                        QStringView name, const Point &point, QStringView desc)
+                        QStringView name, const Point &point, QStringView desc, AxisOrder order)
 {
-    const double c1 = point.shown(system, 0);
-    const double c2 = point.shown(system, 1);
-    const double z = written_height(point);
+    const double c1 = written_value(point, system, order, 0);
+    const double c2 = written_value(point, system, order, 1);
+    const std::optional<double> z = point.height;
     if (form == TextForm::Csv) {
         append_csv_field(out, name);
         append_numbers(out, ',', c1, c2, z, system.decimals);
@@ -112,6 +118,8 @@ void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &
     }
     append_utf8(out, name);
     append_numbers(out, ' ', c1, c2, z, system.decimals);
+    if (!z && desc.isEmpty())
+        out.chop(1); // no empty height field at the end of a line
     if (!desc.isEmpty()) {
         out.append(' ');
         append_utf8(out, desc);
@@ -120,13 +128,13 @@ void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &
 }
 
 bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
-                        QIODevice *device, QString *error)
+                        QIODevice *device, QString *error, AxisOrder order)
 {
     QByteArray out;
     out.reserve(CHUNK + 4096);
-    out.append(text_header(form, system));
+    out.append(text_header(form, system, order));
     for (const ResultRecord &r : results) {
-        append_result_text(out, form, system, r.name, r.point, r.desc);
+        append_result_text(out, form, system, r.name, r.point, r.desc, order);
         if (out.size() >= CHUNK) {
             if (!write_all(device, out, error))
                 return false;
@@ -137,13 +145,13 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
 }
 
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
-                        const QString &path, QString *error)
+                        const QString &path, QString *error, AxisOrder order)
 {
     const TextForm form = text_form(output_form_for_path(ExportKind::Text, path));
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) {
-            return write_results_text(results, system, form, device, inner);
+            return write_results_text(results, system, form, device, inner, order);
         },
         error);
 }

@@ -3,6 +3,8 @@
 #include "points/number_text.h"
 
 #include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
 
 namespace velamira {
 
@@ -22,9 +24,32 @@ void fill(PointRow &row, const IncomingPoint &p, const CoordinateSystem &system,
 
 } // namespace
 
+namespace {
+
+// The decimals a coordinate is kept with: the system's, but no more than a
+// double's 15 significant digits surely hold, so that no binary noise is written.
+int decimals_kept(double value, const CoordinateSystem &system)
+{
+    int digits = 1;
+    for (double v = std::fabs(value); v >= 10 && digits < 400; v /= 10)
+        ++digits;
+    return std::clamp(15 - digits, system.decimals, system.kept_decimals);
+}
+
+} // namespace
+
 QString coordinate_text(double value, const CoordinateSystem &system)
 {
-    return fixed(value, system.decimals);
+    QString text = fixed(value, decimals_kept(value, system));
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return text;
+    qsizetype end = text.size();
+    const qsizetype shortest = point + 1 + system.decimals;
+    while (end > shortest && text[end - 1] == u'0')
+        --end;
+    text.truncate(end);
+    return text;
 }
 
 QString height_text(double height)
@@ -34,8 +59,10 @@ QString height_text(double height)
 
 std::optional<Point> as_stored(const Point &point, const CoordinateSystem &system)
 {
-    const std::optional<double> east = fixed_read_back(point.east, system.decimals);
-    const std::optional<double> north = fixed_read_back(point.north, system.decimals);
+    const std::optional<double> east =
+        fixed_read_back(point.east, decimals_kept(point.east, system));
+    const std::optional<double> north =
+        fixed_read_back(point.north, decimals_kept(point.north, system));
     if (!east || !north)
         return std::nullopt;
     Point out{*east, *north, std::nullopt};
@@ -86,6 +113,26 @@ void name_unnamed_rows(Session &session)
             continue;
         row->var_name.set(QString::number(numbering.number_for(std::size_t(row->index))));
     }
+}
+
+bool direction_for_incoming(Session &session, SystemId system, QString *why)
+{
+    const CoordinateSystem &rows = session.source_system();
+    if (rows.id == system)
+        return true;
+    for (const auto &row : session.rows()) {
+        if (row->var_a.get().trimmed().isEmpty() && row->var_b.get().trimmed().isEmpty())
+            continue;
+        if (why)
+            *why = QStringLiteral("Punctul este în %1, dar rândurile tabelului țin coordonate "
+                                  "%2: nu îl pun în câmpurile lor. Golește rândurile %2 sau "
+                                  "alege direcția %1 → %3 și introdu-le din nou.")
+                       .arg(QLatin1String(coordinate_system(system).name), QLatin1String(rows.name),
+                            QLatin1String(session.target_system().name));
+        return false;
+    }
+    session.set_direction(rows.geographic ? Direction::st2wgs : Direction::wgs2st);
+    return true;
 }
 
 AddSummary add_points(Session &session, const IncomingPoints &incoming, Placement placement,

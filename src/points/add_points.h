@@ -46,17 +46,18 @@ struct AddSummary {
 };
 
 // Adds `incoming` to the session as `placement` says, each point's A and B
-// its two values in the order its system shows them, with that system's
-// decimals. The direction is left as it is. Then every row that has A or B
-// but no name is named: its position + 1, or, when another row already has
-// that name, the next number no row has, so that the names given are unique.
-// Nothing changes when there is no point. The table is refreshed once.
+// its two values in the order its system shows them, with the decimals
+// that system keeps of a point read (coordinate_text). The direction is left as it is. Then every
+// row that has A or B but no name is named: its position + 1, or, when another row already has that
+// name, the next number no row has, so that the names given are unique. Nothing changes when there
+// is no point. The table is refreshed once.
 AddSummary add_points(Session &session, const IncomingPoints &incoming,
                       Placement placement = Placement::append_after_blank_rows_go,
                       int into_row = -1);
 
 // The texts add_points writes into a row for the value `value` of a point
-// in `system` (a coordinate), and for a height.
+// in `system` (a coordinate: its kept decimals, trailing zeros dropped down
+// to its shown decimals), and for a height.
 QString coordinate_text(double value, const CoordinateSystem &system);
 QString height_text(double height);
 
@@ -65,6 +66,13 @@ QString height_text(double height);
 // decimals, found without making the texts. Nothing when a text would not
 // read back (an infinite value); a height that would not is unknown.
 std::optional<Point> as_stored(const Point &point, const CoordinateSystem &system);
+
+// Makes the table read points of `system` before they are added (a map's
+// WGS84 location while the direction is Stereo70 -> WGS84): when the rows
+// read another system and none holds a value, the direction is switched;
+// when some row does, nothing changes and false is returned with the reason
+// in *why. True when the table reads `system`.
+bool direction_for_incoming(Session &session, SystemId system, QString *why);
 
 // The naming step alone.
 void name_unnamed_rows(Session &session);

@@ -49,6 +49,8 @@ RowOutcome convert_point(const Transformation &transformation, const Point &poin
     RowOutcome out;
     out.kind = transformation.convert(point, out.record.point, &out.error) ? RowOutcome::Converted
                                                                            : RowOutcome::Failed;
+    if (out.kind == RowOutcome::Converted)
+        out.record.source = point;
     return out;
 }
 
@@ -65,6 +67,10 @@ RowOutcome convert_row(const Transformation &transformation, const RowTexts &row
 {
     if (row.a.isEmpty() && row.b.isEmpty())
         return {};
+    // A height that does not read is said, not taken as unknown.
+    if (!row.z.isEmpty() && !read_number(row.z))
+        return {
+            RowOutcome::Failed, QStringLiteral("cota (Z) nu este un număr: „%1”").arg(row.z), {}};
     RowOutcome out = convert_point(transformation, read_point(row, transformation.from()));
     if (out.kind == RowOutcome::Converted) {
         out.record.name = row.name.isEmpty() ? QString::number(row.index + 1) : row.name;
@@ -77,18 +83,24 @@ QString result_line(const ResultRecord &r, const CoordinateSystem &system)
 {
     const Axis &first = system.axes[0];
     const Axis &second = system.axes[1];
-    return QStringLiteral("%1 →  %2=%3  %4=%5  Z=%6")
-        .arg(QLatin1String(system.name), QLatin1String(first.result_label),
-             fixed(r.point.shown(system, 0), system.decimals), QLatin1String(second.result_label),
-             fixed(r.point.shown(system, 1), system.decimals),
-             fixed(written_height(r.point), HEIGHT_DECIMALS));
+    QString line = QStringLiteral("%1 →  %2=%3  %4=%5")
+                       .arg(QLatin1String(system.name), QLatin1String(first.result_label),
+                            fixed(r.point.shown(system, 0), system.decimals),
+                            QLatin1String(second.result_label),
+                            fixed(r.point.shown(system, 1), system.decimals));
+    // The height is copied, not transformed; an unknown one is not shown.
+    if (r.point.height)
+        line += QStringLiteral("  Z=%1 (copiat)").arg(fixed(*r.point.height, HEIGHT_DECIMALS));
+    return line;
 }
 
 QString copy_text(const ResultRecord &r, const CoordinateSystem &system)
 {
-    return r.name + u' ' + fixed(r.point.shown(system, 0), system.decimals) + u' ' +
-           fixed(r.point.shown(system, 1), system.decimals) + u' ' +
-           fixed(written_height(r.point), HEIGHT_DECIMALS);
+    QString text = r.name + u' ' + fixed(r.point.shown(system, 0), system.decimals) + u' ' +
+                   fixed(r.point.shown(system, 1), system.decimals);
+    if (r.point.height)
+        text += u' ' + fixed(*r.point.height, HEIGHT_DECIMALS);
+    return text;
 }
 
 } // namespace velamira

@@ -5,6 +5,9 @@
 // decimals and the meaning of a row's fields A and B are read from here.
 #include "points/direction.h"
 
+#include <optional>
+#include <string_view>
+
 namespace velamira {
 
 enum class SystemId { wgs84, stereo70 };
@@ -33,7 +36,11 @@ struct CoordinateSystem {
     Axis axes[2];
     const char *unit; // "°" or "m"
     int decimals;     // of a coordinate shown or written
-    bool geographic;  // degrees of latitude and longitude
+    // Of a coordinate read into the table: enough that converting the text
+    // gives the point as read (a micrometre or less), without the binary
+    // noise of the last digits. Trailing zeros beyond `decimals` are dropped.
+    int kept_decimals;
+    bool geographic; // degrees of latitude and longitude
 };
 
 const CoordinateSystem &coordinate_system(SystemId id);
@@ -41,6 +48,19 @@ const CoordinateSystem &coordinate_system(SystemId id);
 // The system the rows are read in and the one the results are in.
 const CoordinateSystem &source_system(Direction direction);
 const CoordinateSystem &target_system(Direction direction);
+
+// The order of the two numbers of unlabelled Stereo70 text, read or written
+// (TXT, CSV): easting first, as the table shows them and the program has
+// always written them, or the northing (X) first, as cadastral inventories
+// list them. WGS84 text keeps its order.
+enum class AxisOrder { east_north, north_east };
+
+// Its name in profiles and on the command line ("est-nord", "nord-est"),
+// and the order a name stands for.
+const char *axis_order_name(AxisOrder order);
+std::optional<AxisOrder> axis_order_from_name(std::string_view name);
+// As the window shows it: "Est, Nord" or "X (Nord), Y (Est)".
+const char *axis_order_label(AxisOrder order);
 
 // Decimals of a height shown or written.
 inline constexpr int HEIGHT_DECIMALS = 3;

@@ -8,11 +8,13 @@ namespace velamira {
 
 namespace {
 
-constexpr int MAX_FAST_DECIMALS = 9;
-constexpr double POW10[MAX_FAST_DECIMALS + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr int MAX_FAST_DECIMALS = 12;
+constexpr double POW10[MAX_FAST_DECIMALS + 1] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                                 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 constexpr std::uint64_t POW10_INT[MAX_FAST_DECIMALS + 1] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-// 128 bits hold any 53-bit mantissa times 10^9 with room for shifting.
+    1,        10,        100,        1000,        10000,        100000,       1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
+// 128 bits hold any 53-bit mantissa times 10^12 with room for shifting.
 __extension__ typedef unsigned __int128 uint128;
 constexpr std::uint64_t EXACT_LIMIT = std::uint64_t(1) << 53;
 

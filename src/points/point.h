@@ -34,9 +34,28 @@ inline Point point_from_shown(const CoordinateSystem &system, double first, doub
     return p;
 }
 
-// The height as files and result lines write it for now: an unknown height
-// is still written as 0.
-inline double written_height(const Point &p)
+// The point unlabelled text gives, its numbers `first` and `second` in
+// `order` (which only Stereo70 text follows), else as `system` shows them.
+inline Point point_from_text(const CoordinateSystem &system, AxisOrder order, double first,
+                             double second, std::optional<double> height = std::nullopt)
+{
+    if (!system.geographic && order == AxisOrder::north_east)
+        return point_from_shown(system, second, first, height);
+    return point_from_shown(system, first, second, height);
+}
+
+// The value written at `index` (0 or 1) of unlabelled text in `order`.
+inline double written_value(const Point &p, const CoordinateSystem &system, AxisOrder order,
+                            int index)
+{
+    if (!system.geographic && order == AxisOrder::north_east)
+        index = 1 - index;
+    return p.shown(system, index);
+}
+
+// The height where a number must stand (a drawing's insertion point): an
+// unknown height is placed at 0, while every text written leaves it empty.
+inline double placed_height(const Point &p)
 {
     return p.height.value_or(0.0);
 }

@@ -3,6 +3,7 @@
 #include "points/point.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace velamira {
@@ -13,6 +14,9 @@ struct ResultRecord {
     QString name; // never empty: a nameless row gets its position + 1
     Point point;
     QString desc; // trimmed, possibly empty
+    // The point converted, in the source system: writers that need the
+    // point in that system take it as read rather than turn the result back.
+    std::optional<Point> source;
 };
 
 using ResultList = std::vector<ResultRecord>;

@@ -76,6 +76,12 @@ void Session::set_use_transdat(bool on)
     emit use_transdat_changed(on);
 }
 
+void Session::set_stereo_order(AxisOrder order)
+{
+    stereo_order_ = order;
+    emit stereo_order_changed(order);
+}
+
 void Session::set_theme_name(const QString &name)
 {
     theme_name_ = name;

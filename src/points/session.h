@@ -55,6 +55,10 @@ public:
     bool use_transdat() const { return use_transdat_; }
     void set_use_transdat(bool on);
 
+    // The order of unlabelled Stereo70 text pasted, imported and written.
+    AxisOrder stereo_order() const { return stereo_order_; }
+    void set_stereo_order(AxisOrder order);
+
     const QString &theme_name() const { return theme_name_; }
     void set_theme_name(const QString &name);
 
@@ -79,6 +83,7 @@ signals:
     void selection_changed(int index);
     void direction_changed(Direction direction);
     void use_transdat_changed(bool on);
+    void stereo_order_changed(AxisOrder order);
     void theme_changed(const QString &name);
     void results_changed();
     void last_saved_changed(const QString &path);
@@ -90,6 +95,7 @@ private:
     int selected_index_ = 0;
     Direction direction_ = Direction::wgs2st;
     bool use_transdat_ = true;
+    AxisOrder stereo_order_ = AxisOrder::east_north;
     QString theme_name_ = QStringLiteral("Dark");
     ResultList results_;
     std::optional<QString> last_saved_;

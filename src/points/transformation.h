@@ -38,10 +38,17 @@ public:
     bool convert(const Point &in, Point &out, QString *reason) const;
 
 private:
+    bool transform(const Point &in, Point &out, QString *reason) const;
+
     const Converter *engine_;
     const CoordinateSystem *from_;
     const CoordinateSystem *to_;
     bool official_;
 };
+
+// The advice to choose the direction `to`, as the window words it.
+QString direction_advice(Direction to);
+// `reason` with that advice worded for the command line ("folosește --to wgs84").
+QString command_line_wording(const QString &reason);
 
 } // namespace velamira

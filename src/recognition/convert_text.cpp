@@ -68,9 +68,9 @@ using Renames = std::unordered_map<std::size_t, std::size_t>;
 
 class Pipeline {
 public:
-    Pipeline(QByteArrayView bytes, const Transformation &transformation, const PointWriter &write,
-             const Renames &renames)
-        : bytes_(bytes), transformation_(transformation),
+    Pipeline(QByteArrayView bytes, const Transformation &transformation, AxisOrder order,
+             const PointWriter &write, const Renames &renames)
+        : bytes_(bytes), transformation_(transformation), order_(order),
           mode_(bulk_mode_for(transformation.from())), write_(write), renames_(renames)
     {
     }
@@ -120,7 +120,7 @@ public:
 
             outcomes.resize(items.size());
             for (std::size_t i = 0; i < items.size(); ++i)
-                outcomes[i] = convert_item(here, items[i].item);
+                outcomes[i] = convert_item(here, items[i].item, order_);
 
             {
                 std::unique_lock lock(mutex_);
@@ -293,14 +293,15 @@ private:
                 write_(batch.text, name.isEmpty() ? number_text(number, digits) : QStringView(name),
                        o.record.point, desc);
             } else {
-                batch.results.push_back(
-                    {name.isEmpty() ? QString::number(number) : name, o.record.point, desc});
+                batch.results.push_back({name.isEmpty() ? QString::number(number) : name,
+                                         o.record.point, desc, o.record.source});
             }
         }
     }
 
     QByteArrayView bytes_;
     const Transformation &transformation_;
+    AxisOrder order_;
     BulkMode mode_;
     const PointWriter &write_;
     const Renames &renames_;
@@ -322,10 +323,11 @@ private:
 
 TextConversion convert_text(QByteArrayView bytes, const Transformation &transformation,
                             ParallelConverter &pool, const PointWriter &write,
-                            const std::function<void(qsizetype, qsizetype)> &progress)
+                            const std::function<void(qsizetype, qsizetype)> &progress,
+                            AxisOrder order)
 {
     auto run = [&](const Renames &renames, Renames *needed) {
-        Pipeline pipeline(bytes, transformation, write, renames);
+        Pipeline pipeline(bytes, transformation, order, write, renames);
         pool.run_workers(transformation.engine(), [&](const Converter &converter, int worker) {
             std::function<void()> report;
             if (worker == 0 && progress)

@@ -55,6 +55,7 @@ using PointWriter =
 // from time to time with the bytes done and the total.
 TextConversion convert_text(QByteArrayView bytes, const Transformation &transformation,
                             ParallelConverter &pool, const PointWriter &write = {},
-                            const std::function<void(qsizetype, qsizetype)> &progress = {});
+                            const std::function<void(qsizetype, qsizetype)> &progress = {},
+                            AxisOrder order = AxisOrder::east_north);
 
 } // namespace velamira

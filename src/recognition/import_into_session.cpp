@@ -10,7 +10,7 @@ AddSummary import_text_into_session(Session &session, QStringView text)
 {
     const CoordinateSystem &system = session.source_system();
     BulkDiscovery found = discover_bulk(clean_entered_text(text), bulk_mode_for(system));
-    IncomingPoints incoming = incoming_points(found.items, system.id);
+    IncomingPoints incoming = incoming_points(found.items, system.id, session.stereo_order());
     incoming.skipped = found.skipped;
     incoming.skipped_lines = std::move(found.skipped_lines);
     return add_points(session, incoming);

@@ -13,13 +13,18 @@ namespace velamira {
 BulkMode bulk_mode_for(const CoordinateSystem &system);
 
 // `item`, found in the mode of `system`, as a point of that system: its two
-// numbers are the system's axes in their shown order.
-IncomingPoint incoming_point(const BulkItem &item, const CoordinateSystem &system);
-IncomingPoints incoming_points(const std::vector<BulkItem> &items, SystemId system);
+// numbers are the system's axes in `order` (point_from_text). The one place
+// where a discovered pair becomes a point.
+Point item_point(const BulkItem &item, const CoordinateSystem &system, AxisOrder order);
+IncomingPoint incoming_point(const BulkItem &item, const CoordinateSystem &system,
+                             AxisOrder order = AxisOrder::east_north);
+IncomingPoints incoming_points(const std::vector<BulkItem> &items, SystemId system,
+                               AxisOrder order = AxisOrder::east_north);
 
 // What Convert gives for `item` once it is imported into a row: the point
 // as the table holds it, converted by convert_point. The name and the
 // description are left to the caller.
-RowOutcome convert_item(const Transformation &transformation, const BulkItem &item);
+RowOutcome convert_item(const Transformation &transformation, const BulkItem &item,
+                        AxisOrder order = AxisOrder::east_north);
 
 } // namespace velamira

@@ -96,7 +96,7 @@ std::vector<QList<QByteArray>> txt_lines(const QByteArray &out)
 }
 
 // EPSG:3844's area of use (PROJ's database): the standard transformation
-// refuses points outside it.
+// refuses points outside it, and outside the official grid.
 bool in_stereo70_area(double lat, double lon)
 {
     return lat >= 43.44 && lat <= 48.27 && lon >= 20.26 && lon <= 31.41;
@@ -112,19 +112,27 @@ TEST(Convert, StandardAgreesWithCs2csOnTheGridInBothDirections)
     }
     const CliRun forward = run_cli({"convert", "--standard", "--to", "stereo70"}, wgs);
     const CliRun reverse = run_cli({"convert", "--to", "wgs84", "--standard"}, stereo);
+    // The standard transformation also refuses where the official grid has
+    // no data: the official conversion of the same lines tells where.
+    const CliRun official_forward = run_cli({"convert", "--to", "stereo70"}, wgs);
+    const CliRun official_reverse = run_cli({"convert", "--to", "wgs84"}, stereo);
     // Unnamed points are named by their position: the line of each result.
-    std::map<int, QList<QByteArray>> there, back;
+    std::map<int, QList<QByteArray>> there, back, on_grid, on_grid_back;
     for (const auto &fields : txt_lines(forward.out))
         there[fields[0].toInt()] = fields;
     for (const auto &fields : txt_lines(reverse.out))
         back[fields[0].toInt()] = fields;
+    for (const auto &fields : txt_lines(official_forward.out))
+        on_grid[fields[0].toInt()] = fields;
+    for (const auto &fields : txt_lines(official_reverse.out))
+        on_grid_back[fields[0].toInt()] = fields;
     for (std::size_t i = 0; i < std::size(GRID); ++i) {
         const GridPoint &p = GRID[i];
         const int line = int(i) + 1;
         SCOPED_TRACE(line);
         const QByteArray refused = "linia " + QByteArray::number(line) +
                                    ": punct în afara zonei de utilizare a Stereo70 (România)\n";
-        if (!in_stereo70_area(p.lat, p.lon)) {
+        if (!in_stereo70_area(p.lat, p.lon) || !on_grid.count(line)) {
             EXPECT_FALSE(there.count(line));
             EXPECT_TRUE(forward.err.contains(refused)) << forward.err.toStdString();
         } else {
@@ -132,7 +140,7 @@ TEST(Convert, StandardAgreesWithCs2csOnTheGridInBothDirections)
             EXPECT_NEAR(there[line][1].toDouble(), p.east, TOLERANCE_M);
             EXPECT_NEAR(there[line][2].toDouble(), p.north, TOLERANCE_M);
         }
-        if (!in_stereo70_area(p.back_lat, p.back_lon)) {
+        if (!in_stereo70_area(p.back_lat, p.back_lon) || !on_grid_back.count(line)) {
             EXPECT_FALSE(back.count(line));
             EXPECT_TRUE(reverse.err.contains(refused)) << reverse.err.toStdString();
             continue;
@@ -161,14 +169,14 @@ const StatusCase STATUS_CASES[] = {
      {"convert", "--to", "stereo70"},
      "C 46.5575817 26.9807908\n",
      0,
-     "C 651967.607 563892.154 0.000\n",
+     "C 651967.607 563892.154\n",
      "1 puncte convertite, 0 erori\n",
      false},
     {"outside the official grid",
      {"convert", "--to", "stereo70"},
      "C 46.5575817 26.9807908\nI 41 15\n",
      1,
-     "C 651967.607 563892.154 0.000\n",
+     "C 651967.607 563892.154\n",
      "linia 2: punct în afara grilei oficiale TransDatRO (transformarea oficială acoperă doar "
      "România)\n1 puncte convertite, 1 erori\n",
      false},
@@ -176,7 +184,7 @@ const StatusCase STATUS_CASES[] = {
      {"convert", "--to", "stereo70", "--standard"},
      "C 46.5575817 26.9807908\nI 41 15\n",
      1,
-     "C 651967.564 563892.260 0.000\n",
+     "C 651967.564 563892.260\n",
      "linia 2: punct în afara zonei de utilizare a Stereo70 (România)\n"
      "1 puncte convertite, 1 erori\n",
      false},
@@ -184,15 +192,15 @@ const StatusCase STATUS_CASES[] = {
      {"convert", "--standard", "--to", "stereo70"},
      "101 46.5670 26.9147 142.3 descriere\n46.5575817 26.9807908\n",
      0,
-     "101 646876.315 564814.331 142.300 descriere\n2 651967.564 563892.260 0.000\n",
+     "101 646876.315 564814.331 142.300 descriere\n2 651967.564 563892.260\n",
      "2 puncte convertite, 0 erori\n",
      false},
     {"unnamed points take their position among the points",
      {"convert", "--to=stereo70", "--standard", "-"},
      "# antet\n46.5 26.9\nP 46.6 27.0\n\n46.7 27.1\n",
      0,
-     "1 645928.147 557342.240 0.000\nP 653321.014 568642.692 0.000\n"
-     "3 660685.452 579952.717 0.000\n",
+     "1 645928.147 557342.240\nP 653321.014 568642.692\n"
+     "3 660685.452 579952.717\n",
      "3 puncte convertite, 0 erori\n",
      false},
     {"Stereo70 to WGS84",
@@ -206,14 +214,14 @@ const StatusCase STATUS_CASES[] = {
      {"convert", "--to", "stereo70", "--standard"},
      "P1 46.5 26.9\n# x\nP2 95 200\n",
      1,
-     "P1 645928.147 557342.240 0.000\n",
+     "P1 645928.147 557342.240\n",
      "linia 3: ",
      true},
     {"the count follows the failures",
      {"convert", "--to", "stereo70", "--standard"},
      "P1 46.5 26.9\nP2 95 200\n",
      1,
-     "P1 645928.147 557342.240 0.000\n",
+     "P1 645928.147 557342.240\n",
      "1 puncte convertite, 1 erori\n",
      true},
     {"no point at all",
@@ -254,6 +262,44 @@ const StatusCase STATUS_CASES[] = {
      "",
      "only one input",
      true},
+    {"a point is converted as read, not as rounded to the table's 8 decimals",
+     {"convert", "--to", "stereo70"},
+     "47°42′56.40000″N 22°28′31.99998″E\n",
+     0,
+     "1 310723.518 693771.731\n",
+     "1 puncte convertite, 0 erori\n",
+     false},
+    {"the standard transformation refuses where the official grid has no data",
+     {"convert", "--to", "stereo70", "--standard"},
+     "Chisinau 47.01 28.86\nOdesa 46.48 30.73\n",
+     1,
+     "",
+     "linia 1: punct în afara zonei de utilizare a Stereo70 (România)\n"
+     "linia 2: punct în afara zonei de utilizare a Stereo70 (România)\n"
+     "0 puncte convertite, 2 erori\n",
+     false},
+    {"Stereo70 numbers given for WGS84 name the likely cause",
+     {"convert", "--to", "stereo70"},
+     "S 646876.315 564814.331\n",
+     1,
+     "",
+     "linia 1: par coordonate Stereo70 (metri), nu grade WGS84: folosește --to wgs84\n"
+     "0 puncte convertite, 1 erori\n",
+     false},
+    {"unlabelled Stereo70 text in the order of cadastral inventories",
+     {"convert", "--to", "wgs84", "--order", "nord-est"},
+     "101 564814.331 646876.315\n",
+     0,
+     "101 46.56700127 26.91469952\n",
+     "1 puncte convertite, 0 erori\n",
+     false},
+    {"an unknown order",
+     {"convert", "--to", "wgs84", "--order", "xy"},
+     "",
+     2,
+     "",
+     "unknown order 'xy'",
+     true},
 };
 
 TEST(Convert, OutputErrorsAndStatus)
@@ -274,9 +320,10 @@ TEST(Convert, HelpDescribesTheCommand)
 {
     const CliRun r = run_cli({"convert", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char *part : {"usage: velamira-cli convert --to stereo70|wgs84 [-o OUT] [INPUT|-]",
-                             ".csv", ".dxf", "linia N", "N puncte convertite, M erori",
-                             "Exit status: 0", "--standard", "TransDatRO 4.08", "Official grid: "})
+    for (const char *part :
+         {"usage: velamira-cli convert --to stereo70|wgs84 [--order est-nord|nord-est]", ".csv",
+          ".dxf", "linia N", "N puncte convertite, M erori", "Exit status: 0", "--standard",
+          "TransDatRO 4.08", "Official grid: "})
         EXPECT_TRUE(r.out.contains(part)) << part;
     EXPECT_TRUE(run_cli({"--help"}).out.contains("convert --to"));
 }
@@ -314,7 +361,7 @@ TEST_F(ConvertFiles, TheEndingOfOutPicksTheFormInAnyCase)
         QByteArray begins;
     } forms[] = {
         {"a.CSV",
-         "Nume,Est_X,Nord_Y,Z,Descriere\r\nP1,645928.147,557342.240,12.500,\"gard, nou\"\r\n"},
+         "Nume,Est_Y,Nord_X,Z,Descriere\r\nP1,645928.147,557342.240,12.500,\"gard, nou\"\r\n"},
         {"b.txt", "P1 645928.147 557342.240 12.500 gard, nou\n"},
         {"c.dat", "P1 645928.147 557342.240 12.500 gard, nou\n"},
         {"d.Dxf", "  0\nSECTION\n"},
@@ -413,7 +460,7 @@ TEST_F(ConvertFiles, AnOutputIsReplacedOnlyByACompleteResult)
     const QString in = write("puncte.txt", "P1 46.5 26.9\n");
     r = run_cli({"convert", "--to", "stereo70", "--standard", "-o", out, in});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read(out), QByteArray("P1 645928.147 557342.240 0.000\n"));
+    EXPECT_EQ(read(out), QByteArray("P1 645928.147 557342.240\n"));
     EXPECT_EQ(entries().size(), 3) << "no temporary file left";
 }
 
@@ -530,11 +577,11 @@ TEST_F(ConvertFiles, KmlAndKmzInputGiveTheirPoints)
         const CliRun r = run_cli({"convert", "--to", "stereo70", in});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.toStdString(),
-                  "P1 651967.607 563892.154 120.000\n2 584999.853 522843.465 0.000\n");
+                  "P1 651967.607 563892.154 120.000\n2 584999.853 522843.465\n");
         EXPECT_EQ(r.err.toStdString(), "2 puncte convertite, 0 erori\n");
         const CliRun standard = run_cli({"convert", "--to", "stereo70", "--standard", in});
         EXPECT_EQ(standard.out.toStdString(),
-                  "P1 651967.564 563892.260 120.000\n2 585000.088 522843.444 0.000\n");
+                  "P1 651967.564 563892.260 120.000\n2 585000.088 522843.444\n");
     }
     const QString in = path("proiect.kml");
     CliRun r = run_cli({"convert", "--to", "wgs84", in});
@@ -597,6 +644,31 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
     const std::optional<QByteArray> inner = read_kmz_document(archive, &error);
     ASSERT_TRUE(inner) << error.toStdString();
     EXPECT_TRUE(inner->contains("<name>P1</name>") && inner->contains("<name>2</name>"));
+}
+
+} // namespace
+} // namespace velamira
+
+namespace velamira {
+namespace {
+
+// A point within half a metre of the grid's edge converts forward, while
+// the official reverse refuses its result: the KML export writes the WGS84
+// point that was read, so every converted point is a placemark.
+TEST(Convert, KmlOutputKeepsAPointAtTheGridsEdge)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kml = dir.filePath("edge.kml");
+    const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", kml},
+                             "A 46.5 26.9\nE 45.0 29.817522981\nB 46.6 26.95\n");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    QFile file(kml);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("<Placemark>"), 3);
+    EXPECT_TRUE(text.contains("<coordinates>29.81752298,45.00000000</coordinates>"));
+    EXPECT_EQ(r.err.toStdString(), "3 puncte convertite, 0 erori\n");
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(CommaLocale, TextAndCsvFilesUsePoints)
          "101 564814.331 646876.315 142.300 bornă\n"
          "P 2 564820.000 646881.000 -3.457\n"},
         {"puncte.csv", true,
-         "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
+         "Nume,Est_Y,Nord_X,Z,Descriere\r\n"
          "101,564814.331,646876.315,142.300,bornă\r\n"
          "P 2,564820.000,646881.000,-3.457,\r\n"},
         // The same numbers read as WGS84 points: latitude (north) first.
@@ -127,7 +127,7 @@ TEST_F(CommaLocale, TypedNumbersAndResultLines)
     ASSERT_EQ(r.kind, RowOutcome::Converted) << r.error.toStdString();
     // cs2cs gives E 651967.5638, N 563892.2603.
     EXPECT_EQ(result_line(r.record, target_system(Direction::wgs2st)),
-              "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=142.300");
+              "Stereo70 →  Est(Y)=651967.564  Nord(X)=563892.260  Z=142.300 (copiat)");
     EXPECT_EQ(copy_text(r.record, target_system(Direction::wgs2st)),
               "1 651967.564 563892.260 142.300");
 }

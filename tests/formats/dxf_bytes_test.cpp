@@ -6,6 +6,7 @@
 #include "formats/dxf_points.h"
 #include "formats/kml_dxf.h"
 #include "formats/ordered_chunks.h"
+#include "points/add_points.h"
 #include "points/converter.h"
 #include "points/number_text.h"
 
@@ -175,9 +176,11 @@ TEST(DxfBytes, TheFirstFaultInDocumentOrderIsReported)
         c.spoil(f);
         QString expected = c.error;
         if (expected.contains("%1"))
-            expected = expected.arg(fixed(f.lines[10].positions[0].lon, 8));
+            expected = expected.arg(
+                coordinate_text(f.lines[10].positions[0].lon, coordinate_system(SystemId::wgs84)));
         if (expected.contains("%2"))
-            expected = expected.replace("%2", fixed(f.polygons[399].positions[499].lon, 8));
+            expected = expected.replace("%2", coordinate_text(f.polygons[399].positions[499].lon,
+                                                              coordinate_system(SystemId::wgs84)));
         FailingDevice device(1 << 30);
         error.clear();
         EXPECT_FALSE(write_kml_dxf(

@@ -216,9 +216,9 @@ TEST(DxfReader, OwnExportReadsBackExactly)
         EXPECT_EQ(p.code, results[i].desc);
         // A COTA of 0 reads as no height: the file cannot tell the two apart.
         if (p.height)
-            EXPECT_EQ(*p.height, written_height(results[i].point));
+            EXPECT_EQ(*p.height, results[i].point.height.value_or(0.0));
         else
-            EXPECT_EQ(written_height(results[i].point), 0.0);
+            EXPECT_EQ(results[i].point.height.value_or(0.0), 0.0);
         EXPECT_EQ(p.block, QStringLiteral("PUNCT"));
     }
     // The marker block is drawn by the placemark, not as lines.

@@ -53,7 +53,7 @@ const std::vector<TextCase> text_cases = {
      "Ștefan,ț 1.500 2.250 0.000 zis \"gard\"; îâ\n"},
     {"csv metres: quoting only where needed, empty fifth field, CR LF", stereo_results, true,
      TextForm::Csv,
-     "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
+     "Nume,Est_Y,Nord_X,Z,Descriere\r\n"
      "101,564814.331,646876.315,142.300,bornă\r\n"
      "P 2,564820.000,646881.000,-3.457,\r\n"
      "\"Ștefan,ț\",1.500,2.250,0.000,\"zis \"\"gard\"\"; îâ\"\r\n"},
@@ -68,6 +68,16 @@ const std::vector<TextCase> text_cases = {
      TextForm::Csv,
      "Nume,Lat,Lon,Z,Descriere\r\n"
      "1,46.56700000,26.91470000,0.000,\"a\nb\"\r\n"},
+    {"an unknown height leaves its field empty",
+     {{"7", {564814.331, 646876.315, {}}, ""}, {"8", {1, 2, {}}, "d"}},
+     true,
+     TextForm::Txt,
+     "7 564814.331 646876.315\n8 1.000 2.000  d\n"},
+    {"csv with an unknown height",
+     {{"7", {564814.331, 646876.315, {}}, ""}},
+     true,
+     TextForm::Csv,
+     "Nume,Est_Y,Nord_X,Z,Descriere\r\n7,564814.331,646876.315,,\r\n"},
     {"txt without results is empty", {}, true, TextForm::Txt, ""},
     {"csv without results has its header",
      {},

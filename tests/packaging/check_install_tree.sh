@@ -32,7 +32,7 @@ for file in rom_grid3d_25.05.json ROMGEO-LICENSE.txt; do
   cmp -s "$source/data/$file" "$prefix/share/velamira/$file" || fail "$file is not the repository's"
 done
 official=$(printf 'C 46.5575817 26.9807908\n' | "$prefix/bin/velamira-cli" convert --to stereo70 2>/dev/null)
-[ "$official" = "C 651967.607 563892.154 0.000" ] || fail "the installed velamira-cli gave: $official"
+[ "$official" = "C 651967.607 563892.154" ] || fail "the installed velamira-cli gave: $official"
 
 for dir in "$build" "$source"; do
   found=$(grep -rlaF "$(cd "$dir" && pwd)" "$prefix")

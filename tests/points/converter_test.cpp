@@ -93,9 +93,10 @@ TEST(Converter, AxisOrderIsLongitudeFirstAndEastingFirst)
     QString error;
     ASSERT_TRUE(converter().fwd->apply({46.5575817, 26.9807908}, swapped, &error));
     EXPECT_GT(std::hypot(swapped.x - en.x, swapped.y - en.y), 1000);
-    // The swapped point lies in Africa: the conversion refuses it.
+    // The swapped point lies in Africa: the conversion refuses it and names
+    // the likely cause.
     EXPECT_FALSE(transform(Direction::wgs2st, {46.5575817, 26.9807908}, swapped, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("în afara zonei"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("par inversate"))) << error.toStdString();
 }
 
 TEST(Converter, ReferenceRowTexts)
@@ -108,8 +109,8 @@ TEST(Converter, ReferenceRowTexts)
         EXPECT_NEAR(r.record.point.north, 563892.256, 0.01);
         const CoordinateSystem &stereo70 = coordinate_system(SystemId::stereo70);
         EXPECT_EQ(result_line(r.record, stereo70),
-                  "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
-        EXPECT_EQ(copy_text(r.record, stereo70), "1 651967.564 563892.260 0.000");
+                  "Stereo70 →  Est(Y)=651967.564  Nord(X)=563892.260");
+        EXPECT_EQ(copy_text(r.record, stereo70), "1 651967.564 563892.260");
         EXPECT_EQ(r.record.name, "1");
         EXPECT_FALSE(r.record.point.height); // unknown, written as 0 for now
         EXPECT_EQ(r.record.desc, "desc");
@@ -126,7 +127,8 @@ TEST(Converter, ReverseRowTexts)
     EXPECT_EQ(r.record.point.height, 12.5); // carried over
     // Shown and copied latitude first.
     const CoordinateSystem &wgs84 = coordinate_system(SystemId::wgs84);
-    EXPECT_EQ(result_line(r.record, wgs84), "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=12.500");
+    EXPECT_EQ(result_line(r.record, wgs84),
+              "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=12.500 (copiat)");
     EXPECT_EQ(copy_text(r.record, wgs84), "P1 46.55758166 26.98079080 12.500");
 }
 
@@ -154,13 +156,18 @@ TEST(Converter, RowsThatDoNotConvert)
     }
 }
 
-TEST(Converter, UnreadableHeightIsZeroAndNamelessRowTakesItsPosition)
+TEST(Converter, UnreadableHeightIsReportedUnknownIsNotShownAndNamelessRowTakesItsPosition)
 {
-    const RowOutcome r = convert("46.5", "26.9", Direction::wgs2st, "", "abc", 6);
+    const RowOutcome bad = convert("46.5", "26.9", Direction::wgs2st, "", "abc", 6);
+    ASSERT_EQ(bad.kind, RowOutcome::Failed);
+    EXPECT_EQ(bad.error, "cota (Z) nu este un număr: „abc”");
+    const RowOutcome r = convert("46.5", "26.9", Direction::wgs2st, "", "", 6);
     ASSERT_EQ(r.kind, RowOutcome::Converted);
     EXPECT_FALSE(r.record.point.height);
     EXPECT_EQ(r.record.name, "7");
-    EXPECT_TRUE(result_line(r.record, coordinate_system(SystemId::stereo70)).endsWith("Z=0.000"));
+    const CoordinateSystem &stereo70 = coordinate_system(SystemId::stereo70);
+    EXPECT_FALSE(result_line(r.record, stereo70).contains("Z="));
+    EXPECT_EQ(copy_text(r.record, stereo70).count(u' '), 2);
 }
 
 TEST(Converter, TheOfficialTransformationReplacesTheStandardOneWhileChosen)
@@ -312,4 +319,53 @@ TEST(NumberText, FixedPointRounds)
     EXPECT_EQ(fixed(-3.456, 2), "-3.46");
     EXPECT_EQ(fixed(46.5575817, 8), "46.55758170");
     EXPECT_EQ(fixed(0.0, 2), "0.00");
+}
+
+TEST(Converter, TheStandardTransformationRefusesWhereTheOfficialGridHasNoData)
+{
+    // EPSG's rectangle holds Chișinău and Odesa; the grid does not.
+    Converter with;
+    ASSERT_TRUE(create_transforms(with, nullptr));
+    with.transdat = TransDatRO::for_grid_file(test_grid::shipped_grid_path());
+    ASSERT_TRUE(with.transdat->load_grid(nullptr));
+    const Transformation t(with, Direction::wgs2st, Method::standard);
+    const struct {
+        const char *what;
+        double lat, lon;
+        bool converts;
+    } cases[] = {
+        {"Iași", 47.16, 27.59, true},
+        {"Chișinău", 47.01, 28.86, false},
+        {"Odesa", 46.48, 30.73, false},
+    };
+    for (const auto &c : cases) {
+        Point out;
+        QString error;
+        EXPECT_EQ(t.convert({c.lon, c.lat, {}}, out, &error), c.converts) << c.what;
+        if (!c.converts)
+            EXPECT_EQ(error, "punct în afara zonei de utilizare a Stereo70 (România)") << c.what;
+    }
+}
+
+TEST(Converter, RefusalsNameTheLikelyCause)
+{
+    const struct {
+        const char *what;
+        const char *a, *b;
+        Direction d;
+        const char *reason;
+    } cases[] = {
+        {"Stereo70 numbers as WGS84", "646876.315", "564814.331", Direction::wgs2st,
+         "par coordonate Stereo70 (metri), nu grade WGS84: alege direcția Stereo70 → WGS84"},
+        {"WGS84 numbers as Stereo70", "46.5", "26.9", Direction::st2wgs,
+         "par coordonate WGS84 (grade), nu Stereo70: alege direcția WGS84 → Stereo70"},
+    };
+    for (const auto &c : cases) {
+        const RowOutcome r = convert(c.a, c.b, c.d);
+        ASSERT_EQ(r.kind, RowOutcome::Failed) << c.what;
+        EXPECT_EQ(r.error, QString::fromUtf8(c.reason)) << c.what;
+        EXPECT_FALSE(r.error.contains("Invalid")) << c.what;
+    }
+    EXPECT_EQ(command_line_wording(QString::fromUtf8(cases[0].reason)),
+              "par coordonate Stereo70 (metri), nu grade WGS84: folosește --to wgs84");
 }

@@ -1,6 +1,7 @@
 // Fixed-point texts: the fast exact rounding must spell every value as
 // std::to_chars does, and reading a text back must give what read_number
 // gives for it.
+#include "points/add_points.h"
 #include "points/number_text.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +109,21 @@ TEST(FixedText, RandomValuesMatchToChars)
         std::memcpy(&any, &b, sizeof any);
         expect_same(any, places(random));
     }
+}
+
+TEST(CoordinateText, KeepsThePointAsReadWithoutNoise)
+{
+    const CoordinateSystem &wgs84 = coordinate_system(SystemId::wgs84);
+    const CoordinateSystem &stereo70 = coordinate_system(SystemId::stereo70);
+    EXPECT_EQ(coordinate_text(45.25, wgs84), "45.25000000");
+    EXPECT_EQ(coordinate_text(47.0 + 42.0 / 60 + 56.4 / 3600, wgs84), "47.715666666667");
+    EXPECT_EQ(coordinate_text(564814.331, stereo70), "564814.331");
+    EXPECT_EQ(coordinate_text(564814.3312345678, stereo70), "564814.331235");
+    EXPECT_EQ(coordinate_text(564814.331, wgs84), "564814.33100000");
+    // What Convert reads back from the text is what as_stored gives.
+    const Point p{22.0 + 28.0 / 60 + 31.99998 / 3600, 47.0 + 42.0 / 60 + 56.4 / 3600, {}};
+    const std::optional<Point> stored = as_stored(p, wgs84);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->north, read_number(coordinate_text(p.north, wgs84)).value());
+    EXPECT_EQ(stored->east, read_number(coordinate_text(p.east, wgs84)).value());
 }

@@ -84,6 +84,9 @@ std::optional<Profile> profile_from_json(const ordered_json &value)
     }
     if (const auto it = value.find("use_transdat"); it != value.end() && it->is_boolean())
         p.use_transdat = it->get<bool>();
+    if (const auto it = value.find("ordine_stereo70"); it != value.end() && it->is_string())
+        p.stereo_order =
+            axis_order_from_name(it->get<std::string>()).value_or(AxisOrder::east_north);
     if (const auto it = value.find("tema"); it != value.end() && it->is_string()) {
         p.tema = from_utf8(it->get<std::string>());
         if (p.tema == QLatin1String("dark"))
@@ -100,6 +103,8 @@ ordered_json profile_to_json(const Profile &profile)
     out["direction"] = profile.direction == Direction::wgs2st ? "wgs2st" : "st2wgs";
     out["use_transdat"] = profile.use_transdat;
     out["tema"] = utf8(profile.tema);
+    if (profile.stereo_order != AxisOrder::east_north)
+        out["ordine_stereo70"] = axis_order_name(profile.stereo_order);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // The settings profiles file: named sets of direction, TransDatRO choice and
 // theme, and the name of the one applied at start-up. Reading never fails
 // loudly; writing reports its failure to the caller.
+#include "points/coordinate_system.h"
 #include "points/direction.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ struct Profile {
     Direction direction = Direction::wgs2st; // "wgs2st" or "st2wgs" in the file
     bool use_transdat = true;
     QString tema = QStringLiteral("Dark");
+    // "ordine_stereo70": "est-nord" or "nord-est" in the file; written only
+    // when not the default, so that files stay as older versions wrote them.
+    AxisOrder stereo_order = AxisOrder::east_north;
 };
 
 // What was found at the profiles path.
@@ -58,8 +62,9 @@ ProfilesFile read_profiles(const QString &path);
 ProfilesFile parse_profiles(const QByteArray &bytes);
 
 // A stored profile value, member by member: a member that is missing or of
-// the wrong kind takes its default ("wgs2st", true, "Dark"); a "direction"
-// other than "wgs2st" and "st2wgs" counts as missing. "dark" and "light" are
+// the wrong kind takes its default ("wgs2st", true, "Dark", "est-nord"); a
+// "direction" other than "wgs2st" and "st2wgs", or an unknown
+// "ordine_stereo70", counts as missing. "dark" and "light" are
 // read as "Dark" and "Light"; other theme texts are kept, for the caller to
 // ignore. A value that is not an object gives nothing.
 std::optional<Profile> profile_from_json(const nlohmann::ordered_json &value);

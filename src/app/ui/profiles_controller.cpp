@@ -66,12 +66,13 @@ bool ProfilesController::refuse_unreadable(const ProfilesFile &file)
 Profile ProfilesController::_colecteaza_vars() const
 {
     const Session &s = ctx_.session;
-    return Profile{s.direction(), s.use_transdat(), s.theme_name()};
+    return Profile{s.direction(), s.use_transdat(), s.theme_name(), s.stereo_order()};
 }
 
 void ProfilesController::_aplica_vars(const Profile &v)
 {
     ctx_.session.set_use_transdat(v.use_transdat);
+    ctx_.session.set_stereo_order(v.stereo_order);
     if (v.tema != ctx_.session.theme_name() && Theme::names().contains(v.tema))
         themes_._rebuild_with_theme(v.tema);
     // Last, so its follow-up's message is the one the status line keeps.

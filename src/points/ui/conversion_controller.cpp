@@ -5,6 +5,7 @@
 #include "points/convert_session.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -100,6 +101,28 @@ void ConversionController::build_direction(QVBoxLayout *layout,
             QStringLiteral("%1  →  %2")
                 .arg(QLatin1String(source_system(d).name), QLatin1String(target_system(d).name)),
             d);
+
+    // The order of unlabelled Stereo70 text, beside the direction it reads.
+    h->addSpacing(14);
+    h->addWidget(
+        styled_label(QStringLiteral("Ordine Stereo70:"), pal.BROWN_SOFT, css_font(9, true), bar));
+    h->addSpacing(6);
+    cmb_order = new QComboBox(bar);
+    for (const AxisOrder o : {AxisOrder::east_north, AxisOrder::north_east})
+        cmb_order->addItem(QString::fromUtf8(axis_order_label(o)), int(o));
+    cmb_order->setAccessibleName(QStringLiteral("Ordine Stereo70"));
+    cmb_order->setToolTip(QStringLiteral(
+        "Ordinea numerelor Stereo70 fără etichete, la lipire, import și în fișierele TXT/CSV "
+        "scrise. Est = Y, Nord = X."));
+    cmb_order->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; font: %3;"
+                                            " border: 1px solid %4; padding: 1px 6px; }")
+                                 .arg(pal.FIELD_BG, pal.TEXT, css_font(9), pal.BORDER));
+    cmb_order->setCurrentIndex(int(session.stereo_order()));
+    connect(cmb_order, &QComboBox::activated, this,
+            [&session](int index) { session.set_stereo_order(AxisOrder(index)); });
+    connect(&session, &Session::stereo_order_changed, cmb_order,
+            [this](AxisOrder o) { cmb_order->setCurrentIndex(int(o)); });
+    h->addWidget(cmb_order);
 
     const bool usable = context_.converter.provider_ok();
     if (!usable && session.use_transdat())

@@ -10,6 +10,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -36,6 +37,7 @@ public:
     std::optional<ProjPoint> _stereo_to_wgs(double east, double north) const;
 
     QCheckBox *chk_transdat = nullptr;
+    QComboBox *cmb_order = nullptr; // the order of unlabelled Stereo70 text
 
     // The commands the window places: Convert, the two directions and the
     // TransDatRO choice, which follows the session's.

@@ -87,6 +87,9 @@ PointTable::PointTable(Session &session, RowCommands commands, QWidget *parent)
         hl->addWidget(label, (i >= 1 && i <= 5) ? 1 : 0);
         hdr_labels << label;
     }
+    hdr_labels[4]->setToolTip(QStringLiteral(
+        "Cota se copiază neschimbată în ambele sensuri, nu se transformă: o cotă GNSS "
+        "(elipsoidală) este cu 29–46 m mai mare decât cota Marea Neagră 1975."));
     outer->addWidget(hdr);
 
     auto *area = new QWidget(this);

@@ -39,8 +39,8 @@ QString latlon_status(const QString &lead, const LatLon &p)
     return lead + fixed(p.lat, 6) + QStringLiteral(", ") + fixed(p.lon, 6);
 }
 
-// A location from a map: a WGS84 point, written into A and B as latitude and
-// longitude whatever the direction.
+// A location from a map: a WGS84 point, pasted once the table reads WGS84
+// (direction_for_incoming).
 IncomingPoints pasted(const LatLon &p)
 {
     IncomingPoints out;
@@ -75,6 +75,11 @@ void ImportController::paste_into(PointRow &row)
                              QStringLiteral("Nu am găsit coordonate în clipboard."));
         return;
     }
+    QString why;
+    if (!direction_for_incoming(ctx_.session, SystemId::wgs84, &why)) {
+        ctx_.dialogs.warning(QStringLiteral("Google Maps"), why);
+        return;
+    }
     add_points(ctx_.session, pasted(*point), Placement::into_row, row.index);
     ctx_.status(latlon_status(QStringLiteral("Lipit din Google Maps: "), *point));
 }
@@ -88,6 +93,11 @@ void ImportController::paste_new()
             QStringLiteral("Nu am găsit coordonate în clipboard.\n\nÎn Google "
                            "Maps: clic-dreapta pe locație → apasă pe "
                            "coordonatele afișate (se copiază), apoi revino aici."));
+        return;
+    }
+    QString why;
+    if (!direction_for_incoming(ctx_.session, SystemId::wgs84, &why)) {
+        ctx_.dialogs.warning(QStringLiteral("Google Maps"), why);
         return;
     }
     add_points(ctx_.session, pasted(*point), Placement::append);
@@ -137,7 +147,7 @@ void ImportController::build_bulk(QVBoxLayout *layout)
     const int line = box->fontMetrics().lineSpacing();
     box->setFixedHeight(4 * line + 2 * int(box->document()->documentMargin()) + 4);
     box->setPlainText(QStringLiteral("# ex WGS84:  101 46.5670 26.9147 142.3 descriere\n"
-                                     "# ex Stereo70:  101 564814.331 646876.315 142.3 descriere"));
+                                     "# ex Stereo70:  101 646876.315 564814.331 142.3 descriere"));
     v->addWidget(box);
     layout->addWidget(frame);
 }

@@ -138,7 +138,7 @@ TEST_F(Menu, DirectionCommandRunsItsFollowUpEvenWhenRepeated)
         EXPECT_EQ(app->session().direction(), Direction::st2wgs);
         EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
         EXPECT_TRUE(row(0)->result_text().isEmpty());
-        EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+        EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / Y (Stereo70)");
     }
     entry("Opțiuni", "WGS84 → Stereo70")->trigger();
     EXPECT_EQ(app->session().direction(), Direction::wgs2st);

@@ -175,7 +175,7 @@ TEST_F(ProfileCommands, DefaultOceanIsAppliedBeforeTheWindowIsShown)
     EXPECT_EQ(started.session().theme_name(), "Ocean");
     EXPECT_EQ(started.session().direction(), Direction::st2wgs);
     EXPECT_EQ(started.session().rows().size(), 2u);
-    EXPECT_EQ(started.point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+    EXPECT_EQ(started.point_table().table->hdr_labels[2]->text(), "Est / Y (Stereo70)");
     EXPECT_EQ(started.main_window().status_lbl->text(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(shown->shown.empty());
     window.resize(1040, 860);

@@ -103,7 +103,7 @@ TEST_F(ThemeSwitch, RowsBulkTextDirectionAndSelectionSurvive)
     EXPECT_TRUE(app->session().results().empty());
     EXPECT_EQ(app->imports().box_text(), bulk);
     EXPECT_EQ(app->session().direction(), Direction::st2wgs);
-    EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
+    EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / Y (Stereo70)");
     EXPECT_EQ(app->session().selected_index(), 1);
     RowWidget *second = app->point_table().table->show_row(row(1));
     ASSERT_NE(second, nullptr);

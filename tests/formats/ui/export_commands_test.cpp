@@ -45,15 +45,15 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     EXPECT_EQ(app->session().last_saved(), txt);
     // Coordinates from cs2cs (PROJ 9.1.1), EPSG:4326 -> EPSG:3844.
     EXPECT_EQ(QString::fromUtf8(read(txt)), "Pădure 1 651967.564 563892.260 142.300 gard, „vechi”\n"
-                                            "2 646876.315 564814.331 0.000\n");
+                                            "2 646876.315 564814.331\n");
 
     const QString csv = dir.filePath("PUNCTE.CSV");
     dialogs->file_answers.push_back(csv);
     app->exports().export_txt();
     EXPECT_EQ(QString::fromUtf8(read(csv)),
-              "Nume,Est_X,Nord_Y,Z,Descriere\r\n"
+              "Nume,Est_Y,Nord_X,Z,Descriere\r\n"
               "Pădure 1,651967.564,563892.260,142.300,\"gard, „vechi”\"\r\n"
-              "2,646876.315,564814.331,0.000,\r\n");
+              "2,646876.315,564814.331,,\r\n");
     EXPECT_EQ(app->session().last_saved(), csv);
 }
 
@@ -149,7 +149,7 @@ TEST_F(Export, DxfIsReadByAnIndependentChecker)
         double east, north, z;
     } expected[] = {
         {"Pădure 1", "142.30", "gard, „vechi”", 651967.5638, 563892.2603, 142.3},
-        {"2", "0.00", "", 646876.3147, 564814.3308, 0},
+        {"2", "", "", 646876.3147, 564814.3308, 0},
     };
     ASSERT_EQ(inserts.size(), 2);
     for (int i = 0; i < 2; ++i) {

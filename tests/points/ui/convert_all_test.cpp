@@ -43,9 +43,8 @@ TEST_F(ConvertAll, ReferencePointBothWays)
         EXPECT_FALSE(r.point.height); // unknown, shown as 0.000
         EXPECT_EQ(r.desc, "");
         // cs2cs gives E 651967.5638, N 563892.2603.
-        EXPECT_EQ(row(0)->result_line(),
-                  "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
-        EXPECT_EQ(row(0)->result_text(), "1 651967.564 563892.260 0.000");
+        EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(Y)=651967.564  Nord(X)=563892.260");
+        EXPECT_EQ(row(0)->result_text(), "1 651967.564 563892.260");
         EXPECT_EQ(status(), "Convertite 1 puncte. Apasă „Copy” pe orice rând pentru a copia.");
     }
 
@@ -56,7 +55,7 @@ TEST_F(ConvertAll, ReferencePointBothWays)
     EXPECT_NEAR(r.point.north, 46.5575817, 0.0000002);
     EXPECT_NEAR(r.point.east, 26.9807908, 0.0000002);
     // cs2cs gives lat 46.5575816617, lon 26.9807907975.
-    EXPECT_EQ(row(0)->result_line(), "WGS84 →  Lat=46.55758166  Lon=26.98079080  Z=0.000");
+    EXPECT_EQ(row(0)->result_line(), "WGS84 →  Lat=46.55758166  Lon=26.98079080");
 }
 
 TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
@@ -69,13 +68,14 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     fill(3, "D", "", "", "7", "desc"); // no coordinates: cleared, no error
     row(3)->set_result("old", "old", true);
     ASSERT_TRUE(app->conversion().convert_all());
-    EXPECT_EQ(app->session().results().size(), 2u);
+    EXPECT_EQ(app->session().results().size(), 1u);
     EXPECT_EQ(status(),
-              "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
+              "Convertite 1 puncte · 2 erori. Apasă „Copy” pe orice rând pentru a copia.");
     EXPECT_EQ(row(1)->result_line(), "✕ valori invalide");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
-    EXPECT_TRUE(row(0)->result_line().endsWith("Z=0.000"));
+    // A height that does not read is said, not taken as 0.
+    EXPECT_EQ(row(0)->result_line(), "✕ cota (Z) nu este un număr: „abc”");
     EXPECT_TRUE(row(3)->result_line().isEmpty());
     EXPECT_FALSE(row(3)->copy_enabled());
 }
@@ -92,7 +92,7 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     EXPECT_EQ(app->session().results()[1].name, "C");
     EXPECT_EQ(status(),
               "Convertite 2 puncte · 1 erori. Apasă „Copy” pe orice rând pentru a copia.");
-    EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(X)=651967.564  Nord(Y)=563892.260  Z=0.000");
+    EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(Y)=651967.564  Nord(X)=563892.260");
     EXPECT_EQ(row(1)->result_line(), "✕ latitudine în afara intervalului ±90°");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
@@ -103,7 +103,8 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
               QColor(app->palette().DANGER));
     EXPECT_FALSE(bad->btn_copy->isEnabled());
     // cs2cs gives E 646876.3147, N 564814.3308.
-    EXPECT_EQ(row(2)->result_line(), "Stereo70 →  Est(X)=646876.315  Nord(Y)=564814.331  Z=3.000");
+    EXPECT_EQ(row(2)->result_line(),
+              "Stereo70 →  Est(Y)=646876.315  Nord(X)=564814.331  Z=3.000 (copiat)");
 }
 
 TEST_F(ConvertAll, NothingToConvert)
@@ -132,8 +133,8 @@ TEST_F(ConvertAll, DirectionChangeClearsResultsAndKeepsValues)
     EXPECT_EQ(status(), "Direcție: Stereo70 → WGS84");
     EXPECT_TRUE(row(0)->result_line().isEmpty());
     EXPECT_EQ(row(0)->var_a.get(), "46.5");
-    EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / X (Stereo70)");
-    EXPECT_EQ(app->point_table().table->hdr_labels[3]->text(), "Nord / Y (Stereo70)");
+    EXPECT_EQ(app->point_table().table->hdr_labels[2]->text(), "Est / Y (Stereo70)");
+    EXPECT_EQ(app->point_table().table->hdr_labels[3]->text(), "Nord / X (Stereo70)");
     EXPECT_EQ(app->session().results().size(), 1u); // until the next conversion
     app->session().set_direction(Direction::wgs2st);
     EXPECT_EQ(status(), "Direcție: WGS84 → Stereo70");
@@ -172,8 +173,8 @@ TEST_F(ConvertAll, EveryDirectionClickRunsItsFollowUpOnce)
         const char *heading;
     } clicks[] = {
         {to_stereo, "Direcție: WGS84 → Stereo70", "Latitudine (WGS84)"}, // already chosen
-        {to_wgs, "Direcție: Stereo70 → WGS84", "Est / X (Stereo70)"},
-        {to_wgs, "Direcție: Stereo70 → WGS84", "Est / X (Stereo70)"}, // already chosen
+        {to_wgs, "Direcție: Stereo70 → WGS84", "Est / Y (Stereo70)"},
+        {to_wgs, "Direcție: Stereo70 → WGS84", "Est / Y (Stereo70)"}, // already chosen
         {to_stereo, "Direcție: WGS84 → Stereo70", "Latitudine (WGS84)"},
     };
     int count = 0;

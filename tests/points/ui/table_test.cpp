@@ -162,12 +162,12 @@ TEST_F(Table, ResultLineAndCopy)
     app->point_table().copy_result(*row(0));
     EXPECT_EQ(status(), "before");
 
-    row(0)->set_result("Stereo70 →  ...", "1 2 3 0.000", true);
+    row(0)->set_result("Stereo70 →  ...", "1 2 3", true);
     EXPECT_TRUE(view(0)->btn_copy->isEnabled());
     EXPECT_EQ(accessible_name(view(0)->lbl_result), "Stereo70 →  ...");
     QTest::mouseClick(view(0)->btn_copy, Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1 2 3 0.000");
-    EXPECT_EQ(status(), "Copiat: 1 2 3 0.000");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1 2 3");
+    EXPECT_EQ(status(), "Copiat: 1 2 3");
 
     row(0)->set_result("✕ valori invalide", {}, false);
     EXPECT_EQ(view(0)->lbl_result->property("ok").toBool(), false);
@@ -243,8 +243,8 @@ TEST_F(Table, RecycledRowsShowTheirOwnDataMarkAndNames)
     EXPECT_TRUE(view(3)->btn_copy->isEnabled());
 
     app->session().set_direction(Direction::st2wgs);
-    EXPECT_EQ(accessible_name(view(3)->e_a), "Est / X (Stereo70) 4");
-    EXPECT_EQ(accessible_name(view(3)->e_b), "Nord / Y (Stereo70) 4");
+    EXPECT_EQ(accessible_name(view(3)->e_a), "Est / Y (Stereo70) 4");
+    EXPECT_EQ(accessible_name(view(3)->e_b), "Nord / X (Stereo70) 4");
 }
 
 TEST_F(Table, FocusedRowKeepsItsWidgetsWhileScrolledAway)

@@ -77,8 +77,8 @@ TEST_F(Import, PasteAsNewRowNamesItByPosition)
     app->imports().paste_new();
     ASSERT_EQ(app->session().rows().size(), 3u);
     EXPECT_EQ(values(2)[0], "3");
-    EXPECT_EQ(values(2)[1], "47.65138889");
-    EXPECT_EQ(values(2)[2], "26.25522222");
+    EXPECT_EQ(values(2)[1], "47.651388888889");
+    EXPECT_EQ(values(2)[2], "26.255222222222");
     EXPECT_EQ(status(), "Punct nou din Google Maps: 47.651389, 26.255222");
 }
 
@@ -275,14 +275,14 @@ TEST_F(Import, ClipboardAndBoxTextWithStraySurrogatesAndMarks)
 
     clip(u16(u"\uFEFF47°39'05,0\"N\xD800 26°15'18,8\"E"));
     app->imports().paste_into(*row(0));
-    EXPECT_EQ(values(0), QStringList({"1", "47.65138889", "26.25522222", "", ""}));
+    EXPECT_EQ(values(0), QStringList({"1", "47.651388888889", "26.255222222222", "", ""}));
 
     bulk(u16(u"\uFEFF# ex WGS84: 101 46.5670 26.9147 142.3 descriere\n"
              u"\uFEFFP1 46.5 26.9\n"
              u"\xDC00 46°33′27.3″N 26°58′50.8″E"));
     ASSERT_EQ(app->session().rows().size(), 4u); // the blank second row went
     EXPECT_EQ(values(2), QStringList({"P1", "46.50000000", "26.90000000", "", ""}));
-    EXPECT_EQ(values(3), QStringList({"4", "46.55758333", "26.98077778", "", ""}));
+    EXPECT_EQ(values(3), QStringList({"4", "46.557583333333", "26.980777777778", "", ""}));
 }
 
 TEST_F(Import, Utf16FilesWithAndWithoutMark)

@@ -43,7 +43,7 @@ TEST_F(ImportAlone, TheBoxButtonImportsItsText)
     imports.build_bulk(layout);
     ASSERT_NE(imports.bulk_text(), nullptr);
     EXPECT_EQ(imports.box_text(), "# ex WGS84:  101 46.5670 26.9147 142.3 descriere\n"
-                                  "# ex Stereo70:  101 564814.331 646876.315 142.3 descriere");
+                                  "# ex Stereo70:  101 646876.315 564814.331 142.3 descriere");
 
     QPushButton *button = nullptr;
     for (QPushButton *b : window.findChildren<QPushButton *>())

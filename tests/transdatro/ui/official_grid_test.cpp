@@ -82,7 +82,7 @@ TEST_P(WithGrid, TheOfficialTransformationIsUsedAndAnnounced)
     const auto [e, n] = control_point();
     EXPECT_NEAR(e, 651967.607, 0.001);
     EXPECT_NEAR(n, 563892.154, 0.001);
-    EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(X)=651967.607  Nord(Y)=563892.154  Z=0.000");
+    EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(Y)=651967.607  Nord(X)=563892.154");
     // The single-point conversions the exports use make the same choice.
     const auto en = app->conversion()._wgs_to_stereo(26.9807908, 46.5575817);
     ASSERT_TRUE(en);
