@@ -1,6 +1,8 @@
 // Bulk discovery in both modes: any text gives at most one point per line,
-// and the points of the whole text are those of its lines read one by one.
+// and the points of the whole text are those of its lines read one by one
+// under the text's own header, which names the columns of the lines below it.
 #include "recognition/bulk.h"
+#include "recognition/columns.h"
 #include "recognition/text_scan.h"
 
 #include <QString>
@@ -31,13 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     for (BulkMode mode : {BulkMode::Wgs84, BulkMode::Stereo}) {
         const std::vector<BulkItem> items = parse_bulk(text, mode);
+        const ColumnLayout layout = find_column_layout(text, mode);
         size_t next = 0;
         for_each_line(text, [&](QStringView line) {
-            for (const BulkItem &item : parse_bulk(line, mode)) {
-                if (next >= items.size() || !same(items[next], item))
-                    std::abort();
-                ++next;
-            }
+            const LineReading reading = read_bulk_line(line, mode, layout);
+            if (reading.kind != LineKind::point)
+                return;
+            if (next >= items.size() || !same(items[next], reading.item))
+                std::abort();
+            ++next;
         });
         if (next != items.size())
             std::abort();

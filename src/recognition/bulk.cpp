@@ -246,7 +246,7 @@ BulkItem item_of(const Reading &r, QStringView name, QStringView name_on, const 
 // four number fields (an empty third is no height), then the description.
 // Nothing when the fields do not lie so.
 struct ColumnReading {
-    QString storage; // quoted fields with doubled quotes; `fields` may point here
+    QStringList storage; // quoted fields with doubled quotes; `fields` may point here
     Fields fields;
     bool named = false;
     double v[4];

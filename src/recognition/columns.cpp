@@ -46,7 +46,7 @@ bool is_digit(char16_t c)
 
 } // namespace
 
-Fields split_fields(QStringView line, char16_t separator, QString &storage)
+Fields split_fields(QStringView line, char16_t separator, QStringList &storage)
 {
     Fields fields;
     const qsizetype n = line.size();
@@ -81,10 +81,11 @@ Fields split_fields(QStringView line, char16_t separator, QString &storage)
             }
             QStringView inside = line.sliced(start + 1, std::min(j, n) - start - 1);
             if (doubled) {
-                const qsizetype at = storage.size();
+                // A string of its own: growing one shared string would move
+                // the text that earlier fields view.
                 storage.append(
                     inside.toString().replace(QStringLiteral("\"\""), QStringLiteral("\"")));
-                inside = QStringView(storage).sliced(at);
+                inside = storage.constLast();
             }
             fields.append(inside);
             i = std::min(j + 1, n);
@@ -264,7 +265,7 @@ std::optional<ColumnLayout> column_header(QStringView line, BulkMode mode)
 {
     ColumnLayout layout;
     layout.separator = field_separator(line);
-    QString storage;
+    QStringList storage;
     const Fields fields = split_fields(line, layout.separator, storage);
     if (fields.size() < 2 || fields.size() > 64)
         return std::nullopt;
@@ -309,7 +310,7 @@ std::optional<ColumnLayout> column_header(QStringView line, BulkMode mode)
 
 std::optional<BulkItem> read_by_layout(QStringView line, const ColumnLayout &layout)
 {
-    QString storage;
+    QStringList storage;
     const Fields fields = split_fields(line, layout.separator, storage);
     auto field = [&](int i) { return i >= 0 && i < fields.size() ? fields[i] : QStringView(); };
     const std::optional<double> a = field_number(field(layout.a));

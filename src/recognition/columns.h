@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVarLengthArray>
 #include <optional>
@@ -21,7 +22,7 @@ char16_t field_separator(QStringView line);
 // with "" read as ". A quoted field with a doubled quote is stored in
 // `storage`, which must outlive the fields.
 using Fields = QVarLengthArray<QStringView, 8>;
-Fields split_fields(QStringView line, char16_t separator, QString &storage);
+Fields split_fields(QStringView line, char16_t separator, QStringList &storage);
 
 // The value of a field that is one number as NUM writes it, with a point or
 // a comma; nothing for anything else.

@@ -268,6 +268,10 @@ TEST(DiscoverBulk, HeadersInAnyOrderAndLanguage)
         {"Pct X Y Z\n8 633518.929 462240.167 100\n", ST, "8", 462240.167, 633518.929, 100.0},
         {"Northing;Easting;Point;Height\n633518,929;462240,167;A7;3\n", ST, "A7", 462240.167,
          633518.929, 3.0},
+        // Quoted fields with doubled quotes, more than one on the line.
+        {"Nume;Est;Nord;Z;Descriere\n\"P\"\"1\";\"651966,605\";\"563892,310\";\"2\";\"a \"\"b\"\" "
+         "c\"\n",
+         ST, "P\"1", 651966.605, 563892.31, 2.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
