@@ -23,10 +23,10 @@ void show_dxf_writer_missing(Dialogs &dialogs)
 }
 
 // The save dialog's file types: the row's forms, then every file.
-QList<FileFilter> save_filters(const ExportSpec &spec)
+QList<FileFilter> save_filters(const ExportSpec &exported)
 {
     QList<FileFilter> filters;
-    for (const FormEnding &f : spec.forms)
+    for (const FormEnding &f : exported.forms)
         filters.append({f.filter, u'*' + f.ending});
     filters.append({QStringLiteral("Toate"), QStringLiteral("*.*")});
     return filters;
@@ -38,24 +38,24 @@ ExportController::ExportController(WindowContext &ctx, ConvertAll convert_all,
                                    StartProgram start_program)
     : ctx_(ctx), convert_all_(std::move(convert_all)), start_program_(std::move(start_program))
 {
-    for (const ExportSpec &spec : export_specs()) {
-        if (spec.button.isEmpty())
+    for (const ExportSpec &exported : export_specs()) {
+        if (exported.button.isEmpty())
             continue;
-        const ExportKind kind = spec.kind;
+        const ExportKind kind = exported.kind;
         export_actions.push_back(
-            command_action(this, spec.button, [this, kind] { export_results_as(kind); }));
+            command_action(this, exported.button, [this, kind] { export_results_as(kind); }));
     }
     act_open_folder =
         command_action(this, QStringLiteral("📁  Deschide folder"), [this] { open_save_folder(); });
 }
 
-bool ExportController::passes_check(const ExportSpec &spec)
+bool ExportController::passes_check(const ExportSpec &exported)
 {
-    switch (spec.check) {
+    switch (exported.check) {
     case ExportCheck::None: return true;
     case ExportCheck::DegreesAsked:
         return ctx_.session.is_wgs_mode() ||
-               ctx_.dialogs.ask_yes_no(spec.title,
+               ctx_.dialogs.ask_yes_no(exported.title,
                                        QStringLiteral("Ești în modul Stereo70 → WGS84, deci "
                                                       "rezultatele sunt coordonate geografice "
                                                       "(grade).\n\nUn DXF cu grade nu e util în "
@@ -65,7 +65,7 @@ bool ExportController::passes_check(const ExportSpec &spec)
         // asks for no file.
         if (has_placeable_point(ctx_.session, ctx_.converter))
             return true;
-        ctx_.dialogs.warning(spec.title, NO_VALID_POINT);
+        ctx_.dialogs.warning(exported.title, NO_VALID_POINT);
         return false;
     }
     return false;
@@ -73,31 +73,31 @@ bool ExportController::passes_check(const ExportSpec &spec)
 
 void ExportController::export_results_as(ExportKind kind)
 {
-    const ExportSpec &spec = export_spec(kind);
-    if (spec.needs_dxf_writer && !ctx_.components.dxf) {
+    const ExportSpec &exported = export_spec(kind);
+    if (exported.needs_dxf_writer && !ctx_.components.dxf) {
         show_dxf_writer_missing(ctx_.dialogs);
         return;
     }
     if (!convert_all_(true)) {
-        ctx_.dialogs.warning(spec.title, NOTHING_TO_EXPORT);
+        ctx_.dialogs.warning(exported.title, NOTHING_TO_EXPORT);
         return;
     }
-    if (!passes_check(spec))
+    if (!passes_check(exported))
         return;
     const QString icon_host = kind == ExportKind::Kml ? kml_icon_host() : QString();
-    save(spec, [this, kind, &icon_host](const QString &path) {
+    save(exported, [this, kind, &icon_host](const QString &path) {
         return export_results(ctx_.session, kind, path, ctx_.converter, icon_host);
     });
 }
 
 void ExportController::export_project_drawing(const KmlFeatures &feats)
 {
-    const ExportSpec &spec = export_spec(ExportKind::KmlDrawing);
-    if (spec.needs_dxf_writer && !ctx_.components.dxf) {
+    const ExportSpec &exported = export_spec(ExportKind::KmlDrawing);
+    if (exported.needs_dxf_writer && !ctx_.components.dxf) {
         show_dxf_writer_missing(ctx_.dialogs);
         return;
     }
-    save(spec,
+    save(exported,
          [this, &feats](const QString &path) {
              ExportOutcome out;
              if (export_kml_drawing(feats, ctx_.session, ctx_.converter, path, &out.error))
@@ -110,12 +110,12 @@ void ExportController::export_project_drawing(const KmlFeatures &feats)
 
 void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QString &default_name)
 {
-    const ExportSpec &spec = export_spec(ExportKind::PlanDrawing);
+    const ExportSpec &exported = export_spec(ExportKind::PlanDrawing);
     const Transformation to_wgs =
         chosen_transformation(ctx_.converter, Direction::st2wgs, ctx_.session.use_transdat());
     std::vector<std::pair<QString, QString>> report;
     save(
-        spec,
+        exported,
         [&](const QString &path) {
             ExportOutcome out;
             DxfKmlSummary summary;
@@ -132,19 +132,19 @@ void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QStr
         report, default_name);
 }
 
-void ExportController::save(const ExportSpec &spec,
+void ExportController::save(const ExportSpec &exported,
                             const std::function<ExportOutcome(const QString &)> &write,
                             const std::vector<std::pair<QString, QString>> &counts,
                             const QString &default_name)
 {
-    const QString path =
-        ctx_.dialogs.save_file(spec.dialog_title, spec.forms.front().ending, save_filters(spec),
-                               default_name.isEmpty() ? spec.default_name : default_name);
+    const QString path = ctx_.dialogs.save_file(
+        exported.dialog_title, exported.forms.front().ending, save_filters(exported),
+        default_name.isEmpty() ? exported.default_name : default_name);
     if (path.isEmpty())
         return;
     const ExportOutcome out = write(path);
     if (!out.written()) {
-        ctx_.dialogs.error(spec.error_title, out.error);
+        ctx_.dialogs.error(exported.error_title, out.error);
         return;
     }
     ctx_.session.set_last_saved(path);
@@ -152,8 +152,8 @@ void ExportController::save(const ExportSpec &spec,
     texts.insert(texts.end(), {{QStringLiteral("file"), QFileInfo(path).fileName()},
                                {QStringLiteral("path"), path},
                                {QStringLiteral("points"), QString::number(out.points)}});
-    ctx_.status(fill_export_text(spec.status, texts));
-    ctx_.dialogs.info(spec.title, fill_export_text(spec.info, texts));
+    ctx_.status(fill_export_text(exported.status, texts));
+    ctx_.dialogs.info(exported.title, fill_export_text(exported.info, texts));
 }
 
 void ExportController::open_save_folder()
