@@ -84,10 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ResultRecord r;
         r.name = QString::fromUtf8(in.ConsumeRandomLengthString(400));
         r.desc = QString::fromUtf8(in.ConsumeRandomLengthString(400));
-        r.c1 = coordinate(in);
-        r.c2 = coordinate(in);
-        r.z = coordinate(in);
-        for (double v : {r.c1, r.c2, r.z})
+        r.point.east = coordinate(in);
+        r.point.north = coordinate(in);
+        if (in.ConsumeBool()) // an unknown height stays unknown: an empty COTA
+            r.point.height = coordinate(in);
+        for (double v : {r.point.east, r.point.north, r.point.height.value_or(0.0)})
             plausible = plausible && std::isfinite(v) && std::abs(v) < 1e12;
         results.push_back(std::move(r));
     }
@@ -120,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ResultRecord &r = results[k];
         const QList<DxfAttribute> &attributes = check.inserts[qsizetype(k)];
         const DxfAttribute expected[] = {
-            {"DENPCT", stored(r.name)}, {"COTA", fixed(r.z, 2).toUtf8()}, {"COD", stored(r.desc)}};
+            {"DENPCT", stored(r.name)},
+            {"COTA", r.point.height ? fixed(*r.point.height, 2).toUtf8() : QByteArray()},
+            {"COD", stored(r.desc)}};
         if (attributes.size() != 3)
             fail(QStringLiteral("reference %1 has %2 attributes").arg(k).arg(attributes.size()));
         for (int i = 0; i < 3; ++i) {
