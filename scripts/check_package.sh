@@ -74,7 +74,7 @@ grep -q 'TransDatRO negasit' <<<"$grid" || fail "transdatro-check: unexpected an
 # The official transformation on the national grid the package ships.
 official=$(printf 'C 46.5575817 26.9807908\n' | /usr/bin/velamira-cli convert --to stereo70)
 echo "$official"
-[ "$official" = "C 651967.607 563892.154 0.000" ] || fail "velamira-cli convert: unexpected answer"
+[ "$official" = "C 651967.607 563892.154" ] || fail "velamira-cli convert: unexpected answer"
 
 echo "== the installed program under Xvfb"
 home="$work/home"
