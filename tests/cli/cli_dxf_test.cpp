@@ -19,13 +19,7 @@ namespace {
 
 QString make_plans(const QString &dir)
 {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {qEnvironmentVariable("VELAMIRA_SOURCE_DIR") +
-                       QStringLiteral("/tests/tools/dxf_make_drawings.py"),
-                   dir});
-    EXPECT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(make_dxf_drawings(dir).exit_code, 0);
     return dir + QStringLiteral("/plan_R2018.dxf");
 }
 

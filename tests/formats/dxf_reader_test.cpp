@@ -1,5 +1,7 @@
 // The DXF reader against drawings that ezdxf makes and reads back in every
 // version, against VelaMira's own exports, and against hostile drawings.
+#include "script_check.h"
+
 #include "formats/dxf_geometry.h"
 #include "formats/dxf_points.h"
 #include "formats/dxf_reader.h"
@@ -50,14 +52,9 @@ double worst_sagitta(const DxfVec3 *pts, std::size_t n, double radius)
 // Runs tests/tools/dxf_make_drawings.py into `dir`; the JSON of what ezdxf reads.
 QJsonObject make_drawings(const QString &dir)
 {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {qEnvironmentVariable("VELAMIRA_SOURCE_DIR") +
-                       QStringLiteral("/tests/tools/dxf_make_drawings.py"),
-                   dir});
-    EXPECT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const ScriptCheck made = make_dxf_drawings(dir);
+    EXPECT_EQ(made.exit_code, 0) << made.output.toStdString();
+    return made.summary;
 }
 
 struct ExpectedPoint {

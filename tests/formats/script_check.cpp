@@ -23,3 +23,23 @@ ScriptCheck run_check_script(const char *script_variable, const QString &path)
     result.output = QString::fromUtf8(out + process.readAllStandardError());
     return result;
 }
+
+ScriptCheck make_dxf_drawings(const QString &dir)
+{
+    ScriptCheck result;
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {qEnvironmentVariable("VELAMIRA_SOURCE_DIR") +
+                       QStringLiteral("/tests/tools/dxf_make_drawings.py"),
+                   dir});
+    if (!process.waitForFinished(120000)) {
+        result.output =
+            QStringLiteral("dxf_make_drawings.py did not finish: ") + process.errorString();
+        return result;
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    result.exit_code = process.exitCode();
+    result.summary = QJsonDocument::fromJson(out).object();
+    result.output = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}

@@ -11,3 +11,7 @@ struct ScriptCheck {
 };
 
 ScriptCheck run_check_script(const char *script_variable, const QString &path);
+
+// Runs tests/tools/dxf_make_drawings.py, which writes ezdxf's drawings of
+// every DXF version into `dir` and prints what ezdxf reads in them.
+ScriptCheck make_dxf_drawings(const QString &dir);
