@@ -4,6 +4,7 @@
 #include "cli_command.h"
 #include "cli_io.h"
 
+#include "base/counted.h"
 #include "base/file_error.h"
 #include "base/resources.h"
 #include "formats/device_write.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -39,66 +41,73 @@ namespace velamira::cli {
 
 namespace {
 
-// The help, around the paragraph on the output's forms (convert_help()).
+// The help, around the paragraphs on the output's forms (convert_help()).
 const char CONVERT_HELP_START[] =
-    "usage: velamira-cli convert --to stereo70|wgs84 [--order est-nord|nord-est]\n"
-    "                            [--standard] [-o OUT] [INPUT|-]\n"
+    "utilizare: velamira-cli convert --to stereo70|wgs84 [--order est-nord|nord-est]\n"
+    "                                [--standard] [--csv-excel] [-o OUT] [INPUT|-]\n"
     "\n"
-    "Converts the points of INPUT (or standard input) as the window does: the\n"
-    "import reads them, Convert transforms them, and the export writes the\n"
-    "file, with the same numbers and the same bytes.\n"
+    "Convertește punctele din INPUT (sau de la intrarea standard) ca fereastra:\n"
+    "importul le citește, „Convertește” le transformă, iar exportul scrie\n"
+    "fișierul, cu aceleași numere și aceiași octeți.\n"
     "\n"
-    "  --to stereo70    INPUT holds WGS84 points (latitude, longitude)\n"
-    "  --to wgs84       INPUT holds Stereo70 points (easting Y, northing X)\n"
-    "  --standard       convert with PROJ's standard EPSG transformation instead\n"
-    "                   of the official one\n"
+    "  --to stereo70    INPUT are puncte WGS84 (latitudine, longitudine):\n"
+    "                   direcția WGS84 → Stereo70\n"
+    "  --to wgs84       INPUT are puncte Stereo70 (Est (Y), Nord (X)):\n"
+    "                   direcția Stereo70 → WGS84\n"
+    "  --standard       convertește cu transformarea standard EPSG (PROJ) în locul\n"
+    "                   celei oficiale, ca „Folosește TransDatRO (ANCPI)” debifat\n"
     "  --order est-nord|nord-est\n"
-    "                   the order of unlabelled Stereo70 numbers read and written\n"
-    "                   (TXT, CSV): est-nord, the default, is easting (Y) then\n"
-    "                   northing (X); nord-est is X (northing) first, as in\n"
-    "                   cadastral inventories. WGS84 is always latitude first.\n";
+    "                   ordinea numerelor Stereo70 fără etichete, la citire și la\n"
+    "                   scriere (TXT, CSV): est-nord, implicit, înseamnă Est (Y),\n"
+    "                   apoi Nord (X); nord-est înseamnă X (Nord) întâi, ca în\n"
+    "                   inventarele de coordonate. WGS84 are mereu latitudinea\n"
+    "                   întâi.\n";
 
 const char CONVERT_HELP_END[] =
     "\n"
-    "INPUT ending in .kml or .kmz (any letter case) is read as the KML import\n"
-    "reads it: its points, named by their placemarks; with a .dxf OUT the whole\n"
-    "project, points, lines and polygons, drawn as the KML-to-DXF export draws\n"
-    "it. KML holds WGS84, so it takes --to stereo70. Any other INPUT, and\n"
-    "standard input, is text with one point per line, discovered as the bulk\n"
-    "import discovers it: WGS84 lines for --to stereo70, Stereo70 lines for\n"
-    "--to wgs84.\n"
+    "Un INPUT terminat în .kml sau .kmz (cu litere mari sau mici) se citește ca la\n"
+    "importul KML: punctele lui, cu numele placemark-urilor; cu un OUT .dxf, tot\n"
+    "proiectul, puncte, linii și poligoane, desenat ca în exportul „KML → DXF”.\n"
+    "KML are puncte WGS84, deci cere --to stereo70. Orice alt INPUT, și intrarea\n"
+    "standard, este text cu câte un punct pe linie, descoperit ca în caseta de\n"
+    "import: linii WGS84 pentru --to stereo70, linii Stereo70 pentru --to wgs84.\n"
     "\n"
-    "INPUT ending in .dxf is a Stereo70 plan (--to wgs84 implied). With a .kml\n"
-    "or .kmz OUT the whole drawing goes to Google Earth: one folder per layer,\n"
-    "points, lines, polygons and texts; a drawing whose numbers are not\n"
-    "Stereo70 metres is refused, and entities outside the official grid are\n"
-    "left out and counted by layer (exit status 1). With another OUT its points\n"
-    "(block references and POINTs) are converted as the table converts them.\n"
+    "Un INPUT terminat în .dxf este un plan Stereo70 (implică --to wgs84). Cu un\n"
+    "OUT .kml sau .kmz, tot desenul ajunge în Google Earth: câte un folder pe\n"
+    "strat, cu puncte, linii, poligoane și texte; un desen ale cărui numere nu\n"
+    "sunt metri Stereo70 este refuzat, iar entitățile din afara grilei oficiale\n"
+    "sunt lăsate deoparte și numărate pe straturi (cod de ieșire 1). Cu alt OUT,\n"
+    "punctele lui (referințe de bloc și POINT) se convertesc ca în tabel.\n"
     "\n"
-    "The official transformation (ANCPI's TransDatRO 4.08) is used by default,\n"
-    "as in the window with \"Folosește TransDatRO (ANCPI)\" ticked: a TransDatRO\n"
-    "grid beside the program when one is found and valid, otherwise the national\n"
-    "RomGEO grid shipped with it (the grid in use is named below). WGS84 input is\n"
-    "taken as ETRS89, as TransDatRO takes it. A point outside the official grid\n"
-    "fails on its line. The standard transformation is PROJ's EPSG:4326 <->\n"
-    "EPSG:3844 (0.1 to 1.5 m from the official one); it refuses points where\n"
-    "the official grid has no data (outside Romania), as the official one does.\n"
+    "Implicit se folosește transformarea oficială (TransDatRO 4.08 a ANCPI), ca\n"
+    "în fereastră cu „Folosește TransDatRO (ANCPI)” bifat: grila TransDatRO de\n"
+    "lângă program, când există și este validă, altfel grila națională RomGEO\n"
+    "livrată cu el (grila folosită e numită mai jos). Punctele WGS84 sunt luate\n"
+    "ca ETRS89, ca în TransDatRO. Un punct din afara grilei oficiale eșuează pe\n"
+    "linia lui. Transformarea standard este EPSG:4326 <-> EPSG:3844 din PROJ (la\n"
+    "0,1–1,5 m de cea oficială); nici ea nu convertește punctele unde grila\n"
+    "oficială nu are date (în afara României).\n"
     "\n"
-    "Points without a name are named by their position among the points (1, 2,\n"
-    "...). Numbers are kept as in the window: the input as read, to 12 decimals\n"
-    "(WGS84) or 6 (Stereo70) as the import writes it into the table, the output\n"
-    "rounded as the export writes it.\n"
+    "Cotele (Z) NU se transformă: se copiază neschimbate, în ambele sensuri. O\n"
+    "cotă necunoscută rămâne goală în fișierul scris; o cotă care nu este un\n"
+    "număr face punctul să eșueze, ca în fereastră.\n"
     "\n"
-    "Standard error gets one line per point that failed, \"linia N: reason\"\n"
-    "(\"punctul N: reason\" for KML), and a last line\n"
-    "\"N puncte convertite, M erori\". While it is a terminal, a conversion that\n"
-    "takes more than a second also shows its progress there.\n"
+    "Punctele fără nume primesc numărul lor de ordine (1, 2, ...). Numerele se\n"
+    "păstrează ca în fereastră: intrarea așa cum a fost citită, ieșirea rotunjită\n"
+    "ca la export.\n"
     "\n"
-    "Exit status: 0 when every point converted, 1 when some failed or the\n"
-    "input held no point, 2 on bad usage, an unreadable input or an output that\n"
-    "cannot be written. A missing INPUT, a folder, a binary file, an input of\n"
-    "more than 256 MiB, an OUT in a folder that does not exist and an OUT that\n"
-    "is INPUT are refused before anything is converted or written.\n";
+    "La ieșirea de erori se scrie câte o linie pentru fiecare punct care a eșuat,\n"
+    "„linia N: motiv” („punctul N: motiv” pentru KML și DXF), liniile fără punct\n"
+    "și, la sfârșit, „N puncte convertite, M erori” („1 punct convertit,\n"
+    "1 eroare”). Cât timp aceasta este un terminal, o conversie care durează mai\n"
+    "mult de o secundă își arată acolo și progresul.\n"
+    "\n"
+    "Cod de ieșire: 0 când toate punctele s-au convertit, 1 când unele au eșuat\n"
+    "sau intrarea nu are niciun punct, 2 la o utilizare greșită, o intrare care\n"
+    "nu se poate citi sau o ieșire care nu se poate scrie. Un INPUT care lipsește,\n"
+    "un folder, un fișier binar, o intrare de peste 256 MiB, un OUT într-un folder\n"
+    "care nu există și un OUT care este chiar INPUT sunt refuzate înainte de a\n"
+    "converti sau scrie ceva.\n";
 
 // `text` as an option's description: the option, then the words wrapped
 // under one another, each line at most 76 characters.
@@ -111,7 +120,8 @@ std::string option_help(const std::string &option, const QString &text)
     bool first = true;
     for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
         const std::string w = word.toStdString();
-        if (!first && used + 1 + qsizetype(w.size()) > width) {
+        // Counted in characters: ă takes two bytes but one column.
+        if (!first && used + 1 + word.size() > width) {
             out += "\n" + indent;
             used = qsizetype(indent.size());
             first = true;
@@ -121,23 +131,41 @@ std::string option_help(const std::string &option, const QString &text)
             ++used;
         }
         out += w;
-        used += qsizetype(w.size());
+        used += word.size();
         first = false;
     }
     return out + "\n";
 }
 
+// The help's name of a form, as the table gives it.
+QString cli_name_of(OutputForm form)
+{
+    for (const ExportSpec &spec : export_specs()) {
+        for (const FormEnding &f : spec.forms) {
+            if (f.form == form)
+                return f.cli_name;
+        }
+    }
+    return {};
+}
+
 std::string convert_help()
 {
     const QString unnamed = export_specs().front().forms.front().cli_name;
-    return CONVERT_HELP_START +
-           option_help("-o OUT",
-                       QStringLiteral("the file to write; its ending, in any letter case, picks "
-                                      "the form: %1. Without -o (or with -o -), %2 goes to "
-                                      "standard output. OUT is replaced in one step once it is "
-                                      "complete; a failed run leaves it as it was.")
-                           .arg(output_forms_help(), unnamed)) +
-           CONVERT_HELP_END;
+    std::string help = CONVERT_HELP_START;
+    for (const FormEnding *f : option_forms())
+        help += option_help(f->cli_option.toStdString(),
+                            QStringLiteral("scrie %1 în loc de %2: un OUT %3 sau ieșirea standard")
+                                .arg(f->cli_name,
+                                     cli_name_of(output_form_for_path(ExportKind::Text, f->ending)),
+                                     f->ending));
+    help += option_help("-o OUT",
+                        QStringLiteral("fișierul de scris; terminația lui, cu litere mari sau "
+                                       "mici, alege forma: %1. Fără -o (sau cu -o -), %2 merge "
+                                       "la ieșirea standard. OUT este înlocuit dintr-o dată, când "
+                                       "este complet; o rulare eșuată îl lasă cum era.")
+                            .arg(output_forms_help(), unnamed));
+    return help + CONVERT_HELP_END;
 }
 
 // Larger inputs are refused rather than read: the points of 256 MiB of text
@@ -149,13 +177,14 @@ struct Options {
     bool standard = false; // PROJ's EPSG transformation instead of the official one
     AxisOrder order = AxisOrder::east_north; // of unlabelled Stereo70 text, in and out
     QString input = QStringLiteral("-");
-    QString output; // empty: standard output
+    QString output;                          // empty: standard output
+    const FormEnding *chosen_form = nullptr; // by an option such as --csv-excel
 };
 
 int usage_error(const QString &message)
 {
     report_error(QStringLiteral("convert: ") + message);
-    report_error(QStringLiteral("try 'velamira-cli convert --help'"));
+    report_error(QStringLiteral("vezi „velamira-cli convert --help”"));
     return BadUsage;
 }
 
@@ -177,13 +206,17 @@ std::optional<Direction> direction_from_name(const QString &name)
 // The export OUT asks for; standard output takes TXT.
 ExportKind output_kind(const Options &options)
 {
+    if (options.chosen_form)
+        return export_kind_for_path(options.chosen_form->ending);
     return options.output.isEmpty() ? export_specs().front().kind
                                     : export_kind_for_path(options.output);
 }
 
-// The form OUT asks for among its export's.
+// The form an option or OUT asks for among its export's.
 OutputForm output_form(const Options &options)
 {
+    if (options.chosen_form)
+        return options.chosen_form->form;
     return options.output.isEmpty() ? unnamed_output_form()
                                     : output_form_for_path(output_kind(options), options.output);
 }
@@ -200,8 +233,8 @@ QString grid_in_use_line()
     const std::unique_ptr<TransDatRO> provider =
         official_provider({_resource_dir(), _bundle_dir()}, nullptr);
     if (!provider)
-        return QStringLiteral("\nOfficial grid: none found; only --standard can convert.\n");
-    return QStringLiteral("\nOfficial grid: %1\n")
+        return QStringLiteral("\nGrila oficială: nu am găsit-o; doar --standard poate converti.\n");
+    return QStringLiteral("\nGrila oficială: %1\n")
         .arg(QDir::toNativeSeparators(provider->grid_path));
 }
 
@@ -229,44 +262,56 @@ std::optional<int> parse_options(const QStringList &args, Options &options)
         } else if (!options_done && (arg == u"--order" || arg.startsWith(u"--order="))) {
             const std::optional<QString> name = arg == u"--order" ? value("--order") : arg.mid(8);
             if (!name)
-                return usage_error(QStringLiteral("--order needs a value (est-nord or nord-est)"));
+                return usage_error(
+                    QStringLiteral("--order cere o valoare (est-nord sau nord-est)"));
             const std::optional<AxisOrder> order = axis_order_from_name(name->toStdString());
             if (!order)
                 return usage_error(
-                    QStringLiteral("unknown order '%1' (est-nord or nord-est)").arg(*name));
+                    QStringLiteral("ordine necunoscută „%1” (est-nord sau nord-est)").arg(*name));
             options.order = *order;
         } else if (!options_done && (arg == u"--to" || arg.startsWith(u"--to="))) {
             const std::optional<QString> name = arg == u"--to" ? value("--to") : arg.mid(5);
             if (!name)
-                return usage_error(QStringLiteral("--to needs a value (stereo70 or wgs84)"));
+                return usage_error(QStringLiteral("--to cere o valoare (stereo70 sau wgs84)"));
             options.direction = direction_from_name(*name);
             if (!options.direction)
                 return usage_error(
-                    QStringLiteral("unknown target '%1' (stereo70 or wgs84)").arg(*name));
+                    QStringLiteral("direcție necunoscută „%1” (stereo70 sau wgs84)").arg(*name));
         } else if (!options_done &&
                    (arg == u"-o" || arg == u"--output" || arg.startsWith(u"--output="))) {
             const std::optional<QString> path =
                 arg.startsWith(u"--output=") ? arg.mid(9) : value("-o");
             if (!path || path->isEmpty())
-                return usage_error(QStringLiteral("-o needs a file name"));
+                return usage_error(QStringLiteral("-o cere numele unui fișier"));
             options.output = *path == u"-" ? QString() : *path;
+        } else if (const FormEnding *f = options_done ? nullptr : form_for_option(arg)) {
+            options.chosen_form = f;
         } else if (!options_done && arg != u"-" && arg.startsWith(u'-')) {
-            return usage_error(QStringLiteral("unknown option '%1'").arg(arg));
+            return usage_error(QStringLiteral("opțiune necunoscută „%1”").arg(arg));
         } else if (have_input) {
-            return usage_error(QStringLiteral("only one input can be given"));
+            return usage_error(QStringLiteral("se poate da un singur INPUT"));
         } else {
             options.input = arg;
             have_input = true;
         }
     }
+    // The option chooses between forms of one ending: OUT must have it.
+    if (const FormEnding *f = options.chosen_form;
+        f && !options.output.isEmpty() && !options.output.toLower().endsWith(f->ending))
+        return usage_error(QStringLiteral("%1 scrie %2: OUT trebuie să se termine în %3 (sau "
+                                          "să lipsească, pentru ieșirea standard)")
+                               .arg(f->cli_option, f->filter, f->ending));
     if (is_dxf_path(options.input) && !options.direction)
         options.direction = Direction::st2wgs;
     if (is_dxf_path(options.input) && *options.direction != Direction::st2wgs)
-        return usage_error(QStringLiteral("a DXF input holds Stereo70 points: use --to wgs84"));
+        return usage_error(
+            QStringLiteral("un INPUT .dxf are puncte Stereo70: folosește --to wgs84"));
     if (!options.direction)
-        return usage_error(QStringLiteral("--to is required (stereo70 or wgs84)"));
+        return usage_error(
+            QStringLiteral("lipsește --to, direcția conversiei (stereo70 sau wgs84)"));
     if (is_kml_input(options.input) && *options.direction != Direction::wgs2st)
-        return usage_error(QStringLiteral("a KML/KMZ input holds WGS84 points: use --to stereo70"));
+        return usage_error(
+            QStringLiteral("un INPUT KML/KMZ are puncte WGS84: folosește --to stereo70"));
     return std::nullopt;
 }
 
@@ -278,31 +323,35 @@ std::optional<int> check_paths(const Options &options)
     if (options.input != u"-") {
         const QFileInfo in(options.input);
         if (!in.exists())
-            return input_error(QStringLiteral("input '%1' does not exist").arg(options.input));
+            return input_error(
+                QStringLiteral("Nu pot citi fișierul „%1”: %2")
+                    .arg(options.input, romanian_error_reason(ENOENT, FileAccess::read)));
         if (in.isDir())
             return input_error(
-                QStringLiteral("input '%1' is a folder, not a file").arg(options.input));
+                QStringLiteral("Nu pot citi „%1”: %2")
+                    .arg(options.input, romanian_error_reason(EISDIR, FileAccess::read)));
         if (in.isFile() && in.size() > MAX_INPUT_BYTES)
-            return input_error(QStringLiteral("input '%1' is too large (%2 MiB; at most %3 MiB)")
-                                   .arg(options.input)
-                                   .arg(in.size() >> 20)
-                                   .arg(MAX_INPUT_BYTES >> 20));
+            return input_error(too_large_message(QStringLiteral("Fișierul „%1”").arg(options.input),
+                                                 MAX_INPUT_BYTES));
     }
     if (options.output.isEmpty())
         return std::nullopt;
     const QFileInfo out(options.output);
     if (out.isDir())
         return input_error(
-            QStringLiteral("output '%1' is a folder, not a file").arg(options.output));
+            QStringLiteral("Nu pot scrie în „%1”: %2")
+                .arg(options.output, romanian_error_reason(EISDIR, FileAccess::write)));
     if (!out.absoluteDir().exists())
         return input_error(
-            QStringLiteral("the folder of output '%1' does not exist").arg(options.output));
+            QStringLiteral("Nu pot scrie „%1”: %2")
+                .arg(options.output, romanian_error_reason(ENOENT, FileAccess::write)));
     if (options.input != u"-" && out.exists()) {
         std::error_code ec;
         if (std::filesystem::equivalent(options.input.toStdU16String(),
                                         options.output.toStdU16String(), ec))
-            return input_error(QStringLiteral("output '%1' is the input file; choose another name")
-                                   .arg(options.output));
+            return input_error(
+                QStringLiteral("OUT „%1” este chiar fișierul de intrare; alege alt nume")
+                    .arg(options.output));
     }
     return std::nullopt;
 }
@@ -323,8 +372,7 @@ std::optional<QByteArray> read_stdin()
             break;
         bytes += block;
         if (bytes.size() > MAX_INPUT_BYTES) {
-            input_error(QStringLiteral("standard input is too large (more than %1 MiB)")
-                            .arg(MAX_INPUT_BYTES >> 20));
+            input_error(too_large_message(QStringLiteral("Intrarea standard"), MAX_INPUT_BYTES));
             return std::nullopt;
         }
     }
@@ -438,27 +486,28 @@ bool write_text(const Conversion &conversion, const Session &session, TextForm f
     return finish_device(device, error);
 }
 
-// Writes the results: TXT to standard output, lines already made as they
+// Writes the results: text to standard output, lines already made as they
 // are, and everything else through the export the window's commands use.
 ExportOutcome write_results(const Conversion &conversion, const Session &session,
-                            const Converter &converter, const QString &output)
+                            const Converter &converter, const Options &options)
 {
+    const QString &output = options.output;
     if (!output.isEmpty() && !conversion.streamed)
-        return export_results(session, export_kind_for_path(output), output, converter,
-                              kml_icon_host());
+        return export_results(session, output_kind(options), output_form(options), output,
+                              converter, kml_icon_host());
     ExportOutcome out;
     bool ok = false;
     if (output.isEmpty()) {
         QFile stdout_file;
         ok = stdout_file.open(stdout, QIODevice::WriteOnly);
         if (ok)
-            ok = write_text(conversion, session, text_form(unnamed_output_form()), &stdout_file,
+            ok = write_text(conversion, session, text_form(output_form(options)), &stdout_file,
                             &out.error);
         else
             out.error = QStringLiteral("Nu pot scrie ieșirea: %1")
                             .arg(device_error_reason(stdout_file, FileAccess::write));
     } else {
-        const TextForm form = text_form(output_form_for_path(ExportKind::Text, output));
+        const TextForm form = text_form(output_form(options));
         ok = write_to_path(
             output,
             [&](QIODevice *device, QString *inner) {
@@ -498,12 +547,17 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
         session.stereo_order());
     if (done.has_nul) {
         progress.clear();
-        input_error(QStringLiteral("input '%1' is not a text file").arg(options.input));
+        input_error(
+            options.input == u"-"
+                ? QStringLiteral("Intrarea standard nu este text.")
+                : QStringLiteral("Fișierul „%1” nu este un fișier text.").arg(options.input));
         return std::nullopt;
     }
     if (done.long_line) {
         progress.clear();
-        input_error(long_line_message(QStringLiteral("din fișierul „%1”").arg(options.input),
+        input_error(long_line_message(options.input == u"-"
+                                          ? QStringLiteral("de la intrarea standard")
+                                          : QStringLiteral("din fișierul „%1”").arg(options.input),
                                       *done.long_line));
         return std::nullopt;
     }
@@ -545,9 +599,13 @@ void print_report(const QStringList &lines)
     std::fwrite(report.data(), 1, report.size(), stderr);
 }
 
+// "1 punct convertit, 1 eroare", "20 de puncte convertite, 0 erori".
 QString count_line(std::size_t converted, std::size_t errors)
 {
-    return QStringLiteral("%1 puncte convertite, %2 erori").arg(converted).arg(errors);
+    return counted(std::int64_t(converted), QStringLiteral("punct convertit"),
+                   QStringLiteral("puncte convertite")) +
+           QStringLiteral(", ") +
+           counted(std::int64_t(errors), QStringLiteral("eroare"), QStringLiteral("erori"));
 }
 
 // A KML/KMZ project drawn whole into a Stereo70 DXF drawing.
@@ -559,9 +617,11 @@ int draw_kml(const KmlFeatures &features, const Session &session, const Converte
         print_report({error, count_line(0, 1)});
         return Failed;
     }
-    print_report({QStringLiteral("%1 polilinii, %2 poligoane")
-                      .arg(features.lines.size())
-                      .arg(features.polygons.size()),
+    print_report({counted(std::int64_t(features.lines.size()), QStringLiteral("polilinie"),
+                          QStringLiteral("polilinii")) +
+                      QStringLiteral(", ") +
+                      counted(std::int64_t(features.polygons.size()), QStringLiteral("poligon"),
+                              QStringLiteral("poligoane")),
                   count_line(features.points.size(), 0)});
     return Ok;
 }
@@ -599,15 +659,15 @@ int run_convert(const QStringList &args)
     const EngineSetup setup = set_up_engine(converter, {_resource_dir(), _bundle_dir()}, true);
     if (!setup.ready)
         return input_error(
-            QStringLiteral("PROJ cannot create the transformations: %1").arg(setup.proj_error));
+            QStringLiteral("PROJ nu poate crea transformările: %1").arg(setup.proj_error));
     QString error;
     if (official) {
         for (const QString &note : setup.notes)
             report_error(note);
         if (!converter.provider_ok())
-            return input_error(QStringLiteral("no official grid can be used (neither a TransDatRO "
-                                              "grid nor %1 beside the program); --standard "
-                                              "converts with the standard transformation")
+            return input_error(QStringLiteral("nu se poate folosi nicio grilă oficială (nici o "
+                                              "grilă TransDatRO, nici %1 lângă program); "
+                                              "--standard convertește cu transformarea standard")
                                    .arg(QLatin1String(SHIPPED_GRID_NAME)));
     }
 
@@ -664,10 +724,10 @@ int run_convert(const QStringList &args)
     bool written = false;
     if (conversion.converted > 0) {
         if (output_kind(options) == ExportKind::Dxf && session.target_system().geographic)
-            report_error(QStringLiteral("convert: the DXF drawing holds degrees (WGS84), "
-                                        "which CAD seldom needs"));
+            report_error(QStringLiteral("convert: desenul DXF are coordonate geografice (grade "
+                                        "WGS84); un DXF cu grade nu e util în CAD"));
         progress.show("scriere...");
-        const ExportOutcome out = write_results(conversion, session, converter, options.output);
+        const ExportOutcome out = write_results(conversion, session, converter, options);
         if (out.status == ExportOutcome::Failed) {
             progress.clear();
             return input_error(out.error);

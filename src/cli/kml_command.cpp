@@ -12,13 +12,14 @@ namespace velamira::cli {
 namespace {
 
 constexpr const char *KML_HELP =
-    "usage: velamira-cli kml FILE\n"
-    "Reads the points, polylines and polygons of a KML or KMZ file (KMZ when the\n"
-    "name ends in .kmz) as the import does and prints them as one JSON document:\n"
+    "utilizare: velamira-cli kml FILE\n"
+    "Citește punctele, poliliniile și poligoanele unui fișier KML sau KMZ (KMZ\n"
+    "când numele se termină în .kmz) ca „Adaugă din KML/KMZ” și le scrie ca un\n"
+    "document JSON:\n"
     "{\"points\":[{\"name\":...,\"coord\":[lon,lat,z]}...],\n"
     " \"lines\":[{\"name\":...,\"coords\":[[lon,lat,z]...]}...],\n"
     " \"polygons\":[{\"name\":...,\"coords\":[[lon,lat,z]...]}...]}\n"
-    "A file that cannot be read exits with status 1.\n";
+    "Un fișier care nu se poate citi dă codul de ieșire 1.\n";
 
 void append_position(std::string &out, const KmlPosition &p)
 {
@@ -73,19 +74,19 @@ int run_kml(const QStringList &args)
             write_out(KML_HELP);
             return Ok;
         } else if (!options_done && arg.size() > 1 && arg.startsWith(u'-')) {
-            report_error(QStringLiteral("kml: unknown option '%1'").arg(arg));
-            report_error(QStringLiteral("try 'velamira-cli kml --help'"));
+            report_error(QStringLiteral("kml: opțiune necunoscută „%1”").arg(arg));
+            report_error(QStringLiteral("vezi „velamira-cli kml --help”"));
             return BadUsage;
         } else if (path) {
-            report_error(QStringLiteral("kml: only one file can be given"));
+            report_error(QStringLiteral("kml: se poate da un singur fișier"));
             return BadUsage;
         } else {
             path = arg;
         }
     }
     if (!path) {
-        report_error(QStringLiteral("kml: a KML or KMZ file is required"));
-        report_error(QStringLiteral("try 'velamira-cli kml --help'"));
+        report_error(QStringLiteral("kml: lipsește fișierul KML sau KMZ"));
+        report_error(QStringLiteral("vezi „velamira-cli kml --help”"));
         return BadUsage;
     }
 

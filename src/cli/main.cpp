@@ -1,4 +1,4 @@
-// velamira-cli: coordinate recognition without the window.
+// velamira-cli: the window's reading, conversion and exports without the window.
 //   velamira-cli point [TEXT]
 //   velamira-cli discover --mode wgs84|stereo [FILE|-]
 //   velamira-cli kml FILE
@@ -24,19 +24,25 @@ namespace {
 using velamira::cli::Command;
 
 const Command COMMANDS[] = {
-    {"point", "recognise one WGS84 point in text or a map link", "point [TEXT]",
+    {"point", "recunoaște un punct WGS84 într-un text sau într-un link de hartă", "point [TEXT]",
      velamira::cli::run_point},
-    {"discover", "list the points of a text file, one per line",
+    {"discover", "arată punctele unui fișier text, câte unul pe linie, ca JSON",
      "discover --mode wgs84|stereo [FILE|-]", velamira::cli::run_discover},
-    {"kml", "print the points, polylines and polygons of a KML/KMZ file as JSON", "kml FILE",
+    {"kml", "arată ca JSON punctele, poliliniile și poligoanele unui fișier KML/KMZ", "kml FILE",
      velamira::cli::run_kml},
-    {"convert", "convert the points of a text file and write TXT, CSV or DXF",
-     "convert --to stereo70|wgs84 [-o OUT] [INPUT|-]", velamira::cli::run_convert},
+    {"convert",
+     "convertește punctele unui fișier text, KML/KMZ sau DXF (plan Stereo70) și\n"
+     "      scrie TXT, CSV, CSV pentru Excel (--csv-excel), DXF, KML sau KMZ;\n"
+     "      un plan DXF trece întreg în KML/KMZ (Google Earth)",
+     "convert --to stereo70|wgs84 [--csv-excel] [-o OUT] [INPUT|-]", velamira::cli::run_convert},
 };
 
 std::string help_text()
 {
-    std::string text = "usage: velamira-cli COMMAND [ARGS]\n\ncommands:\n";
+    std::string text = "utilizare: velamira-cli COMANDĂ [ARGUMENTE]\n\n"
+                       "Convertor de coordonate WGS84 ↔ Stereo70 (EPSG:3844), ca fereastra\n"
+                       "VelaMira, cu transformarea oficială TransDatRO 4.08 (ANCPI).\n"
+                       "\ncomenzi:\n";
     for (const Command &c : COMMANDS) {
         text += "  ";
         text += c.usage;
@@ -44,7 +50,8 @@ std::string help_text()
         text += c.summary;
         text += '\n';
     }
-    text += "\n'velamira-cli COMMAND --help' describes one command.\n";
+    text += "\n„velamira-cli COMANDĂ --help” descrie o comandă; „velamira-cli --version”\n"
+            "arată versiunea.\n";
     return text;
 }
 
@@ -85,6 +92,6 @@ int main(int argc, char **argv)
         }
     }
     velamira::cli::report_error(
-        QStringLiteral("unknown command '%1'; try 'velamira-cli --help'").arg(name));
+        QStringLiteral("comandă necunoscută „%1”; vezi „velamira-cli --help”").arg(name));
     return velamira::cli::BadUsage;
 }

@@ -3,6 +3,7 @@
 #include "cli_io.h"
 #include "json_line.h"
 
+#include "base/counted.h"
 #include "recognition/bulk.h"
 #include "recognition/bulk_stream.h"
 #include "recognition/latlon.h"
@@ -29,7 +30,7 @@ bool looks_like_option(const QString &arg)
 int usage_error(const QString &message, const char *command)
 {
     report_error(message);
-    report_error(QStringLiteral("try 'velamira-cli %1 --help'").arg(QLatin1StringView(command)));
+    report_error(QStringLiteral("vezi „velamira-cli %1 --help”").arg(QLatin1StringView(command)));
     return BadUsage;
 }
 
@@ -76,9 +77,10 @@ int discover_stream(const QString &path, BulkMode mode)
         if (last)
             stream.finish(items);
         for (const qint64 line : stream.take_skipped()) {
-            report_error(QStringLiteral("line %1 is longer than %2 characters; skipped")
+            report_error(QStringLiteral("linia %1 are peste %2; am sărit-o")
                              .arg(line)
-                             .arg(BulkStream::MAX_LINE));
+                             .arg(counted(BulkStream::MAX_LINE, QStringLiteral("caracter"),
+                                          QStringLiteral("caractere"))));
             skipped = true;
         }
         out.clear();
@@ -104,12 +106,12 @@ int run_point(const QStringList &args)
         if (!options_done && arg == u"--") {
             options_done = true;
         } else if (!options_done && is_help(arg)) {
-            write_out("usage: velamira-cli point [TEXT]\n"
-                      "Recognises one WGS84 point in TEXT (or standard input) as the\n"
-                      "clipboard paste does and prints {\"lat\": ..., \"lon\": ...} or null.\n");
+            write_out("utilizare: velamira-cli point [TEXT]\n"
+                      "Recunoaște un punct WGS84 în TEXT (sau la intrarea standard) ca\n"
+                      "„Adaugă din Google Maps” și scrie {\"lat\": ..., \"lon\": ...} sau null.\n");
             return Ok;
         } else if (!options_done && looks_like_option(arg)) {
-            return usage_error(QStringLiteral("point: unknown option '%1'").arg(arg), "point");
+            return usage_error(QStringLiteral("point: opțiune necunoscută „%1”").arg(arg), "point");
         } else {
             words << arg;
         }
@@ -148,40 +150,44 @@ int run_discover(const QStringList &args)
         if (!options_done && arg == u"--") {
             options_done = true;
         } else if (!options_done && is_help(arg)) {
-            write_out("usage: velamira-cli discover --mode wgs84|stereo [FILE|-]\n"
-                      "Discovers the points of FILE (or standard input), one per line, as the\n"
-                      "bulk import does, and prints one JSON line per point:\n"
-                      "{\"name\": ..., \"a\": ..., \"b\": ..., \"z\": ... or null, \"desc\": ...}\n"
-                      "The input is read as it arrives, in UTF-8 or UTF-16 (with or without a\n"
-                      "byte-order mark); a line of more than " +
-                      std::to_string(BulkStream::MAX_LINE) +
-                      " characters (the bulk box's limit) is skipped\nwith a message, and the "
-                      "exit status is then 1. The lines that held no point\nare counted on "
-                      "standard error.\n");
+            write_out(
+                "utilizare: velamira-cli discover --mode wgs84|stereo [FILE|-]\n"
+                "Descoperă punctele din FILE (sau de la intrarea standard), câte unul pe\n"
+                "linie, ca „Descoperă și adaugă pe rânduri”, și scrie câte o linie JSON\n"
+                "pentru fiecare punct:\n"
+                "{\"name\": ..., \"a\": ..., \"b\": ..., \"z\": ... sau null, \"desc\": ...}\n"
+                "Intrarea se citește pe măsură ce sosește, în UTF-8 sau UTF-16 (cu sau\n"
+                "fără marcaj de ordine a octeților); o linie de peste " +
+                std::to_string(BulkStream::MAX_LINE) +
+                " de caractere\n(limita casetei de import) este sărită cu un mesaj, iar "
+                "codul de ieșire\neste atunci 1. Liniile fără punct sunt numărate la "
+                "ieșirea de erori.\n");
             return Ok;
         } else if (!options_done && arg == u"--mode") {
             if (i + 1 == args.size())
                 return usage_error(
-                    QStringLiteral("discover: --mode needs a value (wgs84 or stereo)"), "discover");
+                    QStringLiteral("discover: --mode cere o valoare (wgs84 sau stereo)"),
+                    "discover");
             mode_name = args[++i];
         } else if (!options_done && arg.startsWith(u"--mode=")) {
             mode_name = arg.mid(7);
         } else if (!options_done && arg != u"-" && arg.startsWith(u'-')) {
-            return usage_error(QStringLiteral("discover: unknown option '%1'").arg(arg),
+            return usage_error(QStringLiteral("discover: opțiune necunoscută „%1”").arg(arg),
                                "discover");
         } else if (path) {
-            return usage_error(QStringLiteral("discover: only one file can be given"), "discover");
+            return usage_error(QStringLiteral("discover: se poate da un singur fișier"),
+                               "discover");
         } else {
             path = arg;
         }
     }
     if (!mode_name)
-        return usage_error(QStringLiteral("discover: --mode is required (wgs84 or stereo)"),
+        return usage_error(QStringLiteral("discover: lipsește --mode (wgs84 sau stereo)"),
                            "discover");
     const std::optional<BulkMode> mode = bulk_mode_from_name(*mode_name);
     if (!mode)
         return usage_error(
-            QStringLiteral("discover: unknown mode '%1' (wgs84 or stereo)").arg(*mode_name),
+            QStringLiteral("discover: mod necunoscut „%1” (wgs84 sau stereo)").arg(*mode_name),
             "discover");
 
     return discover_stream(path.value_or(QStringLiteral("-")), *mode);

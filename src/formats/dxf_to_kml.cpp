@@ -1,5 +1,6 @@
 #include "formats/dxf_to_kml.h"
 
+#include "base/counted.h"
 #include "formats/device_write.h"
 #include "formats/kml_writer.h"
 #include "formats/output_forms.h"
@@ -297,15 +298,18 @@ bool write_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs, cons
 
 QString dxf_kml_report(const DxfKmlSummary &summary)
 {
-    QString text = QStringLiteral("%1 puncte, %2 linii, %3 poligoane, %4 texte, în %5 straturi")
-                       .arg(summary.points)
-                       .arg(summary.lines)
-                       .arg(summary.polygons)
-                       .arg(summary.labels)
-                       .arg(summary.folders);
+    auto count = [](std::size_t n, const char *one, const char *many) {
+        return counted(std::int64_t(n), QString::fromUtf8(one), QString::fromUtf8(many));
+    };
+    QString text =
+        QStringLiteral("%1, %2, %3, %4, în %5")
+            .arg(count(summary.points, "punct", "puncte"), count(summary.lines, "linie", "linii"),
+                 count(summary.polygons, "poligon", "poligoane"),
+                 count(summary.labels, "text", "texte"),
+                 count(summary.folders, "strat", "straturi"));
     if (!summary.outside.empty()) {
-        text += QStringLiteral("\nÎn afara grilei oficiale, lăsate deoparte: %1 entități")
-                    .arg(summary.outside_total());
+        text += QStringLiteral("\nÎn afara grilei oficiale, lăsate deoparte: %1")
+                    .arg(count(summary.outside_total(), "entitate", "entități"));
         for (const auto &[layer, count] : summary.outside)
             text += QStringLiteral("\n  • stratul „%1”: %2").arg(layer).arg(count);
     }

@@ -48,6 +48,14 @@ ExportOutcome export_kml_points(const std::vector<KmlExportPoint> &points, const
 ExportOutcome export_results(const Session &session, ExportKind kind, const QString &path,
                              const Converter &converter, const QString &icon_host)
 {
+    return export_results(session, kind, output_form_for_path(kind, path), path, converter,
+                          icon_host);
+}
+
+ExportOutcome export_results(const Session &session, ExportKind kind, OutputForm form,
+                             const QString &path, const Converter &converter,
+                             const QString &icon_host)
+{
     const ResultList &results = session.results();
     if (results.empty())
         return {ExportOutcome::NothingToWrite, 0, NOTHING_TO_EXPORT};
@@ -55,8 +63,8 @@ ExportOutcome export_results(const Session &session, ExportKind kind, const QStr
     bool written = false;
     switch (kind) {
     case ExportKind::Text:
-        written = write_results_text(results, session.target_system(), path, &out.error,
-                                     session.stereo_order());
+        written = write_results_text(results, session.target_system(), text_form(form), path,
+                                     &out.error, session.stereo_order());
         break;
     case ExportKind::Dxf:
         written = write_points_dxf(results, path, &out.error, session.target_system());

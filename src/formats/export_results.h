@@ -55,6 +55,11 @@ ExportOutcome export_kml_points(const std::vector<KmlExportPoint> &points, const
 // or when the file cannot be written. The session is not changed.
 ExportOutcome export_results(const Session &session, ExportKind kind, const QString &path,
                              const Converter &converter, const QString &icon_host);
+// The same in `form`, one of the kind's forms, chosen by more than the
+// path's ending (CSV for Excel is a .csv too).
+ExportOutcome export_results(const Session &session, ExportKind kind, OutputForm form,
+                             const QString &path, const Converter &converter,
+                             const QString &icon_host);
 
 // The messages of an export without anything to write.
 inline const QString NOTHING_TO_EXPORT = QStringLiteral("Niciun punct de exportat.");

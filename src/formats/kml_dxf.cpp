@@ -88,8 +88,9 @@ public:
         if (i < points) {
             const KmlPoint &p = features_.points[i];
             const ProjPoint &en = in_stereo_->points[i];
+            // An unknown height leaves COTA empty, as in the other outputs.
             punct_.make(p.name, {en.x, en.y, p.position.z}, QString(),
-                        dxf_entity_as<DxfInsert>(entity));
+                        dxf_entity_as<DxfInsert>(entity), kml_height(p.position).has_value());
             return;
         }
         const std::size_t k = path(i - points);

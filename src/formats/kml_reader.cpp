@@ -5,6 +5,7 @@
 #include "formats/device_write.h"
 #include "formats/kml_parse_arena.h"
 #include "formats/kml_text.h"
+#include "formats/zip_reason.h"
 
 #include <QFile>
 #include <algorithm>
@@ -478,11 +479,6 @@ qint64 declared_entry_count(const QByteArray &archive)
     return -1;
 }
 
-QString zip_message(zip_error_t *error)
-{
-    return QString::fromUtf8(zip_error_strerror(error));
-}
-
 bool ends_with_kml(const char *name)
 {
     const size_t len = std::strlen(name);
@@ -597,7 +593,7 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
         zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &ze);
     zip_t *za = source ? zip_open_from_source(source, ZIP_RDONLY, &ze) : nullptr;
     if (!za) {
-        const QString why = zip_message(&ze);
+        const QString why = zip_reason(&ze);
         zip_error_fini(&ze);
         if (source)
             zip_source_free(source);
@@ -635,8 +631,9 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
         QString::fromUtf8(zip_get_name(za, zip_uint64_t(chosen), ZIP_FL_ENC_GUESS));
     zip_file_t *file = zip_fopen_index(za, zip_uint64_t(chosen), 0);
     if (!file) {
-        fail(error, QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2")
-                        .arg(entry, QString::fromUtf8(zip_strerror(za))));
+        fail(
+            error,
+            QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2").arg(entry, zip_reason(za)));
         return std::nullopt;
     }
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file_guard(file, zip_fclose);
@@ -666,7 +663,7 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
         const zip_int64_t n = zip_fread(file, text.data() + before, zip_uint64_t(room));
         if (n < 0) {
             fail(error, QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2")
-                            .arg(entry, QString::fromUtf8(zip_file_strerror(file))));
+                            .arg(entry, zip_reason(zip_file_get_error(file))));
             return std::nullopt;
         }
         text.resize(before + qsizetype(n));

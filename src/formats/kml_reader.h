@@ -27,6 +27,13 @@ struct KmlPosition {
     double z = 0;
 };
 
+// The height a position gives: Google Earth writes 0 for a place without
+// an altitude, so 0 is as unknown as a missing height.
+inline std::optional<double> kml_height(const KmlPosition &p)
+{
+    return p.z != 0 ? std::optional<double>(p.z) : std::nullopt;
+}
+
 // The name is the enclosing placemark's, trimmed; empty when it has none.
 struct KmlPoint {
     QString name;

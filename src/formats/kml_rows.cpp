@@ -9,9 +9,7 @@ IncomingPoints kml_incoming_points(const KmlFeatures &features)
     out.points.reserve(features.points.size());
     for (const KmlPoint &p : features.points) {
         const KmlPosition &at = p.position;
-        // A KML position without a height says 0; the table leaves it empty.
-        out.points.push_back(
-            {p.name, {at.lon, at.lat, at.z != 0 ? std::optional(at.z) : std::nullopt}, {}});
+        out.points.push_back({p.name, {at.lon, at.lat, kml_height(at)}, {}});
     }
     return out;
 }

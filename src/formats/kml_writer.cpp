@@ -2,6 +2,7 @@
 
 #include "formats/device_write.h"
 #include "formats/output_forms.h"
+#include "formats/zip_reason.h"
 #include "points/number_text.h"
 
 #include <charconv>
@@ -25,11 +26,6 @@ void append_escaped(QByteArray &out, const QString &text)
         default: out.append(c);
         }
     }
-}
-
-QString libzip_message(zip_error_t *error)
-{
-    return QString::fromUtf8(zip_error_strerror(error));
 }
 
 } // namespace
@@ -107,13 +103,13 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error, i
     zip_error_init(&ze);
     zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &ze);
     if (!target) {
-        const QString why = libzip_message(&ze);
+        const QString why = zip_reason(&ze);
         zip_error_fini(&ze);
         return fail(error, QStringLiteral("Arhiva KMZ nu poate fi creată: %1").arg(why));
     }
     zip_t *za = zip_open_from_source(target, ZIP_TRUNCATE, &ze);
     if (!za) {
-        const QString why = libzip_message(&ze);
+        const QString why = zip_reason(&ze);
         zip_error_fini(&ze);
         zip_source_free(target);
         return fail(error, QStringLiteral("Arhiva KMZ nu poate fi creată: %1").arg(why));
@@ -127,13 +123,13 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error, i
         zip_source_buffer(za, document.constData(), zip_uint64_t(document.size()), 0);
     const zip_int64_t index = entry ? zip_file_add(za, "doc.kml", entry, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
-        failure = QString::fromUtf8(zip_strerror(za));
+        failure = zip_reason(za);
         if (entry)
             zip_source_free(entry);
     } else if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE,
                                         zip_uint32_t(level)) < 0 ||
                zip_file_set_mtime(za, zip_uint64_t(index), std::time(nullptr), 0) < 0) {
-        failure = QString::fromUtf8(zip_strerror(za));
+        failure = zip_reason(za);
     }
     if (!failure.isEmpty()) {
         zip_discard(za);
@@ -141,7 +137,7 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error, i
         return fail(error, QStringLiteral("Arhiva KMZ nu poate fi creată: %1").arg(failure));
     }
     if (zip_close(za) < 0) {
-        failure = QString::fromUtf8(zip_strerror(za));
+        failure = zip_reason(za);
         zip_discard(za);
         zip_source_free(target);
         return fail(error, QStringLiteral("Arhiva KMZ nu poate fi creată: %1").arg(failure));
@@ -159,7 +155,7 @@ bool make_kmz(const QByteArray &document, QByteArray *archive, QString *error, i
         zip_source_close(target);
     }
     if (!ok)
-        failure = libzip_message(zip_source_error(target));
+        failure = zip_reason(zip_source_error(target));
     zip_source_free(target);
     if (!ok)
         return fail(error, QStringLiteral("Arhiva KMZ nu poate fi creată: %1").arg(failure));

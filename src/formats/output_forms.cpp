@@ -10,12 +10,12 @@ namespace velamira {
 namespace {
 
 // The saved file and its count, the first lines of every results export's box.
-const QString SAVED = QStringLiteral("Salvat {points} puncte în:\n{path}");
+const QString SAVED = QStringLiteral("Salvat {points} în:\n{path}");
 
 std::vector<ExportSpec> make_specs()
 {
     const FormEnding dxf{OutputForm::Dxf, QStringLiteral(".dxf"), QStringLiteral("DXF"),
-                         QStringLiteral("DXF drawing (PUNCT references)")};
+                         QStringLiteral("desen DXF (referințe PUNCT)")};
     const std::vector<FormEnding> kml_forms{
         {OutputForm::Kmz, QStringLiteral(".kmz"), QStringLiteral("KMZ (comprimat)"),
          QStringLiteral("KMZ")},
@@ -26,7 +26,14 @@ std::vector<ExportSpec> make_specs()
          .forms = {{OutputForm::Txt, QStringLiteral(".txt"), QStringLiteral("Text"),
                     QStringLiteral("TXT")},
                    {OutputForm::Csv, QStringLiteral(".csv"), QStringLiteral("CSV"),
-                    QStringLiteral("CSV")}},
+                    QStringLiteral("CSV")},
+                   // A Romanian Excel opens it in columns: its list separator
+                   // is ";" and its decimal separator ",".
+                   {OutputForm::CsvExcel, QStringLiteral(".csv"),
+                    QStringLiteral("CSV pentru Excel"),
+                    QStringLiteral("CSV pentru Excel (câmpuri despărțite prin „;”, zecimale cu "
+                                   "virgulă)"),
+                    QStringLiteral("--csv-excel")}},
          .button = QStringLiteral("📄  Export TXT"),
          .needs_dxf_writer = false,
          .check = ExportCheck::None,
@@ -34,7 +41,7 @@ std::vector<ExportSpec> make_specs()
          .error_title = QStringLiteral("Eroare TXT"),
          .dialog_title = QStringLiteral("Salvează TXT"),
          .default_name = QStringLiteral("puncte.txt"),
-         .status = QStringLiteral("Exportat: {file} ({points} puncte)"),
+         .status = QStringLiteral("Exportat: {file} ({points})"),
          .info = SAVED},
         {.kind = ExportKind::Dxf,
          .source = ExportSource::Results,
@@ -46,7 +53,7 @@ std::vector<ExportSpec> make_specs()
          .error_title = QStringLiteral("Eroare DXF"),
          .dialog_title = QStringLiteral("Salvează DXF"),
          .default_name = QStringLiteral("puncte.dxf"),
-         .status = QStringLiteral("Exportat DXF: {file} ({points} puncte)"),
+         .status = QStringLiteral("Exportat DXF: {file} ({points})"),
          .info = SAVED + QStringLiteral("\n\nBlock „PUNCT” cu atributele DENPCT (denumire), "
                                         "COTA (Z) și COD — identic cu punctele TopoLT.")},
         {.kind = ExportKind::Kml,
@@ -59,7 +66,7 @@ std::vector<ExportSpec> make_specs()
          .error_title = QStringLiteral("Eroare KML/KMZ"),
          .dialog_title = QStringLiteral("Salvează KML / KMZ"),
          .default_name = QStringLiteral("puncte.kmz"),
-         .status = QStringLiteral("Exportat: {file} ({points} puncte)"),
+         .status = QStringLiteral("Exportat: {file} ({points})"),
          .info = SAVED + QStringLiteral("\n\nSe poate deschide direct în Google Earth.")},
         // Chosen after a KML/KMZ import, not from a button.
         {.kind = ExportKind::KmlDrawing,
@@ -73,8 +80,8 @@ std::vector<ExportSpec> make_specs()
          .dialog_title = QStringLiteral("Salvează DXF din KML/KMZ"),
          .default_name = QStringLiteral("proiect_kml.dxf"),
          .status = QStringLiteral("Exportat DXF din KML: {file}"),
-         .info = QStringLiteral("Salvat în:\n{path}\n\n  • {points} puncte (block PUNCT)\n"
-                                "  • {lines} polilinii\n  • {polygons} poligoane\n\n"
+         .info = QStringLiteral("Salvat în:\n{path}\n\n  • {points} (block PUNCT)\n"
+                                "  • {lines}\n  • {polygons}\n\n"
                                 "DXF-ul se deschide cu zoom pe entități.")},
         // A DXF plan drawn whole for Google Earth, from the "Fișier" menu.
         {.kind = ExportKind::PlanDrawing,
@@ -93,10 +100,11 @@ std::vector<ExportSpec> make_specs()
     };
 }
 
+// The form an ending alone chooses.
 const FormEnding *ending_of(const ExportSpec &spec, const QString &lower_path)
 {
     for (const FormEnding &f : spec.forms) {
-        if (lower_path.endsWith(f.ending))
+        if (f.cli_option.isEmpty() && lower_path.endsWith(f.ending))
             return &f;
     }
     return nullptr;
@@ -134,6 +142,38 @@ OutputForm output_form_for_path(ExportKind kind, const QString &path)
     return f ? f->form : spec.forms.front().form;
 }
 
+OutputForm output_form_for_choice(ExportKind kind, const QString &path, int filter)
+{
+    const ExportSpec &spec = export_spec(kind);
+    if (filter >= 0 && std::size_t(filter) < spec.forms.size() &&
+        path.toLower().endsWith(spec.forms[std::size_t(filter)].ending))
+        return spec.forms[std::size_t(filter)].form;
+    return output_form_for_path(kind, path);
+}
+
+const FormEnding *form_for_option(QStringView option)
+{
+    for (const FormEnding *f : option_forms()) {
+        if (f->cli_option == option)
+            return f;
+    }
+    return nullptr;
+}
+
+std::vector<const FormEnding *> option_forms()
+{
+    std::vector<const FormEnding *> out;
+    for (const ExportSpec &spec : export_specs()) {
+        if (spec.source != ExportSource::Results)
+            continue;
+        for (const FormEnding &f : spec.forms) {
+            if (!f.cli_option.isEmpty())
+                out.push_back(&f);
+        }
+    }
+    return out;
+}
+
 OutputForm unnamed_output_form()
 {
     return export_specs().front().forms.front().form;
@@ -141,7 +181,11 @@ OutputForm unnamed_output_form()
 
 TextForm text_form(OutputForm form)
 {
-    return form == OutputForm::Csv ? TextForm::Csv : TextForm::Txt;
+    switch (form) {
+    case OutputForm::Csv: return TextForm::Csv;
+    case OutputForm::CsvExcel: return TextForm::CsvExcel;
+    default: return TextForm::Txt;
+    }
 }
 
 KmlForm kml_form(OutputForm form)
@@ -181,7 +225,7 @@ QString output_forms_help()
         if (spec.source != ExportSource::Results)
             continue;
         for (const FormEnding &f : spec.forms) {
-            if (f.form != unnamed_output_form())
+            if (f.form != unnamed_output_form() && f.cli_option.isEmpty())
                 named.push_back(&f);
         }
     }
@@ -191,7 +235,7 @@ QString output_forms_help()
     for (const FormEnding *f : named)
         parts << f->ending + u' ' + f->cli_name;
     const FormEnding &other = export_specs().front().forms.front();
-    parts << QStringLiteral("anything else ") + other.cli_name;
+    parts << QStringLiteral("orice altă terminație ") + other.cli_name;
     return parts.join(QStringLiteral(", "));
 }
 

@@ -13,7 +13,7 @@ namespace velamira {
 enum class ExportKind { Text, Dxf, Kml, KmlDrawing, PlanDrawing };
 
 // The forms of file the writers make.
-enum class OutputForm { Txt, Csv, Dxf, Kml, Kmz };
+enum class OutputForm { Txt, Csv, CsvExcel, Dxf, Kml, Kmz };
 
 // What an export is made from.
 enum class ExportSource {
@@ -34,10 +34,15 @@ struct FormEnding {
     QString ending;   // in lower case, dot included; any letter case chooses it
     QString filter;   // the file type's name in the save dialog
     QString cli_name; // the form as velamira-cli's help names it
+    // The velamira-cli option that chooses this form of a file with its
+    // ending; empty for the form the ending alone chooses. In the window,
+    // the save dialog's chosen file type does.
+    QString cli_option = {};
 };
 
 // Texts may hold {file} (the file name), {path} (as chosen), {points},
-// {lines} and {polygons} (the counts written) and {report} (what a drawing's
+// {lines} and {polygons} (the counts written with their nouns, "1 punct",
+// "2 polilinii") and {report} (what a drawing's
 // writer says it wrote and left out).
 struct ExportSpec {
     ExportKind kind;
@@ -62,9 +67,16 @@ const ExportSpec &export_spec(ExportKind kind);
 // The export of results a path asks for, by its ending in any letter case;
 // the first export's (TXT) for any other ending.
 ExportKind export_kind_for_path(const QString &path);
-// The form of `kind` a path asks for: the one whose ending it has, else the
-// kind's first form.
+// The form of `kind` a path asks for: the first one whose ending it has (not
+// one chosen by an option), else the kind's first form.
 OutputForm output_form_for_path(ExportKind kind, const QString &path);
+// The form a save dialog's answer asks for: the file type chosen, the
+// `filter`-th of the kind's forms, when the path has its ending (CSV or CSV
+// for Excel, both .csv); else the path's.
+OutputForm output_form_for_choice(ExportKind kind, const QString &path, int filter);
+// The form of results velamira-cli's `option` chooses ("--csv-excel"), and
+// the export it belongs to; nothing for another text.
+const FormEnding *form_for_option(QStringView option);
 // The form of a file that has no name (velamira-cli's standard output).
 OutputForm unnamed_output_form();
 
@@ -80,7 +92,9 @@ QString fill_export_text(const QString &text,
                          const std::vector<std::pair<QString, QString>> &values);
 
 // Which ending gives which form of results, as velamira-cli's help says it:
-// ".csv CSV, ..., anything else TXT".
+// ".csv CSV, ..., orice altă terminație TXT".
 QString output_forms_help();
+// The forms of results that velamira-cli's options choose, in the table's order.
+std::vector<const FormEnding *> option_forms();
 
 } // namespace velamira

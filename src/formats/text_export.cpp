@@ -4,6 +4,7 @@
 #include "formats/output_forms.h"
 #include "points/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -21,13 +22,14 @@ void append_utf8(QByteArray &out, QStringView text)
         out.append(text.toUtf8());
 }
 
-void append_csv_field(QByteArray &out, QStringView text)
+// A field of a CSV record whose fields are separated by `separator`.
+void append_csv_field(QByteArray &out, QStringView text, char separator)
 {
     // Point numbers and most names are plain ASCII that needs no quotes.
     bool plain = true;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u >= 0x80 || u == u',' || u == u'"' || u == u'\r' || u == u'\n') {
+        if (u >= 0x80 || u == char16_t(separator) || u == u'"' || u == u'\r' || u == u'\n') {
             plain = false;
             break;
         }
@@ -41,8 +43,8 @@ void append_csv_field(QByteArray &out, QStringView text)
         return;
     }
     const QByteArray bytes = text.toUtf8();
-    const bool quote =
-        bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
+    const bool quote = bytes.contains(separator) || bytes.contains('"') || bytes.contains('\r') ||
+                       bytes.contains('\n');
     if (!quote) {
         out.append(bytes);
         return;
@@ -95,11 +97,13 @@ void append_numbers(QByteArray &out, char separator, double c1, double c2, std::
 
 QByteArray text_header(TextForm form, const CoordinateSystem &system, AxisOrder order)
 {
-    if (form != TextForm::Csv)
+    if (form == TextForm::Txt)
         return {};
+    const char sep = form == TextForm::CsvExcel ? ';' : ',';
     const int first = !system.geographic && order == AxisOrder::north_east ? 1 : 0;
-    return QByteArray("Nume,") + system.axes[first].csv_label + ',' +
-           system.axes[1 - first].csv_label + ",Z,Descriere\r\n";
+    QByteArray out = form == TextForm::CsvExcel ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    return out + "Nume" + sep + system.axes[first].csv_label + sep +
+           system.axes[1 - first].csv_label + sep + 'Z' + sep + "Descriere\r\n";
 }
 
 void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &system,
@@ -109,10 +113,21 @@ void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &
     const double c2 = written_value(point, system, order, 1);
     const std::optional<double> z = point.height;
     if (form == TextForm::Csv) {
-        append_csv_field(out, name);
+        append_csv_field(out, name, ',');
         append_numbers(out, ',', c1, c2, z, system.decimals);
         out.append(',');
-        append_csv_field(out, desc);
+        append_csv_field(out, desc, ',');
+        out.append("\r\n");
+        return;
+    }
+    if (form == TextForm::CsvExcel) {
+        append_csv_field(out, name, ';');
+        const qsizetype numbers_at = out.size();
+        append_numbers(out, ';', c1, c2, z, system.decimals);
+        // The numbers hold no other point than their decimal one.
+        std::replace(out.begin() + numbers_at, out.end(), '.', ',');
+        out.append(';');
+        append_csv_field(out, desc, ';');
         out.append("\r\n");
         return;
     }
@@ -147,7 +162,14 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
                         const QString &path, QString *error, AxisOrder order)
 {
-    const TextForm form = text_form(output_form_for_path(ExportKind::Text, path));
+    return write_results_text(results, system,
+                              text_form(output_form_for_path(ExportKind::Text, path)), path, error,
+                              order);
+}
+
+bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
+                        const QString &path, QString *error, AxisOrder order)
+{
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) {

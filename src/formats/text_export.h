@@ -1,7 +1,10 @@
 #pragma once
 // Conversion results as a plain text file (one point per line, fields
-// separated by spaces) or as CSV with a header row. UTF-8 without a byte-order
-// mark; LF ends the text lines, CR LF the CSV records, on every system.
+// separated by spaces), as CSV with a header row, or as CSV for a Romanian
+// Excel: fields separated by semicolons, decimal commas, and a byte-order
+// mark, without which Excel reads UTF-8 names in the system's code page.
+// Otherwise UTF-8 without a byte-order mark; LF ends the text lines, CR LF the
+// CSV records, on every system.
 #include "points/result_record.h"
 
 #include <QIODevice>
@@ -10,7 +13,7 @@
 
 namespace velamira {
 
-enum class TextForm { Txt, Csv };
+enum class TextForm { Txt, Csv, CsvExcel };
 
 // The first line of a file of points in `system` in `form`: CSV's header
 // row, nothing for TXT. Stereo70 coordinates are written in `order`.
@@ -34,6 +37,10 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
 // Creates or overwrites the file at `path`, in the form its name asks for
 // (output_forms.h).
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
+                        const QString &path, QString *error,
+                        AxisOrder order = AxisOrder::east_north);
+// The same in `form`, whatever the path's ending.
+bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
                         const QString &path, QString *error,
                         AxisOrder order = AxisOrder::east_north);
 

@@ -18,6 +18,8 @@ void fill(PointRow &row, const IncomingPoint &p, const CoordinateSystem &system,
     row.var_b.set(coordinate_text(p.point.shown(system, 1), system));
     if (p.point.height)
         row.var_z.set(height_text(*p.point.height));
+    else if (!p.z_text.isEmpty())
+        row.var_z.set(p.z_text); // Convert then says it is not a number
     if (!p.desc.isEmpty() || !keep_name)
         row.var_desc.set(p.desc);
 }

@@ -17,6 +17,7 @@ struct IncomingPoint {
     QString name; // empty: the row is named once it is in the table
     Point point;  // in the list's system
     QString desc;
+    QString z_text = {}; // a height that is not a number, written into Z as it is
 };
 
 struct IncomingPoints {

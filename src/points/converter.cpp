@@ -63,14 +63,18 @@ RowOutcome convert_point(const Transformation &transformation, const std::option
     return convert_point(transformation, *point);
 }
 
+QString unreadable_height_reason(const QString &z_text)
+{
+    return QStringLiteral("cota (Z) nu este un număr: „%1”").arg(z_text);
+}
+
 RowOutcome convert_row(const Transformation &transformation, const RowTexts &row)
 {
     if (row.a.isEmpty() && row.b.isEmpty())
         return {};
     // A height that does not read is said, not taken as unknown.
     if (!row.z.isEmpty() && !read_number(row.z))
-        return {
-            RowOutcome::Failed, QStringLiteral("cota (Z) nu este un număr: „%1”").arg(row.z), {}};
+        return {RowOutcome::Failed, unreadable_height_reason(row.z), {}};
     RowOutcome out = convert_point(transformation, read_point(row, transformation.from()));
     if (out.kind == RowOutcome::Converted) {
         out.record.name = row.name.isEmpty() ? QString::number(row.index + 1) : row.name;

@@ -81,6 +81,9 @@ std::optional<Point> read_point(const RowTexts &row, const CoordinateSystem &sys
 // it did not convert. The name and description are the caller's.
 RowOutcome convert_point(const Transformation &transformation, const Point &point);
 
+// Why a point whose height text `z_text` is not a number does not convert.
+QString unreadable_height_reason(const QString &z_text);
+
 // A row: cleared when A and B are empty, failed with "valori invalide" when
 // one does not read, else convert_point, named by the row's name or, when
 // it has none, its position + 1.

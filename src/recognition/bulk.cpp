@@ -316,11 +316,11 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
 
     if (mode == BulkMode::Wgs84) {
         if (auto p = link_pair(line, marks))
-            return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}});
+            return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}, {}});
         // A hemisphere letter is an ASCII letter.
         if (marks.letter) {
             if (auto p = _dms_pair(line))
-                return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}});
+                return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}, {}});
         }
     }
     // A header names the columns; it is no point and no skipped line.

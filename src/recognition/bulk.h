@@ -23,6 +23,10 @@ struct BulkItem {
     double b = 0;
     std::optional<double> z;
     QString desc;
+    // The text of a height column (named by a header) that is not a number:
+    // the point is kept, and fails to convert with the reason, as a row
+    // whose Z cannot be read fails.
+    QString z_text;
 };
 
 // Plausible latitude and longitude.

@@ -321,6 +321,8 @@ std::optional<BulkItem> read_by_layout(QStringView line, const ColumnLayout &lay
     item.a = *a;
     item.b = *b;
     item.z = field_number(field(layout.z));
+    if (!item.z && !field(layout.z).isEmpty())
+        item.z_text = field(layout.z).toString();
     item.name = field(layout.name).toString();
     item.desc = field(layout.desc).toString();
     return item;

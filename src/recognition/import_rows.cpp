@@ -14,7 +14,7 @@ Point item_point(const BulkItem &item, const CoordinateSystem &system, AxisOrder
 
 IncomingPoint incoming_point(const BulkItem &item, const CoordinateSystem &system, AxisOrder order)
 {
-    return {item.name, item_point(item, system, order), item.desc};
+    return {item.name, item_point(item, system, order), item.desc, item.z_text};
 }
 
 IncomingPoints incoming_points(const std::vector<BulkItem> &items, SystemId system, AxisOrder order)
@@ -30,6 +30,8 @@ IncomingPoints incoming_points(const std::vector<BulkItem> &items, SystemId syst
 
 RowOutcome convert_item(const Transformation &transformation, const BulkItem &item, AxisOrder order)
 {
+    if (!item.z_text.isEmpty())
+        return {RowOutcome::Failed, unreadable_height_reason(item.z_text), {}};
     const CoordinateSystem &system = transformation.from();
     return convert_point(transformation, as_stored(item_point(item, system, order), system));
 }

@@ -1,5 +1,6 @@
 #include "recognition/import_text.h"
 
+#include "base/counted.h"
 #include "base/file_error.h"
 #include "recognition/text_decode.h"
 
@@ -26,22 +27,24 @@ std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit
     return std::nullopt;
 }
 
-// "N caractere" or "N de caractere": Romanian puts "de" after a number unless
-// its last two digits are 1 to 19.
 static QString characters(qint64 n)
 {
-    const qint64 last_two = n % 100;
-    return (last_two >= 1 && last_two <= 19 ? QStringLiteral("%1 caractere")
-                                            : QStringLiteral("%1 de caractere"))
-        .arg(n);
+    return counted(n, QStringLiteral("caracter"), QStringLiteral("caractere"));
 }
 
 QString long_line_message(const QString &whose, const LongLine &line)
 {
-    return QStringLiteral("Rândul %1 %2 are %3; caseta de import primește rânduri de cel mult %4 "
+    return QStringLiteral("Rândul %1 %2 are %3; un rând poate avea cel mult %4 "
                           "(o linie = un punct).")
         .arg(line.number)
         .arg(whose, characters(line.length), characters(BOX_LINE_LIMIT));
+}
+
+QString too_large_message(const QString &what, qint64 limit)
+{
+    return QStringLiteral("%1 este prea mare: se pot citi cel mult %2 MiB.")
+        .arg(what)
+        .arg(limit >> 20);
 }
 
 QString decode_import_text(const QByteArray &bytes)
@@ -71,10 +74,7 @@ std::optional<QByteArray> read_import_bytes(const QString &path, QString *error,
         return fail(QStringLiteral("Nu pot citi fișierul „%1”: %2")
                         .arg(path, file_error_reason(path, FileAccess::read, file.errorString())));
     };
-    const QString too_large =
-        QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste %2 MB).")
-            .arg(path)
-            .arg(limit / (1024 * 1024));
+    const QString too_large = too_large_message(QStringLiteral("Fișierul „%1”").arg(path), limit);
     if (!file.open(QIODevice::ReadOnly))
         return unreadable();
     if (!file.isSequential() && file.size() > limit)

@@ -26,9 +26,15 @@ struct LongLine {
 // U+2029 end lines, as they end the box's paragraphs.
 std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit);
 
-// Why the box refuses a text with `line`, in the user's words; `whose` says
-// whose line it is ("din fișierul „x”", "din textul lipit").
+// Why a text with `line` is refused (the window's box and the command line
+// take the same lines), in the user's words; `whose` says whose line it is
+// ("din fișierul „x”", "din textul lipit").
 QString long_line_message(const QString &whose, const LongLine &line);
+
+// Why an input larger than `limit` bytes is refused, whether its size was
+// known first or found while reading; `what` names it ("Fișierul „x”",
+// "Intrarea standard").
+QString too_large_message(const QString &what, qint64 limit);
 
 // `bytes` as the text of a file: UTF-8, UTF-32 when marked, or UTF-16 when
 // marked or plainly so, without its byte-order mark, with U+FFFD for what

@@ -1,5 +1,7 @@
 #include "recognition/skipped_lines.h"
 
+#include "base/counted.h"
+
 #include <QStringList>
 
 namespace velamira {
@@ -15,12 +17,10 @@ QString skipped_lines_text(std::size_t count, const std::vector<qint64> &lines)
     QString list = numbers.join(QStringLiteral(", "));
     if (count > std::size_t(numbers.size()))
         list += u'…';
-    if (count == 1)
-        return QStringLiteral("1 linie sărită (linia %1)").arg(list);
-    // Romanian puts "de" after a number unless its last two digits are 1 to 19.
-    const std::size_t last_two = count % 100;
-    const QString of = last_two >= 1 && last_two <= 19 ? QString() : QStringLiteral("de ");
-    return QStringLiteral("%1 %2linii sărite (liniile %3)").arg(count).arg(of, list);
+    return QStringLiteral("%1 (%2 %3)")
+        .arg(counted(std::int64_t(count), QStringLiteral("linie sărită"),
+                     QStringLiteral("linii sărite")),
+             count == 1 ? QStringLiteral("linia") : QStringLiteral("liniile"), list);
 }
 
 } // namespace velamira

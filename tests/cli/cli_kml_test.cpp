@@ -103,9 +103,9 @@ TEST(CliKml, ErrorsAndUsage)
          1,
          "XML invalid: după elementul rădăcină"},
         {"truncated KMZ", {"kml", truncated}, 1, "Arhiva KMZ nu poate fi citită"},
-        {"no file", {"kml"}, 2, "a KML or KMZ file is required"},
-        {"two files", {"kml", bad, bad}, 2, "only one file"},
-        {"unknown option", {"kml", "--bogus"}, 2, "unknown option '--bogus'"},
+        {"no file", {"kml"}, 2, "kml: lipsește fișierul KML sau KMZ"},
+        {"two files", {"kml", bad, bad}, 2, "kml: se poate da un singur fișier"},
+        {"unknown option", {"kml", "--bogus"}, 2, "kml: opțiune necunoscută „--bogus”"},
     };
     for (const auto &c : cases) {
         const CliRun r = run_cli(c.args);
@@ -122,5 +122,5 @@ TEST(CliKml, ErrorsAndUsage)
     EXPECT_TRUE(help.out.contains("kml FILE"));
     const CliRun kml_help = run_cli({"kml", "--help"});
     EXPECT_EQ(kml_help.status, 0);
-    EXPECT_TRUE(kml_help.out.startsWith("usage: velamira-cli kml FILE"));
+    EXPECT_TRUE(kml_help.out.startsWith("utilizare: velamira-cli kml FILE"));
 }

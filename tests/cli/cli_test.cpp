@@ -73,7 +73,12 @@ const CliCase CASES[] = {
      ""},
     {"malformed seconds", {"point", "46°33′27..3″N 26°58′50.8″E"}, {}, 0, "null\n", ""},
     {"nothing found", {"point", "abc"}, {}, 0, "null\n", ""},
-    {"unknown point option", {"point", "--bogus"}, {}, 2, "", "unknown option '--bogus'"},
+    {"unknown point option",
+     {"point", "--bogus"},
+     {},
+     2,
+     "",
+     "point: opțiune necunoscută „--bogus”"},
     {"discover from standard input",
      {"discover", "--mode", "wgs84"},
      "# ex WGS84:  101 46.5670 26.9147 142.3 descriere\r\n"
@@ -93,29 +98,44 @@ const CliCase CASES[] = {
      "{\"name\": \"P1\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n"
      "{\"name\": \"1e-05\", \"a\": 564814.331, \"b\": 646876.315, \"z\": null, \"desc\": \"\"}\n",
      ""},
-    {"discover without mode", {"discover"}, {}, 2, "", "--mode is required"},
-    {"discover with unknown mode", {"discover", "--mode", "utm"}, {}, 2, "", "unknown mode 'utm'"},
-    {"discover with dangling --mode", {"discover", "--mode"}, {}, 2, "", "--mode needs a value"},
+    {"discover without mode",
+     {"discover"},
+     {},
+     2,
+     "",
+     "discover: lipsește --mode (wgs84 sau stereo)"},
+    {"discover with unknown mode",
+     {"discover", "--mode", "utm"},
+     {},
+     2,
+     "",
+     "mod necunoscut „utm”"},
+    {"discover with dangling --mode", {"discover", "--mode"}, {}, 2, "", "--mode cere o valoare"},
     {"discover with unknown option",
      {"discover", "--mode", "wgs84", "-x"},
      {},
      2,
      "",
-     "unknown option '-x'"},
+     "discover: opțiune necunoscută „-x”\nvelamira-cli: vezi „velamira-cli discover --help”"},
     {"discover with two files",
      {"discover", "--mode", "wgs84", "a", "b"},
      {},
      2,
      "",
-     "only one file"},
+     "se poate da un singur fișier"},
     {"discover of a missing file",
      {"discover", "--mode", "wgs84", "/nonexistent/puncte.txt"},
      {},
      1,
      "",
      "/nonexistent/puncte.txt"},
-    {"unknown command", {"konvert"}, {}, 2, "", "unknown command 'konvert'"},
-    {"no command", {}, {}, 2, "", "usage: velamira-cli"},
+    {"unknown command",
+     {"konvert"},
+     {},
+     2,
+     "",
+     "comandă necunoscută „konvert”; vezi „velamira-cli --help”"},
+    {"no command", {}, {}, 2, "", "utilizare: velamira-cli"},
 };
 
 void expect_case(const CliCase &c)
@@ -230,7 +250,7 @@ TEST(Cli, LineTooLongToHoldIsSkippedAndReported)
                  input,
                  1,
                  "{\"name\": \"P1\", \"a\": 46.5, \"b\": 26.9, \"z\": null, \"desc\": \"\"}\n",
-                 "line 1 is longer than 10000 characters; skipped"});
+                 "linia 1 are peste 10000 de caractere; am sărit-o"});
 }
 
 TEST(Cli, DiscoverAnswersEachLineBeforeTheInputEnds)
@@ -309,7 +329,7 @@ TEST(Cli, HelpNamesEveryCommand)
          {QStringList{"--help"}, QStringList{"discover", "--help"}, QStringList{"point", "-h"}}) {
         const CliRun r = run_cli(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_TRUE(r.out.contains("usage: velamira-cli")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("utilizare: velamira-cli")) << r.out.toStdString();
     }
     const CliRun r = run_cli({"--help"});
     EXPECT_TRUE(r.out.contains("point") && r.out.contains("discover"));

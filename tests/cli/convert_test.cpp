@@ -170,7 +170,7 @@ const StatusCase STATUS_CASES[] = {
      "C 46.5575817 26.9807908\n",
      0,
      "C 651967.607 563892.154\n",
-     "1 puncte convertite, 0 erori\n",
+     "1 punct convertit, 0 erori\n",
      false},
     {"outside the official grid",
      {"convert", "--to", "stereo70"},
@@ -178,7 +178,7 @@ const StatusCase STATUS_CASES[] = {
      1,
      "C 651967.607 563892.154\n",
      "linia 2: punct în afara grilei oficiale TransDatRO (transformarea oficială acoperă doar "
-     "România)\n1 puncte convertite, 1 erori\n",
+     "România)\n1 punct convertit, 1 eroare\n",
      false},
     {"the standard transformation",
      {"convert", "--to", "stereo70", "--standard"},
@@ -186,7 +186,7 @@ const StatusCase STATUS_CASES[] = {
      1,
      "C 651967.564 563892.260\n",
      "linia 2: punct în afara zonei de utilizare a Stereo70 (România)\n"
-     "1 puncte convertite, 1 erori\n",
+     "1 punct convertit, 1 eroare\n",
      false},
     {"every point converts",
      {"convert", "--standard", "--to", "stereo70"},
@@ -208,7 +208,7 @@ const StatusCase STATUS_CASES[] = {
      "101 564814.331 646876.315 142.3 descriere\r\n",
      0,
      "101 47.31808492 25.85580892 142.300 descriere\n",
-     "1 puncte convertite, 0 erori\n",
+     "1 punct convertit, 0 erori\n",
      false},
     {"a point that fails is reported with its line",
      {"convert", "--to", "stereo70", "--standard"},
@@ -222,7 +222,7 @@ const StatusCase STATUS_CASES[] = {
      "P1 46.5 26.9\nP2 95 200\n",
      1,
      "P1 645928.147 557342.240\n",
-     "1 puncte convertite, 1 erori\n",
+     "1 punct convertit, 1 eroare\n",
      true},
     {"no point at all",
      {"convert", "--to", "stereo70"},
@@ -238,36 +238,49 @@ const StatusCase STATUS_CASES[] = {
      "",
      "Nu am găsit coordonate în text.\n0 puncte convertite, 0 erori\n",
      false},
-    {"--to is required", {"convert", "-"}, "46.5 26.9\n", 2, "", "--to is required", true},
-    {"unknown target", {"convert", "--to", "utm"}, {}, 2, "", "unknown target 'utm'", true},
-    {"--to without value", {"convert", "--to"}, {}, 2, "", "--to needs a value", true},
+    {"--to is required",
+     {"convert", "-"},
+     "46.5 26.9\n",
+     2,
+     "",
+     "lipsește --to, direcția conversiei (stereo70 sau wgs84)",
+     true},
+    {"unknown target",
+     {"convert", "--to", "utm"},
+     {},
+     2,
+     "",
+     "direcție necunoscută „utm” (stereo70 sau wgs84)",
+     true},
+    {"--to without value", {"convert", "--to"}, {}, 2, "", "--to cere o valoare", true},
     {"-o without value",
      {"convert", "--to", "wgs84", "-o"},
      {},
      2,
      "",
-     "-o needs a file name",
+     "-o cere numele unui fișier",
      true},
     {"unknown option",
      {"convert", "--to", "wgs84", "--fast"},
      {},
      2,
      "",
-     "unknown option '--fast'",
+     "velamira-cli: convert: opțiune necunoscută „--fast”\n"
+     "velamira-cli: vezi „velamira-cli convert --help”\n",
      true},
     {"two inputs",
      {"convert", "--to", "wgs84", "a.txt", "b.txt"},
      {},
      2,
      "",
-     "only one input",
+     "se poate da un singur INPUT",
      true},
     {"a point is converted as read, not as rounded to the table's 8 decimals",
      {"convert", "--to", "stereo70"},
      "47°42′56.40000″N 22°28′31.99998″E\n",
      0,
      "1 310723.518 693771.731\n",
-     "1 puncte convertite, 0 erori\n",
+     "1 punct convertit, 0 erori\n",
      false},
     {"the standard transformation refuses where the official grid has no data",
      {"convert", "--to", "stereo70", "--standard"},
@@ -284,21 +297,36 @@ const StatusCase STATUS_CASES[] = {
      1,
      "",
      "linia 1: par coordonate Stereo70 (metri), nu grade WGS84: folosește --to wgs84\n"
-     "0 puncte convertite, 1 erori\n",
+     "0 puncte convertite, 1 eroare\n",
      false},
     {"unlabelled Stereo70 text in the order of cadastral inventories",
      {"convert", "--to", "wgs84", "--order", "nord-est"},
      "101 564814.331 646876.315\n",
      0,
      "101 46.56700127 26.91469952\n",
-     "1 puncte convertite, 0 erori\n",
+     "1 punct convertit, 0 erori\n",
+     false},
+    {"a height column that is not a number fails its point, as the window's row fails",
+     {"convert", "--to", "stereo70", "--standard"},
+     "Nume;Lat;Lon;Z\nP1;46,5;26,9;1O2,5\nP2;46,5;26,9;102,5\nP3;46,5;26,9;\n",
+     1,
+     "P2 645928.147 557342.240 102.500\nP3 645928.147 557342.240\n",
+     "linia 2: cota (Z) nu este un număr: „1O2,5”\n2 puncte convertite, 1 eroare\n",
+     false},
+    {"CSV for Excel on standard output",
+     {"convert", "--to", "stereo70", "--standard", "--csv-excel"},
+     "P1 46.5 26.9 12.5 gard; nou\n",
+     0,
+     "\xEF\xBB\xBFNume;Est_Y;Nord_X;Z;Descriere\r\nP1;645928,147;557342,240;12,500;\"gard; "
+     "nou\"\r\n",
+     "1 punct convertit, 0 erori\n",
      false},
     {"an unknown order",
      {"convert", "--to", "wgs84", "--order", "xy"},
      "",
      2,
      "",
-     "unknown order 'xy'",
+     "ordine necunoscută „xy”",
      true},
 };
 
@@ -321,11 +349,18 @@ TEST(Convert, HelpDescribesTheCommand)
     const CliRun r = run_cli({"convert", "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char *part :
-         {"usage: velamira-cli convert --to stereo70|wgs84 [--order est-nord|nord-est]", ".csv",
-          ".dxf", "linia N", "N puncte convertite, M erori", "Exit status: 0", "--standard",
-          "TransDatRO 4.08", "Official grid: "})
+         {"utilizare: velamira-cli convert --to stereo70|wgs84 [--order est-nord|nord-est]",
+          ".csv CSV", "--csv-excel      scrie CSV pentru Excel", ".dxf desen DXF", "linia N",
+          "„N puncte convertite, M erori” („1 punct convertit,\n1 eroare”)", "Cod de ieșire: 0",
+          "--standard", "TransDatRO 4.08", "Grila oficială: ", "Cotele (Z) NU se transformă"})
         EXPECT_TRUE(r.out.contains(part)) << part;
-    EXPECT_TRUE(run_cli({"--help"}).out.contains("convert --to"));
+    // No line wider than a terminal of 80 columns.
+    for (const QByteArray &line : r.out.split('\n'))
+        EXPECT_LE(QString::fromUtf8(line).size(), 80) << line.toStdString();
+    const CliRun top = run_cli({"--help"});
+    for (const char *part : {"utilizare: velamira-cli COMANDĂ", "convert --to", "KML/KMZ",
+                             "DXF (plan Stereo70)", "CSV pentru Excel (--csv-excel)"})
+        EXPECT_TRUE(top.out.contains(part)) << part;
 }
 
 class ConvertFiles : public ::testing::Test {
@@ -383,6 +418,41 @@ TEST_F(ConvertFiles, TheEndingOfOutPicksTheFormInAnyCase)
     }
 }
 
+// CSV for Excel is chosen by its option, not by the ending it shares with
+// CSV, and reads back to the same points and names, both directions,
+// numbered points included.
+TEST_F(ConvertFiles, CsvForExcelReadsBackBothWays)
+{
+    const QString in =
+        write("puncte.txt", "1 46.5 26.9 12.5 gard\n25 46.6 26.95\nP 3 46.55 26.92 -1\n");
+    CliRun r = run_cli(
+        {"convert", "--to", "stereo70", "--standard", "--csv-excel", "-o", path("excel.CSV"), in});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QByteArray excel = read(path("excel.CSV"));
+    EXPECT_TRUE(excel.startsWith("\xEF\xBB\xBFNume;Est_Y;Nord_X;Z;Descriere\r\n"
+                                 "1;645928,147;557342,240;12,500;gard\r\n"))
+        << excel.toStdString();
+    // Without the option, the same ending is today's CSV.
+    r = run_cli({"convert", "--to", "stereo70", "--standard", "-o", path("simplu.csv"), in});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(read(path("simplu.csv")).startsWith("Nume,Est_Y,Nord_X,Z,Descriere\r\n"));
+
+    // Back to WGS84 from the Excel file, written again for Excel, and back
+    // to Stereo70: the names and numbers stay.
+    r = run_cli({"convert", "--to", "wgs84", "--standard", "--csv-excel", "-o", path("inapoi.csv"),
+                 path("excel.CSV")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.toStdString(), "3 puncte convertite, 0 erori\n");
+    const QByteArray back = read(path("inapoi.csv"));
+    EXPECT_TRUE(back.contains("\r\n1;46,5") && back.contains("\r\n25;46,6") &&
+                back.contains("\r\nP 3;46,55"))
+        << back.toStdString();
+    r = run_cli({"convert", "--to", "stereo70", "--standard", "--csv-excel", "-o",
+                 path("din_nou.csv"), path("inapoi.csv")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(read(path("din_nou.csv")), excel);
+}
+
 TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
 {
     std::mt19937 random(12);
@@ -409,18 +479,27 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
         QStringList args;
         const char *err;
     } cases[] = {
-        {"binary junk", {binary, "-o", path("o1.csv")}, "is not a text file"},
+        {"binary junk", {binary, "-o", path("o1.csv")}, "nu este un fișier text"},
         {"a line too long",
          {long_line, "-o", path("o0.csv")},
-         "Rândul 2 din fișierul „%1” are 10013 caractere; caseta de import primește rânduri de "
-         "cel mult 10000 de caractere (o linie = un punct)."},
-        {"a 1 GiB file", {huge, "-o", path("o2.csv")}, "is too large"},
-        {"a folder", {path("dosar"), "-o", path("o3.csv")}, "is a folder"},
-        {"a missing file", {path("lipsa.txt"), "-o", path("o4.csv")}, "does not exist"},
-        {"OUT in a missing folder", {good, "-o", path("nu/exista/o5.csv")}, "does not exist"},
-        {"OUT is a folder", {good, "-o", path("dosar")}, "is a folder"},
-        {"OUT is INPUT", {good, "-o", good}, "is the input file"},
-        {"OUT is INPUT through a link", {good, "-o", path("legatura.txt")}, "is the input file"},
+         "Rândul 2 din fișierul „%1” are 10013 caractere; un rând poate avea cel mult 10000 de "
+         "caractere (o linie = un punct)."},
+        {"a 1 GiB file",
+         {huge, "-o", path("o2.csv")},
+         "Fișierul „%2” este prea mare: se pot citi cel mult 256 MiB."},
+        {"a folder", {path("dosar"), "-o", path("o3.csv")}, "este un folder, nu un fișier"},
+        {"a missing file", {path("lipsa.txt"), "-o", path("o4.csv")}, "fișierul nu există"},
+        {"OUT in a missing folder",
+         {good, "-o", path("nu/exista/o5.csv")},
+         "folderul în care trebuie scris nu există"},
+        {"OUT is a folder", {good, "-o", path("dosar")}, "este un folder, nu un fișier"},
+        {"OUT is INPUT", {good, "-o", good}, "este chiar fișierul de intrare"},
+        {"OUT is INPUT through a link",
+         {good, "-o", path("legatura.txt")},
+         "este chiar fișierul de intrare"},
+        {"--csv-excel with another ending",
+         {good, "--csv-excel", "-o", path("o6.txt")},
+         "--csv-excel scrie CSV pentru Excel: OUT trebuie să se termine în .csv"},
     };
     for (const Bad &c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,6 +509,8 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
         QString expected = QString::fromUtf8(c.err);
         if (expected.contains(u"%1"))
             expected = expected.arg(long_line);
+        if (expected.contains(u"%2"))
+            expected.replace(QStringLiteral("%2"), huge);
         EXPECT_TRUE(r.err.contains(expected.toUtf8())) << r.err.toStdString();
         EXPECT_EQ(entries(), before);
         EXPECT_EQ(read(good), QByteArray("P1 46.5 26.9\n"));
@@ -586,7 +667,7 @@ TEST_F(ConvertFiles, KmlAndKmzInputGiveTheirPoints)
     const QString in = path("proiect.kml");
     CliRun r = run_cli({"convert", "--to", "wgs84", in});
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.contains("use --to stereo70"));
+    EXPECT_TRUE(r.err.contains("folosește --to stereo70"));
 
     const QString broken = write("stricat.kml", "<kml><Placemark>");
     r = run_cli({"convert", "--to", "stereo70", broken});
@@ -617,13 +698,16 @@ TEST_F(ConvertFiles, KmlOutputsAreTheExportsOfTheWindow)
 
     CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("proiect.dxf"), in});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err.toStdString(), "1 polilinii, 1 poligoane\n2 puncte convertite, 0 erori\n");
+    EXPECT_EQ(r.err.toStdString(), "1 polilinie, 1 poligon\n2 puncte convertite, 0 erori\n");
     ASSERT_TRUE(write_kml_dxf(
         *features,
         wgs_to_stereo_with(Transformation(converter, Direction::wgs2st, Method::official)),
         path("fereastra.dxf"), &error));
     const QByteArray drawing = read(path("proiect.dxf"));
     EXPECT_TRUE(drawing.contains("Poligoane") && drawing.contains("LWPOLYLINE"));
+    // The placemark without an altitude has an empty COTA, P1's is 120.00.
+    EXPECT_TRUE(drawing.contains("\n  1\n120.00\n"));
+    EXPECT_FALSE(drawing.contains("\n  1\n0.00\n"));
     EXPECT_TRUE(drawing == read(path("fereastra.dxf")));
 
     // Stereo70 results go back to WGS84 for the placemarks.

@@ -63,7 +63,9 @@ TEST_F(KmlDxf, LayersReferencesPolylinesAndFraming)
     const struct {
         const char *name, *cota;
         double x, y, z;
-    } refs[] = {{"P1", "142.30", 26000, 46000, 142.3}, {"", "0.00", 26125, 46125, 0}};
+    } refs[] = {{"P1", "142.30", 26000, 46000, 142.3},
+                // A placemark without an altitude: its height is unknown, COTA empty.
+                {"", "", 26125, 46125, 0}};
     for (int i = 0; i < 2; ++i) {
         const QJsonObject ref = inserts[i].toObject();
         EXPECT_EQ(ref["name"].toString(), "PUNCT");

@@ -17,6 +17,12 @@ TEST(OutputForms, EveryFormOfResultsIsReachedByItsEndingAlone)
                 << f.ending.toStdString();
             if (spec.source != ExportSource::Results)
                 continue;
+            // A form an option chooses shares its ending with one the
+            // ending alone chooses (CSV for Excel: .csv).
+            if (!f.cli_option.isEmpty()) {
+                EXPECT_EQ(form_for_option(f.cli_option), &f);
+                continue;
+            }
             // Two exports with one ending would leave the path undecided.
             EXPECT_FALSE(endings.contains(f.ending)) << f.ending.toStdString();
             endings.insert(f.ending);
@@ -72,8 +78,35 @@ TEST(OutputForms, TheWindowsExportsInTheOrderOfTheirButtons)
 
 TEST(OutputForms, TheCommandLineHelpNamesEveryEnding)
 {
-    EXPECT_EQ(output_forms_help(), QStringLiteral(".csv CSV, .dxf DXF drawing (PUNCT references), "
-                                                  ".kml KML, .kmz KMZ, anything else TXT"));
+    EXPECT_EQ(output_forms_help(), QStringLiteral(".csv CSV, .dxf desen DXF (referințe PUNCT), "
+                                                  ".kml KML, .kmz KMZ, orice altă terminație TXT"));
+    ASSERT_EQ(option_forms().size(), 1u);
+    EXPECT_EQ(option_forms()[0]->cli_option, "--csv-excel");
+    EXPECT_EQ(form_for_option(u"--csv"), nullptr);
+}
+
+// The save dialog's chosen file type decides between the forms of one
+// ending; a path with another ending, or "Toate", is decided by the path.
+TEST(OutputForms, TheChosenFileTypeDecidesBetweenFormsOfOneEnding)
+{
+    const struct {
+        const char *path;
+        int filter; // Text, CSV, CSV pentru Excel, then "Toate"
+        OutputForm form;
+    } cases[] = {
+        {"puncte.csv", 2, OutputForm::CsvExcel}, {"PUNCTE.CSV", 2, OutputForm::CsvExcel},
+        {"puncte.csv", 1, OutputForm::Csv},      {"puncte.csv", 3, OutputForm::Csv},
+        {"puncte.csv", -1, OutputForm::Csv},     {"puncte.txt", 2, OutputForm::Txt},
+        {"puncte.csv", 0, OutputForm::Csv},      {"puncte", 2, OutputForm::Txt},
+    };
+    const std::vector<FormEnding> &forms = export_spec(ExportKind::Text).forms;
+    ASSERT_EQ(forms.size(), 3u);
+    EXPECT_EQ(forms[2].filter, "CSV pentru Excel");
+    for (const auto &c : cases)
+        EXPECT_EQ(output_form_for_choice(ExportKind::Text, QString::fromLatin1(c.path), c.filter),
+                  c.form)
+            << c.path << " " << c.filter;
+    EXPECT_EQ(output_form_for_choice(ExportKind::Kml, "a.kml", 0), OutputForm::Kml);
 }
 
 TEST(OutputForms, TextsAreFilledInOnePass)

@@ -1,8 +1,10 @@
-// What the program writes reads back: every TXT and CSV file of results,
-// both directions, read by the bulk import in the mode that converts it
-// back, gives the same points under the same names, numbered points too.
+// What the program writes reads back: every TXT, CSV and CSV for Excel file
+// of results, both directions, decoded and read by the bulk import in the
+// mode that converts it back, gives the same points under the same names,
+// numbered points too.
 #include "formats/text_export.h"
 #include "recognition/bulk.h"
+#include "recognition/import_text.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -61,13 +63,15 @@ TEST(ReadBack, EveryWrittenFileGivesItsPointsAgain)
             results.push_back({r.name, point_from_shown(system, r.first, r.second, r.z), r.desc});
         const BulkMode mode = wgs_mode ? BulkMode::Stereo : BulkMode::Wgs84;
         const double tolerance = wgs_mode ? 0.0005 : 0.000000005;
-        for (const TextForm form : {TextForm::Txt, TextForm::Csv}) {
+        for (const TextForm form : {TextForm::Txt, TextForm::Csv, TextForm::CsvExcel}) {
             SCOPED_TRACE(std::string(wgs_mode ? "stereo70 " : "wgs84 ") +
-                         (form == TextForm::Csv ? "csv" : "txt"));
+                         (form == TextForm::Csv        ? "csv"
+                          : form == TextForm::CsvExcel ? "csv for excel"
+                                                       : "txt"));
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
             ASSERT_TRUE(write_results_text(results, system, form, &buffer, nullptr));
-            const QString text = QString::fromUtf8(buffer.data());
+            const QString text = decode_import_text(buffer.data());
             const BulkDiscovery found = discover_bulk(text, mode);
             EXPECT_EQ(found.skipped, 0u);
             ASSERT_EQ(found.items.size(), shown.size()) << text.toStdString();
@@ -78,9 +82,33 @@ TEST(ReadBack, EveryWrittenFileGivesItsPointsAgain)
                 EXPECT_NEAR(item.a, r.first, tolerance) << r.name.toStdString();
                 EXPECT_NEAR(item.b, r.second, tolerance) << r.name.toStdString();
                 EXPECT_NEAR(item.z.value_or(NAN), r.z, 0.0005) << r.name.toStdString();
-                if (form == TextForm::Csv)
+                if (form != TextForm::Txt)
                     EXPECT_EQ(item.desc, r.desc) << i;
             }
+        }
+    }
+}
+
+// Names and descriptions holding either CSV's separator, quotes or
+// diacritics keep them in both CSV forms.
+TEST(ReadBack, CsvFieldsKeepSeparatorsAndQuotes)
+{
+    const CoordinateSystem &system = coordinate_system(SystemId::stereo70);
+    const ResultList results{
+        {"Bornă; „nouă”", point_from_shown(system, 651966.605, 563892.310, 1.5), "gard; 2,5 m"},
+        {"7", point_from_shown(system, 462240.167, 633518.929, std::nullopt), "zid \"vechi\", 3"},
+    };
+    for (const TextForm form : {TextForm::Csv, TextForm::CsvExcel}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(write_results_text(results, system, form, &buffer, nullptr));
+        const BulkDiscovery found =
+            discover_bulk(decode_import_text(buffer.data()), BulkMode::Stereo);
+        ASSERT_EQ(found.items.size(), 2u) << buffer.data().toStdString();
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(found.items[i].name, results[i].name);
+            EXPECT_EQ(found.items[i].desc, results[i].desc);
+            EXPECT_EQ(found.items[i].z, results[i].point.height);
         }
     }
 }

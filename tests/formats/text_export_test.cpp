@@ -78,6 +78,17 @@ const std::vector<TextCase> text_cases = {
      true,
      TextForm::Csv,
      "Nume,Est_Y,Nord_X,Z,Descriere\r\n7,564814.331,646876.315,,\r\n"},
+    {"csv for excel: byte-order mark, semicolons, decimal commas, quotes around ;", stereo_results,
+     true, TextForm::CsvExcel,
+     "\xEF\xBB\xBFNume;Est_Y;Nord_X;Z;Descriere\r\n"
+     "101;564814,331;646876,315;142,300;bornă\r\n"
+     "P 2;564820,000;646881,000;-3,457;\r\n"
+     "Ștefan,ț;1,500;2,250;0,000;\"zis \"\"gard\"\"; îâ\"\r\n"},
+    {"csv for excel degrees, an unknown height",
+     {{"1", {26.9147, 46.567, {}}, ""}},
+     false,
+     TextForm::CsvExcel,
+     "\xEF\xBB\xBFNume;Lat;Lon;Z;Descriere\r\n1;46,56700000;26,91470000;;\r\n"},
     {"txt without results is empty", {}, true, TextForm::Txt, ""},
     {"csv without results has its header",
      {},
@@ -137,7 +148,7 @@ TEST(TextExport, ReportsEveryWriteFailure)
 {
     // Enough lines to cross the writer's internal chunks several times.
     ResultList many(60000, {"punct 1", {564814.331, 646876.315, 142.3}, "bornă de hotar"});
-    for (TextForm form : {TextForm::Txt, TextForm::Csv}) {
+    for (TextForm form : {TextForm::Txt, TextForm::Csv, TextForm::CsvExcel}) {
         for (qint64 limit : {0, 10, 70, 2500000}) {
             SCOPED_TRACE(testing::Message() << "form " << int(form) << ", limit " << limit);
             FailingDevice device(limit);

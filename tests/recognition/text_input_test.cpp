@@ -334,13 +334,15 @@ TEST(ReadImportFile, RefusesFilesTooLargeForTheBox)
 
     ASSERT_TRUE(file.resize(IMPORT_FILE_LIMIT + 1)); // sparse: refused before reading
     EXPECT_FALSE(read_import_file(path, &error));
-    EXPECT_EQ(error,
-              QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).")
-                  .arg(path));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Fișierul „%1” este prea mare: se pot citi cel mult 64 MiB.").arg(path));
 
     // A device without a size, which never ends.
-    EXPECT_FALSE(read_import_file(QStringLiteral("/dev/zero"), &error, 1000));
-    EXPECT_TRUE(error.contains(QStringLiteral("/dev/zero"))) << error.toStdString();
+    // Found while reading, it is told as a file whose size was known.
+    EXPECT_FALSE(read_import_file(QStringLiteral("/dev/zero"), &error, 1 << 20));
+    EXPECT_EQ(error.toStdString(),
+              "Fișierul „/dev/zero” este prea mare: se pot citi cel mult 1 MiB.");
 }
 
 } // namespace

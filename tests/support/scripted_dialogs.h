@@ -20,6 +20,7 @@ public:
     std::vector<ShownDialog> shown;
     std::deque<bool> yes_no_answers;                 // default: yes
     std::deque<QString> file_answers;                // default: cancel
+    std::deque<int> filter_answers;                  // a save dialog's type; default: -1
     std::deque<std::optional<QString>> text_answers; // default: cancel (no value)
     std::deque<std::optional<QString>> list_answers; // default: cancel (no value)
 
@@ -44,9 +45,14 @@ public:
         return next_file();
     }
     QString save_file(const QString &title, const QString &suffix, const QList<FileFilter> &filters,
-                      const QString &initial_name) override
+                      const QString &initial_name, int *chosen_filter) override
     {
         record("save_file", title, describe(filters) + " | " + suffix + " | " + initial_name);
+        *chosen_filter = -1;
+        if (!filter_answers.empty()) {
+            *chosen_filter = filter_answers.front();
+            filter_answers.pop_front();
+        }
         return next_file();
     }
 

@@ -24,7 +24,8 @@ public:
     bool ask_yes_no(const QString &title, const QString &text) override;
     QString open_file(const QString &title, const QList<FileFilter> &filters) override;
     QString save_file(const QString &title, const QString &default_suffix,
-                      const QList<FileFilter> &filters, const QString &initial_name) override;
+                      const QList<FileFilter> &filters, const QString &initial_name,
+                      int *chosen_filter) override;
     // Both are modal over the whole program and take their natural size.
     std::optional<QString> ask_text(const QString &title, const QString &prompt) override;
     std::optional<QString> choose_from_list(const QString &title, const QString &prompt,

@@ -21,10 +21,13 @@ public:
     virtual void warning(const QString &title, const QString &text) = 0;
     virtual void error(const QString &title, const QString &text) = 0;
     virtual bool ask_yes_no(const QString &title, const QString &text) = 0;
-    // Both return the chosen path, or an empty text when cancelled.
+    // Both return the chosen path, or an empty text when cancelled. A save
+    // dialog also tells which of `filters` was chosen in *chosen_filter (-1
+    // when unknown): two file types may share an ending.
     virtual QString open_file(const QString &title, const QList<FileFilter> &filters) = 0;
     virtual QString save_file(const QString &title, const QString &default_suffix,
-                              const QList<FileFilter> &filters, const QString &initial_name) = 0;
+                              const QList<FileFilter> &filters, const QString &initial_name,
+                              int *chosen_filter) = 0;
     // Asks for one line of text: the text without blanks or U+FEFF at either
     // end (possibly empty), or no value when cancelled or closed.
     virtual std::optional<QString> ask_text(const QString &title, const QString &prompt) = 0;

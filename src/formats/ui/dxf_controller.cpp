@@ -1,5 +1,6 @@
 #include "formats/ui/dxf_controller.h"
 
+#include "base/counted.h"
 #include "base/ui/command_action.h"
 #include "formats/dxf_points_in.h"
 #include "formats/dxf_reader.h"
@@ -53,7 +54,9 @@ void DxfController::_import_dxf_path(const QString &path)
                                          "altele), nici entități POINT."));
         return;
     }
-    ctx_.status(QStringLiteral("Încărcate %1 puncte din DXF (Stereo70).").arg(loaded));
+    ctx_.status((loaded == 1 ? QStringLiteral("Încărcat ") : QStringLiteral("Încărcate ")) +
+                counted(std::int64_t(loaded), QStringLiteral("punct"), QStringLiteral("puncte")) +
+                QStringLiteral(" din DXF (Stereo70)."));
 }
 
 void DxfController::export_dxf_kml()

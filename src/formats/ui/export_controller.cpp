@@ -1,5 +1,6 @@
 #include "formats/ui/export_controller.h"
 
+#include "base/counted.h"
 #include "base/settings.h"
 #include "base/ui/command_action.h"
 #include "formats/dxf_reader.h"
@@ -85,8 +86,9 @@ void ExportController::export_results_as(ExportKind kind)
     if (!passes_check(exported))
         return;
     const QString icon_host = kind == ExportKind::Kml ? kml_icon_host() : QString();
-    save(exported, [this, kind, &icon_host](const QString &path) {
-        return export_results(ctx_.session, kind, path, ctx_.converter, icon_host);
+    save(exported, [this, kind, &icon_host](const QString &path, int filter) {
+        return export_results(ctx_.session, kind, output_form_for_choice(kind, path, filter), path,
+                              ctx_.converter, icon_host);
     });
 }
 
@@ -98,14 +100,18 @@ void ExportController::export_project_drawing(const KmlFeatures &feats)
         return;
     }
     save(exported,
-         [this, &feats](const QString &path) {
+         [this, &feats](const QString &path, int) {
              ExportOutcome out;
              if (export_kml_drawing(feats, ctx_.session, ctx_.converter, path, &out.error))
                  out = {ExportOutcome::Written, feats.points.size(), {}};
              return out;
          },
-         {{QStringLiteral("lines"), QString::number(feats.lines.size())},
-          {QStringLiteral("polygons"), QString::number(feats.polygons.size())}});
+         {{QStringLiteral("lines"),
+           counted(std::int64_t(feats.lines.size()), QStringLiteral("polilinie"),
+                   QStringLiteral("polilinii"))},
+          {QStringLiteral("polygons"),
+           counted(std::int64_t(feats.polygons.size()), QStringLiteral("poligon"),
+                   QStringLiteral("poligoane"))}});
 }
 
 void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QString &default_name)
@@ -116,7 +122,7 @@ void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QStr
     std::vector<std::pair<QString, QString>> report;
     save(
         exported,
-        [&](const QString &path) {
+        [&](const QString &path, int) {
             ExportOutcome out;
             DxfKmlSummary summary;
             if (!write_dxf_kml(drawing, to_wgs, path, kml_icon_host(), &summary, &out.error))
@@ -133,16 +139,17 @@ void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QStr
 }
 
 void ExportController::save(const ExportSpec &exported,
-                            const std::function<ExportOutcome(const QString &)> &write,
+                            const std::function<ExportOutcome(const QString &, int)> &write,
                             const std::vector<std::pair<QString, QString>> &counts,
                             const QString &default_name)
 {
+    int filter = -1;
     const QString path = ctx_.dialogs.save_file(
         exported.dialog_title, exported.forms.front().ending, save_filters(exported),
-        default_name.isEmpty() ? exported.default_name : default_name);
+        default_name.isEmpty() ? exported.default_name : default_name, &filter);
     if (path.isEmpty())
         return;
-    const ExportOutcome out = write(path);
+    const ExportOutcome out = write(path, filter);
     if (!out.written()) {
         ctx_.dialogs.error(exported.error_title, out.error);
         return;
@@ -151,7 +158,9 @@ void ExportController::save(const ExportSpec &exported,
     std::vector<std::pair<QString, QString>> texts = counts;
     texts.insert(texts.end(), {{QStringLiteral("file"), QFileInfo(path).fileName()},
                                {QStringLiteral("path"), path},
-                               {QStringLiteral("points"), QString::number(out.points)}});
+                               {QStringLiteral("points"),
+                                counted(std::int64_t(out.points), QStringLiteral("punct"),
+                                        QStringLiteral("puncte"))}});
     ctx_.status(fill_export_text(exported.status, texts));
     ctx_.dialogs.info(exported.title, fill_export_text(exported.info, texts));
 }

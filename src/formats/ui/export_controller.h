@@ -51,11 +51,13 @@ public:
     QAction *act_open_folder;
 
 private:
-    // The steps from the save dialog on; `write` writes the chosen path.
+    // The steps from the save dialog on; `write` writes the chosen path, in
+    // the form of the file type chosen (the index in the row's forms).
     // `counts` fill the row's texts beside the file and the points written;
     // they are read after the write, which may fill them. The dialog offers
     // `default_name`, when given, instead of the row's.
-    void save(const ExportSpec &spec, const std::function<ExportOutcome(const QString &)> &write,
+    void save(const ExportSpec &spec,
+              const std::function<ExportOutcome(const QString &, int filter)> &write,
               const std::vector<std::pair<QString, QString>> &counts = {},
               const QString &default_name = {});
     // The row's check before the save dialog; false stops the export.

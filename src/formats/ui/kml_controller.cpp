@@ -1,5 +1,6 @@
 #include "formats/ui/kml_controller.h"
 
+#include "base/counted.h"
 #include "base/ui/command_action.h"
 #include "formats/kml_session.h"
 #include "formats/ui/export_controller.h"
@@ -43,12 +44,15 @@ void KmlController::_import_kml_path(const QString &path)
         return;
     }
     const bool to_dxf = ctx_.dialogs.ask_yes_no(
-        title, QStringLiteral("Am găsit:\n  • %1 puncte\n  • %2 polilinii\n  • %3 poligoane\n\n"
-                              "Apasă DA pentru a exporta TOT direct în DXF (Stereo70),\n"
-                              "sau NU pentru a încărca doar punctele în tabel.")
-                   .arg(points)
-                   .arg(lines)
-                   .arg(polygons));
+        title,
+        QStringLiteral("Am găsit:\n  • %1\n  • %2\n  • %3\n\n"
+                       "Apasă DA pentru a exporta TOT direct în DXF (Stereo70),\n"
+                       "sau NU pentru a încărca doar punctele în tabel.")
+            .arg(counted(std::int64_t(points), QStringLiteral("punct"), QStringLiteral("puncte")),
+                 counted(std::int64_t(lines), QStringLiteral("polilinie"),
+                         QStringLiteral("polilinii")),
+                 counted(std::int64_t(polygons), QStringLiteral("poligon"),
+                         QStringLiteral("poligoane"))));
     if (to_dxf)
         _export_kml_to_dxf(*feats);
     else
@@ -58,7 +62,9 @@ void KmlController::_import_kml_path(const QString &path)
 void KmlController::_load_kml_points(const KmlFeatures &feats)
 {
     const std::size_t loaded = load_kml_points(ctx_.session, feats);
-    ctx_.status(QStringLiteral("Încărcate %1 puncte din KML.").arg(loaded));
+    ctx_.status((loaded == 1 ? QStringLiteral("Încărcat ") : QStringLiteral("Încărcate ")) +
+                counted(std::int64_t(loaded), QStringLiteral("punct"), QStringLiteral("puncte")) +
+                QStringLiteral(" din KML."));
 }
 
 void KmlController::_export_kml_to_dxf(const KmlFeatures &feats)

@@ -1,5 +1,6 @@
 #include "points/ui/conversion_controller.h"
 
+#include "base/counted.h"
 #include "base/ui/command_action.h"
 #include "base/ui/style.h"
 #include "points/convert_session.h"
@@ -203,9 +204,14 @@ bool ConversionController::convert_all(bool silent)
         if (done.converted == 0) {
             context_.status(QStringLiteral("Niciun punct valid de convertit."));
         } else {
-            QString text = QStringLiteral("Convertite %1 puncte").arg(done.converted);
+            QString text = (done.converted == 1 ? QStringLiteral("Convertit ")
+                                                : QStringLiteral("Convertite ")) +
+                           counted(std::int64_t(done.converted), QStringLiteral("punct"),
+                                   QStringLiteral("puncte"));
             if (done.errors > 0)
-                text += QStringLiteral(" · %1 erori").arg(done.errors);
+                text += QStringLiteral(" · ") + counted(std::int64_t(done.errors),
+                                                        QStringLiteral("eroare"),
+                                                        QStringLiteral("erori"));
             context_.status(text + QStringLiteral(". Apasă „Copy” pe orice rând pentru a copia."));
         }
     }

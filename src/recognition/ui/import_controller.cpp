@@ -1,5 +1,6 @@
 #include "recognition/ui/import_controller.h"
 
+#include "base/counted.h"
 #include "base/theme.h"
 #include "base/ui/command_action.h"
 #include "base/ui/style.h"
@@ -173,10 +174,14 @@ void ImportController::import_bulk()
                           QStringLiteral("Nu am găsit coordonate în text."));
         return;
     }
+    const QString imported =
+        QStringLiteral("Importat ") +
+        counted(std::int64_t(added), QStringLiteral("punct"), QStringLiteral("puncte")) +
+        QStringLiteral(" din text");
     if (skipped_.isEmpty())
-        ctx_.status(QStringLiteral("Importat %1 puncte din text.").arg(added));
+        ctx_.status(imported + u'.');
     else
-        ctx_.status(QStringLiteral("Importat %1 puncte din text; %2.").arg(added).arg(skipped_));
+        ctx_.status(QStringLiteral("%1; %2.").arg(imported, skipped_));
     scroll_table_later(60, &PointTable::scroll_to_top);
 }
 

@@ -37,7 +37,8 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     ASSERT_GE(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[0].kind, "save_file");
     EXPECT_EQ(dialogs->shown[0].title, "Salvează TXT");
-    EXPECT_EQ(dialogs->shown[0].text, "Text (*.txt);;CSV (*.csv);;Toate (*.*) | .txt | puncte.txt");
+    EXPECT_EQ(dialogs->shown[0].text, "Text (*.txt);;CSV (*.csv);;CSV pentru Excel (*.csv);;"
+                                      "Toate (*.*) | .txt | puncte.txt");
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Export TXT");
     EXPECT_EQ(last_dialog().text, "Salvat 2 puncte în:\n" + txt);
@@ -55,6 +56,16 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
               "Pădure 1,651967.564,563892.260,142.300,\"gard, „vechi”\"\r\n"
               "2,646876.315,564814.331,,\r\n");
     EXPECT_EQ(app->session().last_saved(), csv);
+
+    // The same name with "CSV pentru Excel" chosen in the dialog.
+    dialogs->file_answers.push_back(csv);
+    dialogs->filter_answers.push_back(2);
+    app->exports().export_txt();
+    EXPECT_EQ(QString::fromUtf8(read(csv)),
+              "\uFEFFNume;Est_Y;Nord_X;Z;Descriere\r\n"
+              "Pădure 1;651967,564;563892,260;142,300;gard, „vechi”\r\n"
+              "2;646876,315;564814,331;;\r\n");
+    EXPECT_EQ(status(), "Exportat: PUNCTE.CSV (2 puncte)");
 }
 
 TEST_F(Export, NothingToExportAndCancelledDialogs)

@@ -161,7 +161,7 @@ TEST_F(KmlCommands, ImportAsksThenLoadsPoints)
     ASSERT_EQ(rows.size(), 4); // the blank row goes now that others remain
     EXPECT_EQ(rows[0], "2|46.20000000|26.10000000||");
     EXPECT_EQ(rows[3], "Borna 7|46.55758170|26.98079080|142.300|");
-    EXPECT_EQ(status(), "Încărcate 1 puncte din KML.");
+    EXPECT_EQ(status(), "Încărcat 1 punct din KML.");
 }
 
 TEST_F(KmlCommands, ImportWithoutPointsStillTidiesTheTable)
@@ -190,15 +190,15 @@ TEST_F(KmlCommands, ImportIntoDxf)
     app->kml().import_kml();
     ASSERT_EQ(dialogs->shown.size(), 4u);
     EXPECT_TRUE(dialogs->shown[1].text.startsWith(
-        QStringLiteral("Am găsit:\n  • 1 puncte\n  • 2 polilinii\n  • 1 poligoane\n\nApasă DA")))
+        QStringLiteral("Am găsit:\n  • 1 punct\n  • 2 polilinii\n  • 1 poligon\n\nApasă DA")))
         << dialogs->shown[1].text.toStdString();
     EXPECT_EQ(dialogs->shown[2].title, "Salvează DXF din KML/KMZ");
     EXPECT_EQ(dialogs->shown[2].text, "DXF (*.dxf);;Toate (*.*) | .dxf | proiect_kml.dxf");
     EXPECT_EQ(last_dialog().kind, "info");
     EXPECT_EQ(last_dialog().title, "Export DXF din KML/KMZ");
     EXPECT_EQ(last_dialog().text, "Salvat în:\n" + dxf +
-                                      "\n\n  • 1 puncte (block PUNCT)\n  • 2 polilinii\n  • 1 "
-                                      "poligoane\n\nDXF-ul se deschide cu zoom pe entități.");
+                                      "\n\n  • 1 punct (block PUNCT)\n  • 2 polilinii\n  • 1 "
+                                      "poligon\n\nDXF-ul se deschide cu zoom pe entități.");
     EXPECT_EQ(status(), "Exportat DXF din KML: proiect_kml.dxf");
     EXPECT_EQ(app->session().last_saved(), dxf);
     EXPECT_EQ(table(), QStringList({"||||", "||||"}));

@@ -98,7 +98,7 @@ TEST_F(Import, BulkLinesBecomeRowsAfterTheBlankOnes)
     EXPECT_TRUE(values(0).join("").isEmpty());
     EXPECT_EQ(values(1),
               QStringList({"101", "46.56700000", "26.91470000", "142.300", "descriere"}));
-    EXPECT_EQ(status(), "Importat 1 puncte din text.");
+    EXPECT_EQ(status(), "Importat 1 punct din text.");
 
     bulk("46.5670 26.9147\nP12, 564814.331; 646876.315");
     ASSERT_EQ(app->session().rows().size(), 3u); // the blank first row went this time
@@ -112,6 +112,19 @@ TEST_F(Import, StereoDirectionKeepsThreeDecimals)
     app->session().set_direction(Direction::st2wgs);
     bulk("101 564814.331 646876.315 142.3 descriere");
     EXPECT_EQ(values(1), QStringList({"101", "564814.331", "646876.315", "142.300", "descriere"}));
+}
+
+// A height column that is not a number is kept as written, and Convert
+// says so on its row, as the command line does on its line.
+TEST_F(Import, AHeightColumnThatIsNoNumberFailsItsRow)
+{
+    bulk("Nume;Lat;Lon;Z\nP1;46,567;26,9147;1O2,5\nP2;46,567;26,9147;102,5");
+    ASSERT_EQ(app->session().rows().size(), 2u);
+    EXPECT_EQ(values(0), QStringList({"P1", "46.56700000", "26.91470000", "1O2,5", ""}));
+    EXPECT_EQ(values(1)[3], "102.500");
+    ASSERT_TRUE(app->conversion().convert_all());
+    EXPECT_EQ(row(0)->result_line(), "✕ cota (Z) nu este un număr: „1O2,5”");
+    EXPECT_TRUE(row(1)->result_ok());
 }
 
 TEST_F(Import, BlankRowsGoAndTypedRowsGetNames)
@@ -207,12 +220,11 @@ TEST_F(Import, FiftyMegabyteSingleLineNeitherCrashesNorLosesRows)
     EXPECT_EQ(app->session().rows().size(), 2u);
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().title, "Eroare fișier");
-    EXPECT_EQ(
-        last_dialog().text,
-        QStringLiteral("Rândul 3 din fișierul „%1” are %2 caractere; caseta de import "
-                       "primește rânduri de cel mult 10000 de caractere (o linie = un punct).")
-            .arg(path)
-            .arg(50 * 1024 * 1024 + 13));
+    EXPECT_EQ(last_dialog().text,
+              QStringLiteral("Rândul 3 din fișierul „%1” are %2 de caractere; un rând poate avea "
+                             "cel mult 10000 de caractere (o linie = un punct).")
+                  .arg(path)
+                  .arg(50 * 1024 * 1024 + 13));
     EXPECT_EQ(app->imports().box_text(), box);
     EXPECT_EQ(status(), before);
 }
@@ -238,9 +250,8 @@ TEST_F(Import, PastingALineTooLongForTheBoxIsRefused)
     EXPECT_EQ(last_dialog().kind, "warning");
     EXPECT_EQ(last_dialog().title, "Import");
     EXPECT_EQ(last_dialog().text,
-              "Rândul 3 din textul lipit are 10001 caractere; caseta de import primește "
-              "rânduri de cel mult 10000 de caractere (o linie = un punct). Nu l-am pus în "
-              "casetă.");
+              "Rândul 3 din textul lipit are 10001 caractere; un rând poate avea cel mult "
+              "10000 de caractere (o linie = un punct). Nu l-am pus în casetă.");
     EXPECT_EQ(app->imports().box_text(), "P1 46.5 26.9");
 
     dialogs->shown.clear();
@@ -331,9 +342,9 @@ TEST_F(Import, FileTooLargeForTheBoxIsRefused)
     app->imports().import_file();
     EXPECT_EQ(last_dialog().kind, "error");
     EXPECT_EQ(last_dialog().title, "Eroare fișier");
-    EXPECT_EQ(last_dialog().text,
-              QStringLiteral("Fișierul „%1” este prea mare pentru caseta de import (peste 64 MB).")
-                  .arg(path));
+    EXPECT_EQ(
+        last_dialog().text,
+        QStringLiteral("Fișierul „%1” este prea mare: se pot citi cel mult 64 MiB.").arg(path));
     EXPECT_EQ(app->imports().box_text(), box);
     EXPECT_EQ(app->session().rows().size(), 2u);
 }
@@ -385,5 +396,5 @@ TEST_F(Import, SkippedLinesAreToldInTheStatus)
     EXPECT_EQ(values(2)[0], "P2");
     EXPECT_EQ(status(), "Importat 2 puncte din text; 2 linii sărite (liniile 2, 6).");
     bulk("P3 46.5 26.9\nnimic");
-    EXPECT_EQ(status(), "Importat 1 puncte din text; 1 linie sărită (linia 2).");
+    EXPECT_EQ(status(), "Importat 1 punct din text; 1 linie sărită (linia 2).");
 }

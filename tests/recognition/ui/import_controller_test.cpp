@@ -59,7 +59,7 @@ TEST_F(ImportAlone, TheBoxButtonImportsItsText)
     button->click(); // no table to scroll: the rows are added all the same
     ASSERT_EQ(session.rows().size(), 2u);
     EXPECT_EQ(session.rows()[1]->var_name.get(), "101");
-    EXPECT_EQ(statuses, QStringList({"Importat 1 puncte din text."}));
+    EXPECT_EQ(statuses, QStringList({"Importat 1 punct din text."}));
 }
 
 TEST_F(ImportAlone, ABuildReplacesTheBox)
