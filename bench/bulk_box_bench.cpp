@@ -25,8 +25,8 @@ public:
     void error(const QString &, const QString &) override { ++errors; }
     bool ask_yes_no(const QString &, const QString &) override { return false; }
     QString open_file(const QString &, const QList<FileFilter> &) override { return {}; }
-    QString save_file(const QString &, const QString &, const QList<FileFilter> &,
-                      const QString &) override
+    QString save_file(const QString &, const QString &, const QList<FileFilter> &, const QString &,
+                      int *) override
     {
         return {};
     }

@@ -34,7 +34,8 @@ bool same_items(const std::vector<velamira::BulkItem> &x, const std::vector<vela
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (x[i].name != y[i].name || !same_double(x[i].a, y[i].a) ||
             !same_double(x[i].b, y[i].b) || x[i].z.has_value() != y[i].z.has_value() ||
-            (x[i].z && !same_double(*x[i].z, *y[i].z)) || x[i].desc != y[i].desc)
+            (x[i].z && !same_double(*x[i].z, *y[i].z)) || x[i].desc != y[i].desc ||
+            x[i].z_text != y[i].z_text)
             return false;
     }
     return true;

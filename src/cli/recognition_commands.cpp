@@ -159,7 +159,7 @@ int run_discover(const QStringList &args)
                 "Intrarea se citește pe măsură ce sosește, în UTF-8 sau UTF-16 (cu sau\n"
                 "fără marcaj de ordine a octeților); o linie de peste " +
                 std::to_string(BulkStream::MAX_LINE) +
-                " de caractere\n(limita casetei de import) este sărită cu un mesaj, iar "
+                " de caractere\n(ca în fereastră) este sărită cu un mesaj, iar "
                 "codul de ieșire\neste atunci 1. Liniile fără punct sunt numărate la "
                 "ieșirea de erori.\n");
             return Ok;

@@ -424,7 +424,7 @@ TEST_F(ConvertFiles, TheEndingOfOutPicksTheFormInAnyCase)
 TEST_F(ConvertFiles, CsvForExcelReadsBackBothWays)
 {
     const QString in =
-        write("puncte.txt", "1 46.5 26.9 12.5 gard\n25 46.6 26.95\nP 3 46.55 26.92 -1\n");
+        write("puncte.txt", "1 46.5 26.9 12.5 gard\n25 46.6 26.95 101.5\nP 3 46.55 26.92 -1\n");
     CliRun r = run_cli(
         {"convert", "--to", "stereo70", "--standard", "--csv-excel", "-o", path("excel.CSV"), in});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
@@ -450,7 +450,23 @@ TEST_F(ConvertFiles, CsvForExcelReadsBackBothWays)
     r = run_cli({"convert", "--to", "stereo70", "--standard", "--csv-excel", "-o",
                  path("din_nou.csv"), path("inapoi.csv")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(read(path("din_nou.csv")), excel);
+    // The same names and heights; the coordinates within the millimetre that
+    // 8 decimals of a degree round to.
+    const QList<QByteArray> first = excel.split('\n');
+    const QList<QByteArray> again = read(path("din_nou.csv")).split('\n');
+    ASSERT_EQ(again.size(), first.size());
+    for (qsizetype i = 1; i + 1 < first.size(); ++i) {
+        const QList<QByteArray> a = first[i].split(';');
+        const QList<QByteArray> b = again[i].split(';');
+        ASSERT_EQ(a.size(), 5);
+        ASSERT_EQ(b.size(), 5);
+        EXPECT_EQ(b[0], a[0]);
+        EXPECT_EQ(b[3], a[3]);
+        for (int k : {1, 2})
+            EXPECT_NEAR(QByteArray(b[k]).replace(',', '.').toDouble(),
+                        QByteArray(a[k]).replace(',', '.').toDouble(), 0.0015)
+                << again[i].toStdString();
+    }
 }
 
 TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
@@ -568,7 +584,7 @@ TEST_F(ConvertFiles, ManyPointsKeepTheirOrderAndLineNumbers)
         if (line.startsWith("linia "))
             seen += line.left(line.indexOf(':') + 2);
     EXPECT_EQ(seen.toStdString(), expected_err.toStdString());
-    EXPECT_TRUE(r.err.endsWith("249995 puncte convertite, 5 erori\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("249995 de puncte convertite, 5 erori\n")) << r.err.toStdString();
 
     const QList<QByteArray> rows = read(path("multe.csv")).split('\n');
     ASSERT_EQ(rows.size(), 1 + 249'995 + 1);

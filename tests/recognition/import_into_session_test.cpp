@@ -160,9 +160,9 @@ TEST(ReadBoxFile, RefusesWhatTheBoxCannotTake)
     f.write(QByteArray(BOX_LINE_LIMIT + 1, 'y'));
     f.close();
     EXPECT_FALSE(read_box_file(path, &error));
-    EXPECT_EQ(error, QStringLiteral("Rândul 3 din fișierul „%1” are 10001 caractere; caseta de "
-                                    "import primește rânduri de cel mult 10000 de caractere (o "
-                                    "linie = un punct).")
+    EXPECT_EQ(error, QStringLiteral("Rândul 3 din fișierul „%1” are 10001 caractere; un rând "
+                                    "poate avea cel mult 10000 de caractere (o linie = un "
+                                    "punct).")
                          .arg(path));
 
     error.clear();

@@ -26,8 +26,8 @@ QString filter_text(const QList<FileFilter> &filters)
 QString suffix_of(const FileFilter &f)
 {
     const QString first = f.patterns.section(u' ', 0, 0);
-    return first.startsWith(QLatin1String("*.")) && !first.contains(u'*', 1) ? first.mid(2)
-                                                                             : QString();
+    return first.startsWith(QLatin1String("*.")) && first.lastIndexOf(u'*') == 0 ? first.mid(2)
+                                                                                 : QString();
 }
 
 } // namespace
