@@ -61,10 +61,9 @@ TEST_F(Export, TxtAndCsvThroughTheSaveDialog)
     dialogs->file_answers.push_back(csv);
     dialogs->filter_answers.push_back(2);
     app->exports().export_txt();
-    EXPECT_EQ(QString::fromUtf8(read(csv)),
-              "\uFEFFNume;Est_Y;Nord_X;Z;Descriere\r\n"
-              "Pădure 1;651967,564;563892,260;142,300;gard, „vechi”\r\n"
-              "2;646876,315;564814,331;;\r\n");
+    EXPECT_EQ(read(csv).toStdString(), "\xEF\xBB\xBFNume;Est_Y;Nord_X;Z;Descriere\r\n"
+                                       "Pădure 1;651967,564;563892,260;142,300;gard, „vechi”\r\n"
+                                       "2;646876,315;564814,331;;\r\n");
     EXPECT_EQ(status(), "Exportat: PUNCTE.CSV (2 puncte)");
 }
 
