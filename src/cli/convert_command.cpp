@@ -550,7 +550,7 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
         input_error(
             options.input == u"-"
                 ? QStringLiteral("Intrarea standard nu este text.")
-                : QStringLiteral("Fișierul „%1” nu este un fișier text.").arg(options.input));
+                : QStringLiteral("„%1” nu este un fișier text.").arg(options.input));
         return std::nullopt;
     }
     if (done.long_line) {
