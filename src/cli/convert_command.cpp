@@ -547,10 +547,9 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
         session.stereo_order());
     if (done.has_nul) {
         progress.clear();
-        input_error(
-            options.input == u"-"
-                ? QStringLiteral("Intrarea standard nu este text.")
-                : QStringLiteral("„%1” nu este un fișier text.").arg(options.input));
+        input_error(options.input == u"-"
+                        ? QStringLiteral("Intrarea standard nu este text.")
+                        : QStringLiteral("„%1” nu este un fișier text.").arg(options.input));
         return std::nullopt;
     }
     if (done.long_line) {
