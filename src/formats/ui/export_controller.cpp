@@ -63,7 +63,7 @@ bool ExportController::passes_check(const ExportSpec &exported)
     case ExportCheck::PlaceablePoint:
         // Before the file is chosen: a table whose points cannot be placed
         // asks for no file.
-        if (has_placeable_point(ctx_.session, ctx_.converter))
+        if (has_placeable_point(ctx_.session, ctx_.engine()))
             return true;
         ctx_.dialogs.warning(exported.title, NO_VALID_POINT);
         return false;
@@ -86,7 +86,7 @@ void ExportController::export_results_as(ExportKind kind)
         return;
     const QString icon_host = kind == ExportKind::Kml ? kml_icon_host() : QString();
     save(exported, [this, kind, &icon_host](const QString &path) {
-        return export_results(ctx_.session, kind, path, ctx_.converter, icon_host);
+        return export_results(ctx_.session, kind, path, ctx_.engine(), icon_host);
     });
 }
 
@@ -100,7 +100,7 @@ void ExportController::export_project_drawing(const KmlFeatures &feats)
     save(exported,
          [this, &feats](const QString &path) {
              ExportOutcome out;
-             if (export_kml_drawing(feats, ctx_.session, ctx_.converter, path, &out.error))
+             if (export_kml_drawing(feats, ctx_.session, ctx_.engine(), path, &out.error))
                  out = {ExportOutcome::Written, feats.points.size(), {}};
              return out;
          },
@@ -112,7 +112,7 @@ void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QStr
 {
     const ExportSpec &exported = export_spec(ExportKind::PlanDrawing);
     const Transformation to_wgs =
-        chosen_transformation(ctx_.converter, Direction::st2wgs, ctx_.session.use_transdat());
+        chosen_transformation(ctx_.engine(), Direction::st2wgs, ctx_.session.use_transdat());
     std::vector<std::pair<QString, QString>> report;
     save(
         exported,
