@@ -3,8 +3,9 @@
 times, alternately, and polls the X server every 10 ms until a viewable
 top-level window with the program's title appears. Prints each time, then
 the median and range of each program and the ratio of the medians.
-  startup.py ROUNDS TITLE=COMMAND [TITLE=COMMAND ...]
-The first program is the yardstick. DISPLAY must name a running X server."""
+  startup.py ROUNDS [LABEL|]TITLE=COMMAND [[LABEL|]TITLE=COMMAND ...]
+LABEL tells apart two builds of one program (same title). The first program
+is the yardstick. DISPLAY must name a running X server."""
 import os
 import statistics
 import subprocess
@@ -53,21 +54,25 @@ def start_once(d, title, command):
 
 def main():
     rounds = int(sys.argv[1])
-    programs = [a.split("=", 1) for a in sys.argv[2:]]
+    programs = []
+    for arg in sys.argv[2:]:
+        name, command = arg.split("=", 1)
+        label, _, title = name.rpartition("|")
+        programs.append((label or title, title, command))
     d = xdisplay.Display()
-    times = {title: [] for title, _ in programs}
+    times = {label: [] for label, _, _ in programs}
     for r in range(rounds):
         # Alternate the order too, so neither always starts on a warmer cache.
         order = programs if r % 2 == 0 else programs[::-1]
-        for title, command in order:
+        for label, title, command in order:
             ms = start_once(d, title, command)
-            times[title].append(ms)
-            print(f"round {r + 1}: {title}: {ms:.0f} ms", flush=True)
+            times[label].append(ms)
+            print(f"round {r + 1}: {label}: {ms:.0f} ms", flush=True)
     base = statistics.median(times[programs[0][0]])
-    for title, _ in programs:
-        t = times[title]
+    for label, _, _ in programs:
+        t = times[label]
         med = statistics.median(t)
-        print(f"{title}: median {med:.0f} ms, range {min(t):.0f}-{max(t):.0f} ms, "
+        print(f"{label}: median {med:.0f} ms, range {min(t):.0f}-{max(t):.0f} ms, "
               f"{med / base:.2f}x the yardstick")
 
 
