@@ -63,6 +63,7 @@ WindowGeometry centred_geometry(int sw, int sh, int w, int h)
 
 void _center_window(QWidget *root, int w, int h)
 {
+    QApplication::processEvents();
     QScreen *screen = root->screen() ? root->screen() : QApplication::primaryScreen();
     if (!screen)
         return;
