@@ -3,7 +3,9 @@
 # label (bench_bare_window, built with the benchmarks), started alternately
 # under a fresh Xvfb, ROUNDS times (default 7), each polled every 10 ms until
 # its window is visible. Prints every time, medians, ranges and the ratio.
-#   bench/startup.sh [BUILD_DIR] [ROUNDS]
+#   bench/startup.sh [BUILD_DIR] [ROUNDS] [OTHER_BUILD_DIR]
+# OTHER_BUILD_DIR, when given, adds that build's program to the same rounds
+# (an earlier version, to compare against).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -14,7 +16,8 @@ start_xvfb
 mkdir -p "$work/home"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config PROJ_DATA=/usr/share/proj
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-/usr/bin/python3 "$here/startup.py" "$rounds" \
-  "Fereastra de referință=$build/bench/bench_bare_window" \
-  "VelaMira · Convertor WGS84 ↔ Stereo70=$build/src/app/velamira"
+title="VelaMira · Convertor WGS84 ↔ Stereo70"
+programs=("Fereastra de referință=$build/bench/bench_bare_window" "$title=$build/src/app/velamira")
+[ -n "${3:-}" ] && programs+=("$(cd "$3" && pwd)|$title=$3/src/app/velamira")
+/usr/bin/python3 "$here/startup.py" "$rounds" "${programs[@]}"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -6,6 +6,7 @@
 #include "base/version.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -51,24 +52,25 @@ int main(int argc, char **argv)
     if (print_version(argc, argv))
         return std::fflush(stdout) == 0 ? 0 : 1;
     use_freetype_under_wine();
+    // The menus stay in the window, drawn in its theme. A desktop's global
+    // menu bar would also cost a session-bus connection (and, without a bus,
+    // the start of one) before the window shows.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvanta"));
     QCoreApplication::setApplicationName(QStringLiteral("VelaMira"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ro.orvanta.VelaMira"));
     velamira::install_font_substitutions();
     velamira::install_translations(&application);
-    const velamira::Components components = velamira::detect_components();
-    const QString hint = velamira::missing_components_hint(components);
-    if (!hint.isEmpty())
-        std::fprintf(stderr, "%s\n", hint.toUtf8().constData());
 
     QWidget root;
-    velamira::set_app_icon(&root);
     // The session starts in the Dark theme.
     const velamira::Palette &start_palette = velamira::Theme::palette(QStringLiteral("Dark"));
     velamira::style_scrollbars(start_palette);
     velamira::apply_dialog_palette(start_palette);
-    velamira::App app(&root, components);
+    // PROJ and the official grid are made while the window shows; a missing
+    // PROJ is found and said then.
+    velamira::App app(&root, velamira::Components{}, {}, {}, velamira::EngineStart::in_background);
     // Files named on the command line ("Open with", the desktop entry's %F)
     // open as their import commands would, once the window is up.
     app.files_at_start = velamira::files_from_arguments(application.arguments().mid(1));
@@ -76,5 +78,8 @@ int main(int argc, char **argv)
     root.show();
     root.raise();
     root.activateWindow();
+    // The icon's images are read once the window is up: the first frame
+    // needs none of them.
+    QTimer::singleShot(0, &root, [&root] { velamira::set_app_icon(&root); });
     return application.exec();
 }

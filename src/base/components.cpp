@@ -1,15 +1,8 @@
 #include "base/components.h"
 
-#include "base/proj_transform.h"
-
 #include <QStringList>
 
 namespace velamira {
-
-Components detect_components()
-{
-    return {proj_available(), true};
-}
 
 QString missing_components_hint(const Components &c)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The optional components of an installation: PROJ with its database and
-// the DXF writer. Settled once at start-up.
+// the DXF writer. PROJ is found missing when the engine cannot be made.
 #include <QString>
 
 namespace velamira {
@@ -10,7 +10,6 @@ struct Components {
     bool dxf = true;
 };
 
-Components detect_components();
 // The one-line installation hint for the missing components, empty when none is missing.
 QString missing_components_hint(const Components &components);
 

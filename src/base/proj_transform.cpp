@@ -110,17 +110,4 @@ std::optional<GeoArea> crs_area_of_use(const char *crs)
     return area;
 }
 
-bool proj_available()
-{
-    PJ_CONTEXT *ctx = create_context();
-    if (!ctx)
-        return false;
-    PJ *crs = proj_create(ctx, "EPSG:3844");
-    const bool ok = crs != nullptr;
-    if (crs)
-        proj_destroy(crs);
-    proj_context_destroy(ctx);
-    return ok;
-}
-
 } // namespace velamira

@@ -48,7 +48,4 @@ struct GeoArea {
 // nothing when PROJ cannot tell.
 std::optional<GeoArea> crs_area_of_use(const char *crs);
 
-// True when PROJ can be used here: its database is found and knows EPSG:3844.
-bool proj_available();
-
 } // namespace velamira

@@ -2,11 +2,13 @@
 // reading and the texts shown and copied.
 #include "../transdatro/official_grid.h"
 #include "points/converter.h"
+#include "points/engine_in_background.h"
 #include "points/number_text.h"
 #include "points/transformation.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace velamira;
@@ -368,4 +370,32 @@ TEST(Converter, RefusalsNameTheLikelyCause)
     }
     EXPECT_EQ(command_line_wording(QString::fromUtf8(cases[0].reason)),
               "par coordonate Stereo70 (metri), nu grade WGS84: folosește --to wgs84");
+}
+
+// The engine made on a worker thread converts on the thread that takes it
+// over, with the grid when one was found; it is taken once.
+TEST(EngineInBackground, IsTakenOverOnceWithWhatTheSetUpFound)
+{
+    for (const bool with_grid : {true, false}) {
+        QTemporaryDir dir;
+        if (with_grid)
+            ASSERT_TRUE(QFile::copy(test_grid::shipped_grid_path(),
+                                    dir.filePath(QLatin1String(SHIPPED_GRID_NAME))));
+        EngineInBackground background;
+        std::atomic<bool> done = false;
+        background.start({dir.path()}, true, [&done] { done = true; });
+        EXPECT_TRUE(background.pending());
+        Converter engine;
+        const std::optional<EngineSetup> setup = background.finish(engine);
+        ASSERT_TRUE(setup);
+        EXPECT_TRUE(setup->ready) << setup->proj_error.toStdString();
+        EXPECT_TRUE(done);
+        EXPECT_FALSE(background.pending());
+        EXPECT_FALSE(background.finish(engine)); // nothing left to take
+        EXPECT_EQ(engine.provider_ok(), with_grid);
+        Point out;
+        ASSERT_TRUE(Transformation(engine, Direction::wgs2st, Method::official)
+                        .convert({26.9807908, 46.5575817, {}}, out, nullptr));
+        EXPECT_NEAR(out.east, with_grid ? 651967.607 : 651967.564, 0.001) << with_grid;
+    }
 }

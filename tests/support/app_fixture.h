@@ -30,12 +30,12 @@ protected:
         root.reset();
     }
 
-    void make(Components components)
+    void make(Components components, EngineStart engine_start = EngineStart::at_once)
     {
         root = std::make_unique<QWidget>();
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
-        app = new App(root.get(), components, std::move(scripted), profiles_file());
+        app = new App(root.get(), components, std::move(scripted), profiles_file(), engine_start);
         app->start_program = [this](const QString &program, const QStringList &args) {
             started.push_back(QStringList{program} + args);
             return QString();

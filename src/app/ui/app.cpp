@@ -14,7 +14,7 @@
 namespace velamira {
 
 App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> dialog_impl,
-         const QString &profiles_file_path)
+         const QString &profiles_file_path, EngineStart engine_start)
     : QObject(root_window), root(root_window), components(available),
       dialogs(dialog_impl ? std::move(dialog_impl)
                           : std::make_unique<QtDialogs>(
@@ -62,7 +62,12 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                               [this](const QString &url) { return open_url(url); }},
                              root_window);
 
-    _build_transformers();
+    context_.engine_pending = [this] { return engine_setup_.pending(); };
+    context_.await_engine = [this] { _await_engine(); };
+    if (engine_start == EngineStart::in_background)
+        _start_engine();
+    else
+        _build_transformers();
     window_->_build_interface();
     table_->add_row();
     table_->add_row();
@@ -71,6 +76,7 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 
     QTimer::singleShot(200, this, [this] {
         // The message tells which transformation Convert will use.
+        _await_engine();
         if (conversion_->_transdat_active())
             window_->status(QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata."));
         else if (conversion_->grid_name())

@@ -12,6 +12,7 @@
 #include "formats/ui/export_controller.h"
 #include "formats/ui/kml_controller.h"
 #include "points/converter.h"
+#include "points/engine_in_background.h"
 #include "points/parallel_convert.h"
 #include "points/result_record.h"
 #include "points/session.h"
@@ -34,12 +35,17 @@ namespace velamira {
 
 class PointTable;
 
+// When the conversion engine is made: at once, before the window is built
+// (tests, benchmarks), or on a worker thread while the window shows (the
+// program's start), the first command that needs it waiting for it.
+enum class EngineStart { at_once, in_background };
+
 class App : public QObject {
     Q_OBJECT
 public:
     // `profiles_file` replaces the usual place of the profiles file (tests).
     App(QWidget *root, Components components, std::unique_ptr<Dialogs> dialogs = {},
-        const QString &profiles_file = {});
+        const QString &profiles_file = {}, EngineStart engine_start = EngineStart::at_once);
     ~App() override;
 
     QWidget *root;
@@ -49,8 +55,13 @@ public:
     // The colours of the session's theme.
     const Palette &palette() const { return Theme::palette(session_->theme_name()); }
     WindowContext &context() { return context_; }
-    // The PROJ transformations and the provider of the official one.
-    const Converter &converter() const { return converter_; }
+    // The PROJ transformations and the provider of the official one, waited
+    // for when still being made.
+    const Converter &converter()
+    {
+        _await_engine();
+        return converter_;
+    }
     Components components;
     std::unique_ptr<Dialogs> dialogs;
     // Starts an external program with an argument list (never a shell);
@@ -81,8 +92,12 @@ public:
     // shown.
     QStringList files_at_start;
 
-    // The conversion engine: PROJ's operations and the official grid.
+    // The conversion engine: PROJ's operations and the official grid, made
+    // at once, or started on a worker thread and later taken over (at the
+    // first need, or when the worker is done).
     void _build_transformers();
+    void _start_engine();
+    void _await_engine();
 
 private:
     Session *session_;
@@ -100,6 +115,8 @@ private:
     std::unique_ptr<KmlController> kml_;
     std::unique_ptr<DxfController> dxf_;
     MainWindow *window_ = nullptr; // owned; deleted first, as it filters the window's events
+    // Declared last: a set-up still running ends before anything it reports to.
+    EngineInBackground engine_setup_;
 };
 
 } // namespace velamira

@@ -142,7 +142,7 @@ void MainWindow::_update_precision_label()
     if (features_.conversion._transdat_active()) {
         text = QStringLiteral("✓ Transformare oficială ANCPI (TransDatRO · Krasovski 1942)");
         color = palette().TEAL_SOFT;
-    } else if (features_.conversion.grid_name()) {
+    } else if (features_.conversion.grid_expected()) {
         text = QStringLiteral("Transformare standard (EPSG), cu abateri până la 1,5 m. Bifează "
                               "„Folosește TransDatRO (ANCPI)” pentru precizie ANCPI.");
     } else {

@@ -64,7 +64,7 @@ bool ExportController::passes_check(const ExportSpec &exported)
     case ExportCheck::PlaceablePoint:
         // Before the file is chosen: a table whose points cannot be placed
         // asks for no file.
-        if (has_placeable_point(ctx_.session, ctx_.converter))
+        if (has_placeable_point(ctx_.session, ctx_.engine()))
             return true;
         ctx_.dialogs.warning(exported.title, NO_VALID_POINT);
         return false;
@@ -88,7 +88,7 @@ void ExportController::export_results_as(ExportKind kind)
     const QString icon_host = kind == ExportKind::Kml ? kml_icon_host() : QString();
     save(exported, [this, kind, &icon_host](const QString &path, int filter) {
         return export_results(ctx_.session, kind, output_form_for_choice(kind, path, filter), path,
-                              ctx_.converter, icon_host);
+                              ctx_.engine(), icon_host);
     });
 }
 
@@ -102,7 +102,7 @@ void ExportController::export_project_drawing(const KmlFeatures &feats)
     save(exported,
          [this, &feats](const QString &path, int) {
              ExportOutcome out;
-             if (export_kml_drawing(feats, ctx_.session, ctx_.converter, path, &out.error))
+             if (export_kml_drawing(feats, ctx_.session, ctx_.engine(), path, &out.error))
                  out = {ExportOutcome::Written, feats.points.size(), {}};
              return out;
          },
@@ -118,7 +118,7 @@ void ExportController::export_plan_drawing(const DxfDrawing &drawing, const QStr
 {
     const ExportSpec &exported = export_spec(ExportKind::PlanDrawing);
     const Transformation to_wgs =
-        chosen_transformation(ctx_.converter, Direction::st2wgs, ctx_.session.use_transdat());
+        chosen_transformation(ctx_.engine(), Direction::st2wgs, ctx_.session.use_transdat());
     std::vector<std::pair<QString, QString>> report;
     save(
         exported,

@@ -45,19 +45,22 @@ ConversionController::ConversionController(WindowContext &context) : context_(co
 
 Transformation ConversionController::transformation(Direction direction) const
 {
-    return chosen_transformation(context_.converter, direction, context_.session.use_transdat());
+    return chosen_transformation(context_.engine(), direction, context_.session.use_transdat());
 }
 
 bool ConversionController::_transdat_active() const
 {
+    if (context_.engine_coming())
+        return context_.session.use_transdat(); // the grid ships with the program
     return transformation(context_.session.direction()).official();
 }
 
 std::optional<QString> ConversionController::grid_name() const
 {
-    if (!context_.converter.provider_ok())
+    const Converter &engine = context_.engine();
+    if (!engine.provider_ok())
         return std::nullopt;
-    return context_.converter.transdat->grid_name;
+    return engine.transdat->grid_name;
 }
 
 void ConversionController::build_direction(QVBoxLayout *layout,
@@ -125,7 +128,7 @@ void ConversionController::build_direction(QVBoxLayout *layout,
             [this](AxisOrder o) { cmb_order->setCurrentIndex(int(o)); });
     h->addWidget(cmb_order);
 
-    const bool usable = context_.converter.provider_ok();
+    const bool usable = context_.engine_coming() || context_.converter.provider_ok();
     if (!usable && session.use_transdat())
         session.set_use_transdat(false); // a choice that cannot take effect
     chk_transdat = new QCheckBox(QStringLiteral("Folosește TransDatRO (ANCPI)"), bar);
@@ -190,7 +193,7 @@ std::optional<ProjPoint> ConversionController::_stereo_to_wgs(double east, doubl
 
 bool ConversionController::convert_all(bool silent)
 {
-    if (!context_.converter.ready()) {
+    if (!context_.engine().ready()) {
         context_.dialogs.error(
             QStringLiteral("PROJ lipsește"),
             QStringLiteral("Biblioteca de coordonate PROJ nu este instalată sau nu "

@@ -29,6 +29,9 @@ public:
     bool _transdat_active() const;
     // The file name of the official grid in use, if one could be read.
     std::optional<QString> grid_name() const;
+    // Whether a grid can be used, without waiting: while the engine is
+    // still being made, one is taken as found (the program ships one).
+    bool grid_expected() const { return context_.engine_coming() || grid_name().has_value(); }
 
     // Converts every row; false when nothing converted. Silent: no status
     // message (the exports run it first).

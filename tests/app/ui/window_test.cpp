@@ -140,6 +140,45 @@ TEST_F(Window, WithoutProjTheWindowWarnsAndConvertRefuses)
     EXPECT_FALSE(app->conversion().chk_transdat->isEnabled());
 }
 
+// The program's own start, the engine made on a worker thread: without a
+// grid, Convert right away gives the standard result, and the window then
+// says the grid is missing and no longer offers TransDatRO.
+TEST_F(Window, BackgroundStartWithoutAGridSaysSoOnceTheEngineIsThere)
+{
+    make(Components{}, EngineStart::in_background);
+    fill(0, "", "46.5575817", "26.9807908");
+    EXPECT_TRUE(app->conversion().convert_all(false));
+    ASSERT_EQ(app->session().results().size(), 1u);
+    EXPECT_NEAR(app->session().results().at(0).point.east, 651967.564, 0.001);
+    settle(300);
+    EXPECT_EQ(status(), "⚠ Grid TransDatRO negăsit — transformare standard. Pune folderul "
+                        "„TransDatRO 4.08” lângă aplicație.");
+    EXPECT_FALSE(app->conversion().chk_transdat->isEnabled());
+    EXPECT_FALSE(app->conversion().chk_transdat->isChecked());
+    EXPECT_TRUE(app->main_window().lbl_prec->text().startsWith("Transformare standard. Pune"));
+    EXPECT_EQ(app->session().results().size(), 1u); // the result stays
+    EXPECT_EQ(app->main_window().lbl_warning, nullptr);
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
+// PROJ without its database is found by the engine's set-up, not before the
+// window: the window then warns and Convert refuses as when PROJ is missing.
+TEST_F(Window, BackgroundStartWithoutProjDatabaseWarnsOnceTheEngineIsThere)
+{
+    QTemporaryDir empty;
+    const QByteArray saved = qgetenv("PROJ_DATA");
+    qputenv("PROJ_DATA", empty.path().toUtf8());
+    make(Components{}, EngineStart::in_background);
+    settle(300);
+    qputenv("PROJ_DATA", saved);
+    ASSERT_NE(app->main_window().lbl_warning, nullptr);
+    EXPECT_TRUE(app->main_window().lbl_warning->text().contains("PROJ"));
+    fill(0, "", "46.5575817", "26.9807908");
+    EXPECT_FALSE(app->conversion().convert_all(false));
+    ASSERT_EQ(dialogs->shown.size(), 1u);
+    EXPECT_EQ(last_dialog().title, "PROJ lipsește");
+}
+
 TEST_F(Window, CtrlNAddsARowWhereverTheFocusIs)
 {
     root->activateWindow();

@@ -121,6 +121,24 @@ TEST_P(WithGrid, UntickedTheStandardTransformationIsUsedAndSaid)
     EXPECT_NEAR(control_point().first, 651967.607, 0.001);
 }
 
+// The program's own start: the window shows while a worker reads PROJ's
+// database and the grid; a Convert right away waits for them and gives the
+// official numbers, and the window then says what it found.
+TEST_P(WithGrid, ConvertRightAfterABackgroundStartWaitsForTheEngine)
+{
+    make(Components{}, EngineStart::in_background);
+    EXPECT_TRUE(app->conversion().chk_transdat->isEnabled());
+    EXPECT_EQ(app->main_window().lbl_prec->text(), OFFICIAL_LABEL);
+    const auto [e, n] = control_point();
+    EXPECT_NEAR(e, 651967.607, 0.001);
+    EXPECT_NEAR(n, 563892.154, 0.001);
+    settle(300);
+    EXPECT_EQ(status(), "Transformare ANCPI activă (TransDatRO). Gata.");
+    EXPECT_TRUE(app->conversion().chk_transdat->isChecked());
+    EXPECT_EQ(app->main_window().lbl_prec->text(), OFFICIAL_LABEL);
+    EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(Y)=651967.607  Nord(X)=563892.154");
+}
+
 INSTANTIATE_TEST_SUITE_P(Grids, WithGrid,
                          ::testing::Values(GridBeside::TransDatRO, GridBeside::Shipped,
                                            GridBeside::BrokenTransDatROAndShipped));
