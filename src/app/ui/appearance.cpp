@@ -21,7 +21,7 @@ void install_font_substitutions()
     // is missing (Wine, a trimmed system), GDI would give every program the
     // substitute the registry names, but Qt's FreeType engine asks no one and
     // falls back to a serif: take the registry's substitute, else Windows'
-    // own sans and monospaced fonts.
+    // own sans and monospaced fonts, else the free ones.
     const QSettings registry(
         QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\"
                        "FontSubstitutes"),
@@ -32,10 +32,13 @@ void install_font_substitutions()
         const QString named = registry.value(family).toString();
         if (!named.isEmpty())
             substitutes << named;
+        // Last, the free fonts a Wine prefix sees on its Linux host.
         if (family == QLatin1String("Consolas"))
-            substitutes << QStringLiteral("Courier New");
+            substitutes << QStringLiteral("Courier New") << QStringLiteral("Lucida Console")
+                        << QStringLiteral("DejaVu Sans Mono");
         else
-            substitutes << QStringLiteral("Tahoma") << QStringLiteral("Arial");
+            substitutes << QStringLiteral("Tahoma") << QStringLiteral("Arial")
+                        << QStringLiteral("DejaVu Sans");
         QFont::insertSubstitutions(family, substitutes);
     }
     return;

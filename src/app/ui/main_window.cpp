@@ -244,6 +244,7 @@ void MainWindow::_build_footer()
     status_lbl = styled_label(QStringLiteral("Gata."), palette().TEXT_DIM, font, footer);
     status_lbl->setAccessibleName(status_lbl->text());
     status_lbl->setAccessibleDescription(QStringLiteral("status"));
+    status_lbl->setWordWrap(true); // a long message takes a second line, not the window's width
     h->addWidget(status_lbl, 1);
     h->addWidget(styled_label(QStringLiteral("© 2026 "), palette().TEXT_DIM, font, footer));
     add_wordmark(this, palette(), h, css_font(9, true), footer);
@@ -254,6 +255,8 @@ void MainWindow::_build_footer()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == root && event->type() == QEvent::LayoutRequest)
+        _fit_minimum_size();
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
         event->type() == QEvent::Drop) {
         auto *w = qobject_cast<QWidget *>(watched);
@@ -323,8 +326,15 @@ void MainWindow::_build_interface()
     _build_toolbar();
     features_.table.build_table(main_layout);
     _build_footer();
+    _fit_minimum_size();
+}
+
+void MainWindow::_fit_minimum_size()
+{
     // Never smaller than what shows every text whole in the fonts the system
-    // really gives (a wider font, a larger text scale).
+    // really gives (a wider font, a larger text scale). The widgets know
+    // their fonts only once polished, so this runs again on every layout
+    // request of the window.
     root->setMinimumSize(main_layout->totalMinimumSize().expandedTo(QSize(900, 700)));
 }
 

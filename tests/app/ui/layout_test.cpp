@@ -44,7 +44,10 @@ protected:
                 continue;
             if (b->width() < b->minimumSizeHint().width() ||
                 b->height() < b->minimumSizeHint().height())
-                out << b->text();
+                out << QStringLiteral("%1 (%2 < %3)")
+                           .arg(b->text())
+                           .arg(b->width())
+                           .arg(b->minimumSizeHint().width());
         }
         for (QComboBox *c : root->findChildren<QComboBox *>())
             if (c->isVisible() && c->width() < c->minimumSizeHint().width())
@@ -65,7 +68,8 @@ TEST_F(Layout, NoTextIsClippedAtTheSmallestWindowWithAWideFont)
         root->resize(root->minimumSize());
         settle();
         EXPECT_GE(root->width(), 900);
-        EXPECT_EQ(clipped(), QStringList());
+        EXPECT_EQ(clipped().join(" | ").toStdString(), "")
+            << root->width() << " min " << root->minimumWidth();
         // The two titles of the toolbar share one column, wide enough for either.
         const QList<QLabel *> labels = root->findChildren<QLabel *>();
         for (QLabel *l : labels)

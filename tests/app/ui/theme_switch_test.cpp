@@ -163,7 +163,8 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
                     marked << a->text();
     EXPECT_EQ(marked, QStringList({"● Sunset"}));
     EXPECT_EQ(root->windowTitle(), title);
-    EXPECT_EQ(root->minimumSize(), QSize(900, 700));
+    EXPECT_GE(root->minimumWidth(), 900);
+    EXPECT_GE(root->minimumHeight(), 700);
     // The window's own background, above the header, is the new BG.
     EXPECT_EQ(root->grab().toImage().pixelColor(300, 4), QColor("#241419"));
 

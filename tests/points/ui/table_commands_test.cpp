@@ -2,6 +2,7 @@
 // "Următoarea eroare" (F8), on long tables too.
 #include "app_fixture.h"
 
+#include <QRadioButton>
 #include <QTest>
 
 using namespace velamira;
