@@ -9,7 +9,8 @@
 #     doc.kml, as the archive's own dates differ from run to run; DXF by
 #     tests/tools/dxf_same.py, which lets full-precision numbers differ in
 #     their last bits;
-#   - the window opens under Xvfb with its title (and a screenshot is kept);
+#   - the window opens under Xvfb with its title (and a screenshot is kept,
+#     with Wine's fonts and with Noto Sans standing in for Segoe UI);
 #   - the installer installs silently into Program Files, the installed
 #     program runs, and the silent uninstaller leaves nothing behind.
 # The Linux programs come from $BUILD_DIR (default build/), built if needed.
@@ -153,26 +154,38 @@ wine "$app/transdatro-check.exe" "$(wine_path "$app")" | tr -d '\r' >"$work/wind
 grep -qF "Măsurători și țăruși" "$work/windows/named.txt" ||
   fail "transdatro-check.exe lost the letters of its argument: $(cat "$work/windows/named.txt")"
 
-echo "== the window under Xvfb"
-wine "$app/velamira.exe" >/dev/null 2>&1 &
-window=""
-for _ in $(seq 1 90); do
-  # xdotool reads the title as UTF-8 (_NET_WM_NAME); xwininfo's WM_NAME
-  # cannot hold its "↔".
-  for id in $(xdotool search --onlyvisible --name "VelaMira" 2>/dev/null || true); do
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && window=$id
-  done
-  [ -n "$window" ] && break
+# The window, screenshot in $1: with Wine's own fonts, then with a stand-in
+# for Segoe UI of about its width named in the registry, as on a Windows
+# that lacks it.
+window_screenshot() {
+  wine "$app/velamira.exe" >/dev/null 2>&1 &
   window=""
-  sleep 1
+  for _ in $(seq 1 90); do
+    # xdotool reads the title as UTF-8 (_NET_WM_NAME); xwininfo's WM_NAME
+    # cannot hold its "↔".
+    for id in $(xdotool search --onlyvisible --name "VelaMira" 2>/dev/null || true); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && window=$id
+    done
+    [ -n "$window" ] && break
+    window=""
+    sleep 1
+  done
+  [ -n "$window" ] || fail "no window titled \"$title\""
+  sleep 3
+  mkdir -p build-win
+  import -display "$display" -window root "$1"
+  echo "window $(xwininfo -id "$window" | sed -n 's/.*Width: //p;s/.*Height: //p' | paste -sd x): $1"
+  wineserver -k
+  wineserver -w
+}
+echo "== the window under Xvfb"
+window_screenshot build-win/window-wine.png
+for family in "Segoe UI" "Segoe UI Semibold"; do
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+    /v "$family" /t REG_SZ /d "Noto Sans" /f >/dev/null 2>&1
 done
-[ -n "$window" ] || fail "no window titled \"$title\""
-sleep 3
-mkdir -p build-win
-import -display "$display" -window root build-win/window-wine.png
-echo "window $(xwininfo -id "$window" | sed -n 's/.*Width: //p;s/.*Height: //p' | paste -sd x): build-win/window-wine.png"
-wineserver -k
 wineserver -w
+window_screenshot build-win/window-wine-segoe.png
 
 echo "== the installer"
 wine "$setup_file" /S

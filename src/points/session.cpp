@@ -41,6 +41,17 @@ void Session::remove_blank_rows()
     reindex();
 }
 
+void Session::clear_rows()
+{
+    for (auto &row : rows_)
+        emit row_removed(row.get());
+    rows_.clear();
+    rows_.push_back(std::make_unique<PointRow>(this, 0));
+    emit rows_changed();
+    set_selected_index(0);
+    set_results({});
+}
+
 void Session::clear_row_results()
 {
     {

@@ -37,6 +37,8 @@ public:
     // Removes the blank rows (no name, A or B), top to bottom, as long as
     // another row remains.
     void remove_blank_rows();
+    // Removes every row, leaving one empty row, marked, and no results.
+    void clear_rows();
     // Empties every row's result line.
     void clear_row_results();
 

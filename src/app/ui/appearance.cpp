@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
+#include <QSettings>
 #include <QTranslator>
 
 namespace velamira {
@@ -16,7 +17,30 @@ void install_font_substitutions()
 {
 #if defined(Q_OS_WIN)
     // Windows has the program's own fonts; the stand-ins below are Linux's
-    // (and Wine's GDI font engine fails on the colour emoji one).
+    // (and Wine's GDI font engine fails on the colour emoji one). Where one
+    // is missing (Wine, a trimmed system), GDI would give every program the
+    // substitute the registry names, but Qt's FreeType engine asks no one and
+    // falls back to a serif: take the registry's substitute, else Windows'
+    // own sans and monospaced fonts, else the free ones.
+    const QSettings registry(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\"
+                       "FontSubstitutes"),
+        QSettings::NativeFormat);
+    for (const QString family : {QStringLiteral("Segoe UI"), QStringLiteral("Segoe UI Semibold"),
+                                 QStringLiteral("Consolas")}) {
+        QStringList substitutes;
+        const QString named = registry.value(family).toString();
+        if (!named.isEmpty())
+            substitutes << named;
+        // Last, the free fonts a Wine prefix sees on its Linux host.
+        if (family == QLatin1String("Consolas"))
+            substitutes << QStringLiteral("Courier New") << QStringLiteral("Lucida Console")
+                        << QStringLiteral("DejaVu Sans Mono");
+        else
+            substitutes << QStringLiteral("Tahoma") << QStringLiteral("Arial")
+                        << QStringLiteral("DejaVu Sans");
+        QFont::insertSubstitutions(family, substitutes);
+    }
     return;
 #endif
     // Noto Sans is about as wide as Segoe UI (DejaVu Sans is much wider and

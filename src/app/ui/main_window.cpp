@@ -3,6 +3,7 @@
 #include "app/core/launch_files.h"
 #include "app/ui/appearance.h"
 #include "app/ui/profiles_controller.h"
+#include "app/ui/symbol_icons.h"
 #include "app/ui/theme_controller.h"
 #include "app/ui/window.h"
 #include "base/settings.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -38,13 +40,14 @@ MainWindow::MainWindow(WindowContext &context, WindowFeatures features, QWidget 
     root->setObjectName(QStringLiteral("root"));
     give_window_role(root);
     _style_root();
-    root->setMinimumSize(900, 700);
-    root->setAcceptDrops(true); // files dropped anywhere on the window open
+    root->setMinimumSize(900, 700); // or more, once the bars are built
+    root->setAcceptDrops(true);     // files dropped anywhere on the window open
     main_layout = new QVBoxLayout(root);
     main_layout->setContentsMargins(0, 0, 0, 0);
     main_layout->setSpacing(0);
     // The commands with a shortcut work anywhere in the window.
     root->addAction(features_.table.act_add_row);
+    root->addAction(features_.table.act_next_error);
     // The header's line follows the transformation in use.
     connect(&ctx_.session, &Session::use_transdat_changed, this,
             [this] { _update_precision_label(); });
@@ -53,6 +56,7 @@ MainWindow::MainWindow(WindowContext &context, WindowFeatures features, QWidget 
 MainWindow::~MainWindow()
 {
     root->removeAction(features_.table.act_add_row);
+    root->removeAction(features_.table.act_next_error);
 }
 
 void MainWindow::_style_root()
@@ -157,22 +161,29 @@ void MainWindow::_update_precision_label()
 void MainWindow::_build_toolbar()
 {
     auto *bar = new QWidget(root);
-    auto *v = new QVBoxLayout(bar);
-    v->setContentsMargins(18, 4, 18, 4);
-    v->setSpacing(4);
+    // Titles in the first column, as wide as the wider title in the font the
+    // system really gives them; buttons in the second.
+    auto *grid = new QGridLayout(bar);
+    grid->setContentsMargins(18, 4, 18, 4);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
     toolbar_buttons.clear();
 
+    int rows = 0;
     auto mkrow = [&](const QString &title, const QString &color) {
+        QLabel *l = styled_label(title, color, css_font(9, true), bar);
+        l->ensurePolished(); // the style sheet's font, for the measure below
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(u'0') * 16);
+        grid->addWidget(l, rows, 0);
         auto *row = new QHBoxLayout;
         row->setSpacing(0);
-        QLabel *l = styled_label(title, color, css_font(9, true), bar);
-        // 16 characters wide, and never narrower than the title itself.
-        l->setFixedWidth(std::max(l->fontMetrics().horizontalAdvance(u'0') * 16,
-                                  l->fontMetrics().horizontalAdvance(title) + 8));
-        row->addWidget(l);
-        v->addLayout(row);
+        grid->addLayout(row, rows++, 1);
         return row;
     };
+    // The buttons' font, as their style sheet names it, to ask whether it
+    // draws the symbol that opens each label.
+    QFont button_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
     // A button for `action`, under its icon text; it runs the action and
     // follows its text and enabled state.
     auto mkbtn = [&](QHBoxLayout *row, QAction *action, const QString &color,
@@ -186,6 +197,8 @@ void MainWindow::_build_toolbar()
                                       .pad_y = 8,
                                       .hover_background = hover},
                                      bar);
+        const QColor ink(text_color);
+        set_button_label(b, action->iconText(), button_font, ink);
         // Equal shares of the row, but never narrower than the button's text.
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setEnabled(action->isEnabled());
@@ -193,8 +206,8 @@ void MainWindow::_build_toolbar()
         row->addWidget(b, 1);
         row->addSpacing(4);
         connect(b, &QPushButton::clicked, action, [action] { action->trigger(); });
-        connect(action, &QAction::changed, b, [b, action] {
-            b->setText(action->iconText());
+        connect(action, &QAction::changed, b, [b, action, button_font, ink] {
+            set_button_label(b, action->iconText(), button_font, ink);
             b->setEnabled(action->isEnabled());
         });
         toolbar_buttons << b;
@@ -222,7 +235,8 @@ void MainWindow::_build_footer()
     footer->setAttribute(Qt::WA_StyledBackground);
     footer->setStyleSheet(
         QStringLiteral("QWidget#footer { background: %1; }").arg(palette().PANEL));
-    footer->setFixedHeight(34);
+    // At least 34 pixels, taller when the font needs it.
+    footer->setMinimumHeight(34);
     auto *h = new QHBoxLayout(footer);
     h->setContentsMargins(14, 0, 14, 0);
     h->setSpacing(0);
@@ -230,6 +244,7 @@ void MainWindow::_build_footer()
     status_lbl = styled_label(QStringLiteral("Gata."), palette().TEXT_DIM, font, footer);
     status_lbl->setAccessibleName(status_lbl->text());
     status_lbl->setAccessibleDescription(QStringLiteral("status"));
+    status_lbl->setWordWrap(true); // a long message takes a second line, not the window's width
     h->addWidget(status_lbl, 1);
     h->addWidget(styled_label(QStringLiteral("© 2026 "), palette().TEXT_DIM, font, footer));
     add_wordmark(this, palette(), h, css_font(9, true), footer);
@@ -240,6 +255,8 @@ void MainWindow::_build_footer()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == root && event->type() == QEvent::LayoutRequest)
+        _fit_minimum_size();
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
         event->type() == QEvent::Drop) {
         auto *w = qobject_cast<QWidget *>(watched);
@@ -309,6 +326,16 @@ void MainWindow::_build_interface()
     _build_toolbar();
     features_.table.build_table(main_layout);
     _build_footer();
+    _fit_minimum_size();
+}
+
+void MainWindow::_fit_minimum_size()
+{
+    // Never smaller than what shows every text whole in the fonts the system
+    // really gives (a wider font, a larger text scale). The widgets know
+    // their fonts only once polished, so this runs again on every layout
+    // request of the window.
+    root->setMinimumSize(main_layout->totalMinimumSize().expandedTo(QSize(900, 700)));
 }
 
 void MainWindow::_rebuild_interface()
@@ -336,6 +363,8 @@ void MainWindow::_build_direction()
                                  .hover_background = palette().PANEL_ALT,
                                  .hover_text = palette().TEAL_SOFT},
                                 h->parentWidget());
+        set_button_label(btn_theme, toggle->text(),
+                         QFont(QStringLiteral("Segoe UI"), 9, QFont::Bold), QColor(palette().TEXT));
         connect(btn_theme, &QPushButton::clicked, toggle, [toggle] { toggle->trigger(); });
         h->addWidget(btn_theme);
     });

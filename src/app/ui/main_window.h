@@ -97,6 +97,7 @@ protected:
 
 private:
     void _style_root();
+    void _fit_minimum_size();
     void _destroy_interface();
     // Files dragged anywhere onto the main window: accepted and opened with
     // open_files. Drags without local files go their ordinary way.

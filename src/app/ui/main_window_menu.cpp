@@ -8,6 +8,7 @@
 #include "formats/ui/dxf_controller.h"
 #include "formats/ui/kml_controller.h"
 #include "points/ui/conversion_controller.h"
+#include "points/ui/table_controller.h"
 #include "recognition/ui/import_controller.h"
 
 #include <QMenu>
@@ -32,9 +33,9 @@ QString menubar_sheet(const Palette &pal)
                "QMenu::separator { height: 1px; background: %8; margin: 4px 8px; }"
                "QMenu::indicator { width: 12px; height: 12px; margin-left: 6px;"
                " background: %9; border: 1px solid %8; }"
-               "QMenu::indicator:checked { background: %10; }")
+               "QMenu::indicator:checked { background: %4; image: url(%10); }")
         .arg(pal.BG, pal.TEXT, css_font(9, true), pal.TEAL, QLatin1String(Theme::ON_TEAL),
-             pal.PANEL, css_font(9), pal.BORDER, pal.FIELD_BG, pal.TEAL_SOFT);
+             pal.PANEL, css_font(9), pal.BORDER, pal.FIELD_BG, QLatin1String(TICK_IMAGE));
 }
 
 } // namespace
@@ -66,6 +67,8 @@ void MainWindow::_build_menubar()
     file->addActions({features_.imports.act_import_file, features_.kml.act_import_kml,
                       features_.dxf.act_import_dxf_points, features_.dxf.act_export_dxf_kml});
     file->addSeparator();
+    file->addAction(features_.table.act_clear);
+    file->addSeparator();
     // Closing the main window ends the program; nothing is asked or saved.
     add(file, QStringLiteral("Ieșire"), [this] { root->close(); });
 
@@ -73,6 +76,8 @@ void MainWindow::_build_menubar()
     options->addActions({features_.conversion.act_wgs2st, features_.conversion.act_st2wgs});
     options->addSeparator();
     options->addAction(features_.conversion.act_transdat);
+    options->addSeparator();
+    options->addAction(features_.table.act_next_error);
 
     QMenu *themes = add_menu(QStringLiteral("Temă"));
     themes->addActions(features_.themes.theme_actions);

@@ -10,6 +10,12 @@ class QWidget;
 
 namespace velamira {
 
+// The tick of a ticked check box or menu entry: a style sheet's
+// "image: url(...)" over a TEAL background, dark as all text on TEAL, so a
+// ticked box looks ticked in every theme (a filled box alone reads as empty
+// where the fill is light).
+inline constexpr const char *TICK_IMAGE = ":/velamira/tick.png";
+
 // A style-sheet font: css_font(9, true) gives "bold 9pt 'Segoe UI'".
 QString css_font(int points, bool bold = false, const QString &family = QStringLiteral("Segoe UI"));
 

@@ -84,9 +84,15 @@ void ConversionController::build_direction(QVBoxLayout *layout,
                        "%1::indicator:checked { background: %5; }");
     auto mkradio = [&](const QString &text, Direction value) {
         auto *r = new QRadioButton(text, bar);
+        // The chosen direction shows a dot, as the rows' marks do: a filled
+        // circle alone reads as empty where the fill is light (Mono).
         r->setStyleSheet(check_style.arg(QStringLiteral("QRadioButton"), pal.BG, pal.TEXT,
                                          css_font(10), pal.TEAL_SOFT, pal.FIELD_BG, pal.BORDER,
-                                         QStringLiteral("border-radius: 6px;")));
+                                         QStringLiteral("border-radius: 6px;")) +
+                         QStringLiteral("QRadioButton::indicator:checked {"
+                                        " background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+                                        " fx:0.5, fy:0.5, stop:0 %1, stop:0.45 %1, stop:0.5 %2); }")
+                             .arg(pal.TEAL_SOFT, pal.FIELD_BG));
         r->setCursor(Qt::PointingHandCursor);
         r->setAccessibleName(text);
         r->setChecked(session.direction() == value);
@@ -135,7 +141,10 @@ void ConversionController::build_direction(QVBoxLayout *layout,
     chk_transdat->setStyleSheet(
         check_style.arg(QStringLiteral("QCheckBox"), pal.BG, usable ? pal.TEAL_SOFT : pal.TEXT_DIM,
                         css_font(9, true), usable ? pal.TEAL_SOFT : pal.TEXT_DIM, pal.FIELD_BG,
-                        pal.BORDER, QString()));
+                        pal.BORDER, QString()) +
+        QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1;"
+                       " image: url(%2); }")
+            .arg(pal.TEAL, QLatin1String(TICK_IMAGE)));
     chk_transdat->setCursor(Qt::PointingHandCursor);
     chk_transdat->setAccessibleName(chk_transdat->text());
     chk_transdat->setChecked(session.use_transdat());
@@ -212,9 +221,10 @@ bool ConversionController::convert_all(bool silent)
                            counted(std::int64_t(done.converted), QStringLiteral("punct"),
                                    QStringLiteral("puncte"));
             if (done.errors > 0)
-                text += QStringLiteral(" · ") + counted(std::int64_t(done.errors),
-                                                        QStringLiteral("eroare"),
-                                                        QStringLiteral("erori"));
+                text += QStringLiteral(" · ") +
+                        counted(std::int64_t(done.errors), QStringLiteral("eroare"),
+                                QStringLiteral("erori")) +
+                        QStringLiteral(" — F8: următoarea eroare");
             context_.status(text + QStringLiteral(". Apasă „Copy” pe orice rând pentru a copia."));
         }
     }

@@ -83,7 +83,9 @@ PointTable::PointTable(Session &session, RowCommands commands, QWidget *parent)
     hl->setSpacing(6);
     for (int i = 0; i < 9; ++i) {
         auto *label = new QLabel(QString::fromUtf8(HEADINGS[i].text), hdr);
-        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * HEADINGS[i].width);
+        label->ensurePolished(); // the table's heading font, for the measures below
+        label->setMinimumWidth(std::max(label->fontMetrics().averageCharWidth() * HEADINGS[i].width,
+                                        label->fontMetrics().horizontalAdvance(label->text())));
         hl->addWidget(label, (i >= 1 && i <= 5) ? 1 : 0);
         hdr_labels << label;
     }
@@ -120,8 +122,14 @@ PointTable::PointTable(Session &session, RowCommands commands, QWidget *parent)
 
 void PointTable::update_headings()
 {
-    hdr_labels[2]->setText(column_heading(2, session_.direction()));
-    hdr_labels[3]->setText(column_heading(3, session_.direction()));
+    for (int column : {2, 3}) {
+        QLabel *label = hdr_labels[column];
+        label->setText(column_heading(column, session_.direction()));
+        // Never narrower than its heading.
+        label->setMinimumWidth(
+            std::max(label->fontMetrics().averageCharWidth() * HEADINGS[column].width,
+                     label->fontMetrics().horizontalAdvance(label->text())));
+    }
     refresh_all(); // the fields' accessible names follow the headings
 }
 

@@ -29,11 +29,20 @@ public:
     void delete_row(PointRow *row);
     // Puts the row's result on the clipboard.
     void copy_result(const PointRow &row);
+    // Leaves one empty row, after asking when any row holds text.
+    void clear_table();
+    // Marks the next row below the marked one whose conversion failed,
+    // from the top again after the last, and scrolls to it.
+    void next_error();
 
     PointTable *table = nullptr; // null while the window is rebuilt
 
     // "➕  Adaugă rând", also Ctrl+N: an empty row, the table scrolled to it.
     QAction *act_add_row;
+    // "Golește tabelul".
+    QAction *act_clear;
+    // "Următoarea eroare", also F8.
+    QAction *act_next_error;
 
 private:
     WindowContext &context_;

@@ -63,9 +63,10 @@ TEST_F(Menu, FourMenusWithTheirEntriesInOrder)
         {"Fișier",
          {"Salvează setările ca profil…", "Încarcă profil…", "Profil implicit (la pornire)…",
           SEPARATOR, "Importă fișier (TXT/CSV)…", "Importă din KML/KMZ…", "Importă puncte din DXF…",
-          "DXF → KML/KMZ (Google Earth)…", SEPARATOR, "Ieșire"}},
+          "DXF → KML/KMZ (Google Earth)…", SEPARATOR, "Golește tabelul", SEPARATOR, "Ieșire"}},
         {"Opțiuni",
-         {"WGS84 → Stereo70", "Stereo70 → WGS84", SEPARATOR, "Folosește TransDatRO (ANCPI)"}},
+         {"WGS84 → Stereo70", "Stereo70 → WGS84", SEPARATOR, "Folosește TransDatRO (ANCPI)",
+          SEPARATOR, "Următoarea eroare"}},
         {"Temă", {"● Dark", "   Light", "   Ocean", "   Forest", "   Sunset", "   Mono"}},
         {"Ajutor", {"README (ghid)", "Copyright", SEPARATOR, "Despre"}},
     };
@@ -83,6 +84,7 @@ TEST_F(Menu, FourMenusWithTheirEntriesInOrder)
         EXPECT_EQ(a->isCheckable(), a->text() == "Folosește TransDatRO (ANCPI)")
             << a->text().toStdString();
     }
+    EXPECT_EQ(entry("Opțiuni", "Următoarea eroare")->shortcut(), QKeySequence(Qt::Key_F8));
 }
 
 TEST_F(Menu, EveryEntryIsNamedByItsLabelForAccessibility)

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace velamira;
@@ -161,7 +163,8 @@ TEST_F(ThemeSwitch, OldWidgetsAndChildWindowsGoTheWindowStays)
                     marked << a->text();
     EXPECT_EQ(marked, QStringList({"● Sunset"}));
     EXPECT_EQ(root->windowTitle(), title);
-    EXPECT_EQ(root->minimumSize(), QSize(900, 700));
+    EXPECT_GE(root->minimumWidth(), 900);
+    EXPECT_GE(root->minimumHeight(), 700);
     // The window's own background, above the header, is the new BG.
     EXPECT_EQ(root->grab().toImage().pixelColor(300, 4), QColor("#241419"));
 
@@ -311,4 +314,42 @@ TEST(LinuxFonts, ColourEmojiAndFullSizeArrow)
     const QFontMetrics m(mono);
     EXPECT_GE(m.tightBoundingRect(QString::fromUtf8("→")).width(),
               m.tightBoundingRect("E").width());
+}
+
+// A ticked box shows a tick on the theme's TEAL, in every theme: a light fill
+// alone (Mono) reads as an empty box.
+TEST_F(ThemeSwitch, ATickedBoxLooksTickedInEveryTheme)
+{
+    // Pixels of `image` within `rect` no further than `tolerance` from `color`.
+    const auto count = [](const QImage &image, const QRect &rect, const QColor &color,
+                          int tolerance) {
+        int n = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                         std::abs(c.blue() - color.blue()) <=
+                     tolerance;
+            }
+        return n;
+    };
+    for (const QString &name : Theme::names()) {
+        SCOPED_TRACE(name.toStdString());
+        app->themes()._rebuild_with_theme(name);
+        settle();
+        QCheckBox *box = app->conversion().chk_transdat;
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        ASSERT_GE(indicator.width(), 10);
+        const QColor teal(app->palette().TEAL), tick(Theme::ON_TEAL);
+        box->setChecked(false);
+        const QImage off = box->grab().toImage();
+        box->setChecked(true);
+        const QImage on = box->grab().toImage();
+        EXPECT_EQ(count(off, indicator, teal, 0), 0);
+        EXPECT_GE(count(on, indicator, teal, 0), 20);
+        EXPECT_GE(count(on, indicator, tick, 60), 4); // the tick
+    }
 }

@@ -36,7 +36,9 @@ using Window = AppFixture;
 TEST_F(Window, HeaderAndFooterTexts)
 {
     EXPECT_EQ(root->windowTitle(), "VelaMira · Convertor WGS84 ↔ Stereo70");
-    EXPECT_EQ(root->minimumSize(), QSize(900, 700));
+    // At least 900 x 700, more where the fonts need it.
+    EXPECT_GE(root->minimumWidth(), 900);
+    EXPECT_GE(root->minimumHeight(), 700);
     const QStringList texts = label_texts(root.get());
     for (const char *expected :
          {"Vela", "Mira", "  Orvanta", "  ·  Convertor de coordonate",

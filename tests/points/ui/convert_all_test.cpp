@@ -69,7 +69,8 @@ TEST_F(ConvertAll, CountsErrorsAndClearsRowsWithoutCoordinates)
     row(3)->set_result("old", "old", true);
     ASSERT_TRUE(app->conversion().convert_all());
     EXPECT_EQ(app->session().results().size(), 1u);
-    EXPECT_EQ(status(), "Convertit 1 punct · 2 erori. Apasă „Copy” pe orice rând pentru a copia.");
+    EXPECT_EQ(status(), "Convertit 1 punct · 2 erori — F8: următoarea eroare. Apasă „Copy” pe "
+                        "orice rând pentru a copia.");
     EXPECT_EQ(row(1)->result_line(), "✕ valori invalide");
     EXPECT_FALSE(row(1)->result_ok());
     EXPECT_FALSE(row(1)->copy_enabled());
@@ -89,8 +90,8 @@ TEST_F(ConvertAll, ARowThatProjRefusesAmongGoodRows)
     ASSERT_EQ(app->session().results().size(), 2u);
     EXPECT_EQ(app->session().results()[0].name, "A");
     EXPECT_EQ(app->session().results()[1].name, "C");
-    EXPECT_EQ(status(),
-              "Convertite 2 puncte · 1 eroare. Apasă „Copy” pe orice rând pentru a copia.");
+    EXPECT_EQ(status(), "Convertite 2 puncte · 1 eroare — F8: următoarea eroare. Apasă „Copy” pe "
+                        "orice rând pentru a copia.");
     EXPECT_EQ(row(0)->result_line(), "Stereo70 →  Est(Y)=651967.564  Nord(X)=563892.260");
     EXPECT_EQ(row(1)->result_line(), "✕ latitudine în afara intervalului ±90°");
     EXPECT_FALSE(row(1)->result_ok());
