@@ -231,7 +231,8 @@ int main(int argc, char **argv)
     const std::string kmz = kmz_path.toStdString();
     const std::string kml = dir.filePath(QStringLiteral("velamira.kml")).toStdString();
     const std::string gdal_kml = dir.filePath(QStringLiteral("gdal.kml")).toStdString();
-    Series read, write, velamira, gdal;
+    const QString kml_path = dir.filePath(QStringLiteral("velamira.kml"));
+    Series read, whole, write_kml, write, velamira, gdal;
     DxfKmlSummary summary;
     for (int r = 0; r < rounds; ++r) {
         auto start = Clock::now();
@@ -251,6 +252,18 @@ int main(int argc, char **argv)
             return 1;
         }
         write.values.push_back(seconds_since(start));
+        // The same as KML, without compression, and the document made whole
+        // on one thread (after the conversion, on every core).
+        start = Clock::now();
+        if (!write_dxf_kml(*d, to_wgs, kml_path, QStringLiteral("https://maps.google.com"), nullptr,
+                           &error))
+            return 1;
+        write_kml.values.push_back(seconds_since(start));
+        start = Clock::now();
+        if (!build_dxf_kml(*d, to_wgs, QStringLiteral("plan"), QStringLiteral("https://h"), nullptr,
+                           &error))
+            return 1;
+        whole.values.push_back(seconds_since(start));
         int status = 0;
         velamira.values.push_back(
             timed(cli + " convert '" + in + "' -o '" + kmz + "' 2>/dev/null", &status));
@@ -266,6 +279,8 @@ int main(int argc, char **argv)
     std::printf("KMZ: %.1f MB\n", QFileInfo(kmz_path).size() / 1e6);
     read.print("VelaMira read (in process)");
     write.print("VelaMira KMZ write (in process)");
+    write_kml.print("  the same as KML");
+    whole.print("  the KML made whole, one thread");
     velamira.print("velamira-cli convert -> KMZ");
     std::printf("VelaMira wrote: %s\n", qPrintable(dxf_kml_report(summary)));
     int status = 0;

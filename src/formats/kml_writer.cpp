@@ -135,7 +135,7 @@ QByteArray _build_kml(const std::vector<KmlExportPoint> &points, const QString &
     return out;
 }
 
-bool write_results_kml(const ResultList &results, const CoordinateSystem &system,
+bool write_results_kml(const ResultSource &results, const CoordinateSystem &system,
                        const StereoToWgs &to_wgs, const QString &icon_host, KmlForm form,
                        QIODevice *device, QString *error, std::size_t *placed)
 {
@@ -151,8 +151,9 @@ bool write_results_kml(const ResultList &results, const CoordinateSystem &system
     return write_kml_document(
         device, form, 6, kml_head(icon_host), results.size(), RESULTS_CHUNK,
         [&](std::size_t begin, std::size_t end, QByteArray &out, std::size_t &placemarks) {
+            ResultRecord scratch;
             for (std::size_t i = begin; i < end; ++i) {
-                const ResultRecord &r = results[i];
+                const ResultRecord &r = results.at(i, scratch);
                 if (const std::optional<Point> wgs = kml_wgs_point(r, system, locked)) {
                     append_kml_placemark(out, r.name, *wgs, r.desc);
                     ++placemarks;

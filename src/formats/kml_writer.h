@@ -2,6 +2,7 @@
 // Converted points as placemarks for Google Earth: a KML 2.2 document, saved
 // either as plain KML or as a KMZ archive holding it as "doc.kml".
 #include "base/proj_transform.h"
+#include "formats/result_source.h"
 #include "points/result_record.h"
 
 #include <QByteArray>
@@ -62,9 +63,16 @@ enum class KmlForm { Kml, Kmz };
 // chunk by chunk on every core: the document is never held whole. Sets
 // *placed (may be null) to the placemarks written. `to_wgs` is called on one
 // thread at a time.
-bool write_results_kml(const ResultList &results, const CoordinateSystem &system,
+bool write_results_kml(const ResultSource &results, const CoordinateSystem &system,
                        const StereoToWgs &to_wgs, const QString &icon_host, KmlForm form,
                        QIODevice *device, QString *error, std::size_t *placed);
+inline bool write_results_kml(const ResultList &results, const CoordinateSystem &system,
+                              const StereoToWgs &to_wgs, const QString &icon_host, KmlForm form,
+                              QIODevice *device, QString *error, std::size_t *placed)
+{
+    return write_results_kml(ResultListSource(results), system, to_wgs, icon_host, form, device,
+                             error, placed);
+}
 
 // A ZIP archive holding one deflated entry "doc.kml" with `document`, at
 // zlib's compression `level` (1 fastest .. 9 smallest). False with a message

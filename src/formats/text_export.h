@@ -2,6 +2,7 @@
 // Conversion results as a plain text file (one point per line, fields
 // separated by spaces) or as CSV with a header row. UTF-8 without a byte-order
 // mark; LF ends the text lines, CR LF the CSV records, on every system.
+#include "formats/result_source.h"
 #include "points/result_record.h"
 
 #include <QIODevice>
@@ -34,6 +35,13 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
 // Creates or overwrites the file at `path`, in the form its name asks for
 // (output_forms.h).
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
+                        const QString &path, QString *error,
+                        AxisOrder order = AxisOrder::east_north);
+
+// The same from any source of results.
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system, TextForm form,
+                        QIODevice *device, QString *error, AxisOrder order = AxisOrder::east_north);
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system,
                         const QString &path, QString *error,
                         AxisOrder order = AxisOrder::east_north);
 

@@ -291,7 +291,7 @@ private:
             if (write_) {
                 char16_t digits[24];
                 write_(batch.text, name.isEmpty() ? number_text(number, digits) : QStringView(name),
-                       o.record.point, desc);
+                       o.record.point, desc, o.record.source);
             } else {
                 batch.results.push_back({name.isEmpty() ? QString::number(number) : name,
                                          o.record.point, desc, o.record.source});
