@@ -12,8 +12,9 @@ enum : std::uint8_t {
     HEIGHT = 1,        // the point's height
     SOURCE = 2,        // the point converted, east and north
     SOURCE_HEIGHT = 4, // and its height
-    NAME_LATIN1 = 8,   // the name one byte a character, else UTF-16
+    NAME_LATIN1 = 8,   // the name one byte a character, else UTF-8
     DESC_LATIN1 = 16,
+    DESC = 32, // a description (most points have none)
 };
 
 template <class T> void put(QByteArray &out, T value)
@@ -29,6 +30,27 @@ template <class T> T get(const char *&p)
     return value;
 }
 
+// Lengths seven bits a byte, low bits first: one byte for a short name.
+void put_length(QByteArray &out, std::size_t n)
+{
+    while (n >= 0x80) {
+        out.append(char(0x80 | (n & 0x7f)));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+std::size_t get_length(const char *&p)
+{
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*p++);
+        n |= std::size_t(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            return n;
+    }
+}
+
 bool latin1(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
@@ -36,25 +58,32 @@ bool latin1(QStringView text)
 
 void put_text(QByteArray &out, QStringView text, bool one_byte)
 {
-    put(out, std::uint32_t(text.size()));
-    if (one_byte) {
-        const qsizetype at = out.size();
-        out.resize(at + text.size());
-        char *p = out.data() + at;
-        for (const QChar c : text)
-            *p++ = char(c.unicode());
-    } else {
-        out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    if (!one_byte) {
+        const QByteArray utf8 = text.toUtf8();
+        put_length(out, std::size_t(utf8.size()));
+        out.append(utf8);
+        return;
     }
+    put_length(out, std::size_t(text.size()));
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *p = out.data() + at;
+    for (const QChar c : text)
+        *p++ = char(c.unicode());
 }
 
 QString get_text(const char *&p, bool one_byte)
 {
-    const qsizetype n = get<std::uint32_t>(p);
-    QString text =
-        one_byte ? QString::fromLatin1(p, n) : QString(reinterpret_cast<const QChar *>(p), n);
-    p += one_byte ? n : 2 * n;
+    const auto n = qsizetype(get_length(p));
+    QString text = one_byte ? QString::fromLatin1(p, n) : QString::fromUtf8(p, n);
+    p += n;
     return text;
+}
+
+// Steps over a text put by put_text.
+void skip_text(const char *&p)
+{
+    p += get_length(p);
 }
 
 } // namespace
@@ -65,7 +94,8 @@ void PackedResults::append(QByteArray &out, QStringView name, const Point &point
     const bool name1 = latin1(name), desc1 = latin1(desc);
     const std::uint8_t flags = (point.height ? HEIGHT : 0) | (source ? SOURCE : 0) |
                                (source && source->height ? SOURCE_HEIGHT : 0) |
-                               (name1 ? NAME_LATIN1 : 0) | (desc1 ? DESC_LATIN1 : 0);
+                               (name1 ? NAME_LATIN1 : 0) | (desc1 ? DESC_LATIN1 : 0) |
+                               (desc.isEmpty() ? 0 : DESC);
     put(out, flags);
     put(out, point.east);
     put(out, point.north);
@@ -78,7 +108,8 @@ void PackedResults::append(QByteArray &out, QStringView name, const Point &point
             put(out, *source->height);
     }
     put_text(out, name, name1);
-    put_text(out, desc, desc1);
+    if (!desc.isEmpty())
+        put_text(out, desc, desc1);
 }
 
 PackedResults::PackedResults(std::vector<QByteArray> chunks) : chunks_(std::move(chunks))
@@ -94,10 +125,9 @@ PackedResults::PackedResults(std::vector<QByteArray> chunks) : chunks_(std::move
             const std::uint8_t flags = get<std::uint8_t>(p);
             p += 16 + ((flags & HEIGHT) ? 8 : 0) + ((flags & SOURCE) ? 16 : 0) +
                  ((flags & SOURCE_HEIGHT) ? 8 : 0);
-            for (const bool one_byte : {bool(flags & NAME_LATIN1), bool(flags & DESC_LATIN1)}) {
-                const std::uint32_t n = get<std::uint32_t>(p);
-                p += one_byte ? n : 2 * std::size_t(n);
-            }
+            skip_text(p);
+            if (flags & DESC)
+                skip_text(p);
         }
     }
 }
@@ -121,7 +151,10 @@ const ResultRecord &PackedResults::at(std::size_t i, ResultRecord &r) const
         r.source = s;
     }
     r.name = get_text(p, flags & NAME_LATIN1);
-    r.desc = get_text(p, flags & DESC_LATIN1);
+    if (flags & DESC)
+        r.desc = get_text(p, flags & DESC_LATIN1);
+    else
+        r.desc.clear();
     return r;
 }
 

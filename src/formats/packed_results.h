@@ -1,5 +1,5 @@
 #pragma once
-// Results packed into chunks of bytes, a few dozen bytes each instead of a
+// Results packed into chunks of bytes, about 40 bytes each instead of a
 // record with its strings on the heap: the millions of points of a large text
 // converted on the command line fit in memory beside the text itself.
 #include "formats/result_source.h"
