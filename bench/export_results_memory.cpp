@@ -50,8 +50,8 @@ int main(int argc, char **argv)
             return 1;
         const QByteArray bytes = input.readAll();
         ParallelConverter pool;
-        TextConversion done = convert_text(
-            bytes, chosen_transformation(converter, Direction::wgs2st, true), pool);
+        TextConversion done =
+            convert_text(bytes, chosen_transformation(converter, Direction::wgs2st, true), pool);
         session.set_results(std::move(done.results));
     }
     std::printf("%zu results, peak %.1f MB after the conversion\n", session.results().size(),
