@@ -4,14 +4,17 @@
 // alternately in every round. Prints medians with their spread (fastest to
 // slowest) and what each program wrote. Needs ogr2ogr (Debian: gdal-bin).
 //
-//   bench_dxf_kml [ROUNDS] [--without-ogr2ogr]
+//   bench_dxf_kml [ROUNDS] [ENTITIES] [--without-ogr2ogr]
+//
+// ENTITIES (default 1000000, about 100 MB) sizes the drawing; ogr2ogr takes
+// minutes on the full one, so its alternating rounds fit on a smaller one.
 #include "formats/dxf_reader.h"
 #include "formats/dxf_to_kml.h"
-#include "formats/kml_writer.h"
 #include "transdatro/transdatro.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -203,15 +206,16 @@ void print_kml_counts(const char *who, const QString &path)
 int main(int argc, char **argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const bool with_gdal = !(argc > 2 && std::string(argv[2]) == "--without-ogr2ogr");
+    const int entities = argc > 2 ? std::max(10, std::atoi(argv[2])) : 1'000'000;
+    const bool with_gdal = !(argc > 3 && std::string(argv[3]) == "--without-ogr2ogr");
     QTemporaryDir dir;
     const QString plan = dir.filePath(QStringLiteral("plan.dxf"));
     {
-        const QByteArray bytes = make_plan(1'000'000);
+        const QByteArray bytes = make_plan(entities);
         QFile f(plan);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return 1;
-        std::printf("drawing: %.1f MB, 1000000 entities\n", bytes.size() / 1e6);
+        std::printf("drawing: %.1f MB, %d entities\n", bytes.size() / 1e6, entities);
     }
     Converter converter;
     if (!create_transforms(converter, nullptr))
@@ -223,9 +227,12 @@ int main(int argc, char **argv)
     const Transformation to_wgs(converter, Direction::st2wgs, Method::official);
     const std::string cli = VELAMIRA_CLI;
     const std::string in = plan.toStdString();
-    const std::string kmz = dir.filePath(QStringLiteral("velamira.kmz")).toStdString();
+    const QString kmz_path = dir.filePath(QStringLiteral("velamira.kmz"));
+    const std::string kmz = kmz_path.toStdString();
+    const std::string kml = dir.filePath(QStringLiteral("velamira.kml")).toStdString();
     const std::string gdal_kml = dir.filePath(QStringLiteral("gdal.kml")).toStdString();
-    Series read, compose, save, write, velamira, gdal;
+    const QString kml_path = dir.filePath(QStringLiteral("velamira.kml"));
+    Series read, whole, write_kml, write, velamira, gdal;
     DxfKmlSummary summary;
     for (int r = 0; r < rounds; ++r) {
         auto start = Clock::now();
@@ -236,20 +243,27 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        // The write in its two steps: converting and composing the document,
-        // then compressing and saving it.
+        // Converting, composing, compressing and saving, as the window and
+        // velamira-cli write it.
         start = Clock::now();
-        const std::optional<QByteArray> doc =
-            build_dxf_kml(*d, to_wgs, QStringLiteral("plan"),
-                          QStringLiteral("https://maps.google.com"), &summary, &error);
-        compose.values.push_back(seconds_since(start));
-        const auto saving = Clock::now();
-        if (!doc || !write_kml(*doc, QString::fromStdString(kmz), &error, 1)) {
+        if (!write_dxf_kml(*d, to_wgs, kmz_path, QStringLiteral("https://maps.google.com"),
+                           &summary, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        save.values.push_back(seconds_since(saving));
         write.values.push_back(seconds_since(start));
+        // The same as KML, without compression, and the document made whole
+        // on one thread (after the conversion, on every core).
+        start = Clock::now();
+        if (!write_dxf_kml(*d, to_wgs, kml_path, QStringLiteral("https://maps.google.com"), nullptr,
+                           &error))
+            return 1;
+        write_kml.values.push_back(seconds_since(start));
+        start = Clock::now();
+        if (!build_dxf_kml(*d, to_wgs, QStringLiteral("plan"), QStringLiteral("https://h"), nullptr,
+                           &error))
+            return 1;
+        whole.values.push_back(seconds_since(start));
         int status = 0;
         velamira.values.push_back(
             timed(cli + " convert '" + in + "' -o '" + kmz + "' 2>/dev/null", &status));
@@ -261,15 +275,17 @@ int main(int argc, char **argv)
         if (status != 0)
             std::printf("ogr2ogr exited with %d\n", status);
         std::remove(gdal_kml.c_str());
-        if (r + 1 < rounds)
-            std::remove(kmz.c_str());
     }
+    std::printf("KMZ: %.1f MB\n", QFileInfo(kmz_path).size() / 1e6);
     read.print("VelaMira read (in process)");
-    compose.print("  convert and compose the KML");
-    save.print("  compress and save the KMZ");
     write.print("VelaMira KMZ write (in process)");
+    write_kml.print("  the same as KML");
+    whole.print("  the KML made whole, one thread");
     velamira.print("velamira-cli convert -> KMZ");
     std::printf("VelaMira wrote: %s\n", qPrintable(dxf_kml_report(summary)));
+    int status = 0;
+    timed(cli + " convert '" + in + "' -o '" + kml + "' 2>/dev/null", &status);
+    print_kml_counts("VelaMira", QString::fromStdString(kml));
     if (!with_gdal)
         return 0;
     gdal.print("ogr2ogr -f KML");
@@ -278,7 +294,6 @@ int main(int argc, char **argv)
     std::sort(g.begin(), g.end());
     std::printf("ogr2ogr / velamira-cli (medians): %.2f x\n", g[g.size() / 2] / v[v.size() / 2]);
     // One more ogr2ogr run, kept, to count what it wrote.
-    int status = 0;
     timed("ogr2ogr -f KML '" + gdal_kml + "' '" + in +
               "' -t_srs EPSG:4326 -s_srs EPSG:3844 2>/dev/null",
           &status);

@@ -13,6 +13,7 @@
 #include "formats/export_results.h"
 #include "formats/kml_reader.h"
 #include "formats/kml_session.h"
+#include "formats/packed_results.h"
 #include "formats/text_export.h"
 #include "points/convert_session.h"
 #include "points/converter.h"
@@ -33,6 +34,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -463,6 +465,9 @@ private:
 struct Conversion {
     bool streamed = false;        // the results are in `text`, not in the session
     std::vector<QByteArray> text; // streamed: the TXT or CSV lines, in point order
+    // The results of a text bound for a drawing or a map, packed: millions of
+    // them would not fit in memory as the session holds them.
+    std::shared_ptr<const PackedResults> packed;
     std::size_t converted = 0;
     QStringList failures; // "linia N: reason" or "punctul N: reason" lines
     std::size_t points = 0;
@@ -492,6 +497,9 @@ ExportOutcome write_results(const Conversion &conversion, const Session &session
                             const Converter &converter, const Options &options)
 {
     const QString &output = options.output;
+    if (!output.isEmpty() && conversion.packed)
+        return export_results(*conversion.packed, ResultsContext::of(session), output_kind(options),
+                              output_form(options), output, converter, kml_icon_host());
     if (!output.isEmpty() && !conversion.streamed)
         return export_results(session, output_kind(options), output_form(options), output,
                               converter, kml_icon_host());
@@ -536,10 +544,12 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
         const CoordinateSystem &system = transformation.to();
         const AxisOrder order = session.stereo_order();
         writer = [form, &system, order](QByteArray &out, QStringView name, const Point &point,
-                                        QStringView desc) {
+                                        QStringView desc, const std::optional<Point> &) {
             append_result_text(out, form, system, name, point, desc, order);
         };
         out.streamed = true;
+    } else {
+        writer = &PackedResults::append;
     }
     TextConversion done = convert_text(
         bytes, transformation, pool, writer,
@@ -560,9 +570,10 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
                                       *done.long_line));
         return std::nullopt;
     }
-    if (!out.streamed)
-        session.set_results(std::move(done.results));
-    out.text = std::move(done.text);
+    if (out.streamed)
+        out.text = std::move(done.text);
+    else
+        out.packed = std::make_shared<const PackedResults>(std::move(done.text));
     out.converted = done.converted;
     out.points = done.points;
     for (const LineFailure &f : done.failures)
@@ -704,12 +715,13 @@ int run_convert(const QStringList &args)
             convert_loaded_points(load_kml_points(session, *features), converter, session, pool);
     } else {
         progress.show("citire...");
-        const std::optional<QByteArray> bytes =
+        std::optional<QByteArray> bytes =
             text_file ? text_file->take() : read_input_bytes(options.input);
         if (!bytes)
             return BadUsage;
         std::optional<Conversion> done =
             convert_text_input(*bytes, options, converter, session, pool, progress);
+        bytes.reset(); // the text is no longer needed while the results are written
         if (!done)
             return BadUsage;
         conversion = std::move(*done);

@@ -23,21 +23,26 @@ DxfVec3 drawing_position(const Point &point, const CoordinateSystem &system)
 
 double marker_radius(const ResultList &results, const CoordinateSystem &system)
 {
+    return marker_radius(ResultListSource(results), system);
+}
+
+double marker_radius(const ResultSource &results, const CoordinateSystem &system)
+{
     if (results.size() < 2)
         return marker_radius_for_span(0, 120.0);
     const AxisRole x = system.axes[0].role;
     const AxisRole y = system.axes[1].role;
-    const auto [xmin, xmax] =
-        std::minmax_element(results.begin(), results.end(), [x](const auto &a, const auto &b) {
-            return a.point.value(x) < b.point.value(x);
-        });
-    const auto [ymin, ymax] =
-        std::minmax_element(results.begin(), results.end(), [y](const auto &a, const auto &b) {
-            return a.point.value(y) < b.point.value(y);
-        });
-    return marker_radius_for_span(std::max(xmax->point.value(x) - xmin->point.value(x),
-                                           ymax->point.value(y) - ymin->point.value(y)),
-                                  120.0);
+    ResultRecord scratch;
+    const Point &first = results.at(0, scratch).point;
+    double xmin = first.value(x), xmax = xmin, ymin = first.value(y), ymax = ymin;
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        const Point &p = results.at(i, scratch).point;
+        xmin = std::min(xmin, p.value(x));
+        xmax = std::max(xmax, p.value(x));
+        ymin = std::min(ymin, p.value(y));
+        ymax = std::max(ymax, p.value(y));
+    }
+    return marker_radius_for_span(std::max(xmax - xmin, ymax - ymin), 120.0);
 }
 
 void _build_punct_block(DxfDocument &doc, double r)
@@ -197,20 +202,21 @@ bool PunctReferences::numbers_finite(const DxfVec3 &at) const
 namespace {
 
 // The drawing without its references, framed around the results.
-DxfDocument points_drawing_frame(const ResultList &results, const CoordinateSystem &system)
+DxfDocument points_drawing_frame(const ResultSource &results, const CoordinateSystem &system)
 {
     DxfDocument doc;
     doc.header.insunits = 6;
     doc.add_layer(POINTS_LAYER, 7);
     doc.add_layer(POINT_TEXT_LAYER, 5);
     _build_punct_block(doc, marker_radius(results, system));
-    if (results.empty())
+    if (results.size() == 0)
         return doc;
-    const DxfVec3 first = drawing_position(results.front().point, system);
+    ResultRecord scratch;
+    const DxfVec3 first = drawing_position(results.at(0, scratch).point, system);
     double xmin = first.x, xmax = xmin;
     double ymin = first.y, ymax = ymin;
-    for (const ResultRecord &r : results) {
-        const DxfVec3 at = drawing_position(r.point, system);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const DxfVec3 at = drawing_position(results.at(i, scratch).point, system);
         xmin = std::min(xmin, at.x);
         xmax = std::max(xmax, at.x);
         ymin = std::min(ymin, at.y);
@@ -221,28 +227,32 @@ DxfDocument points_drawing_frame(const ResultList &results, const CoordinateSyst
 }
 
 // The point drawing whose references are made while it is saved.
-DxfDocument streamed_points_drawing(const ResultList &results, const CoordinateSystem &system)
+DxfDocument streamed_points_drawing(const ResultSource &results, const CoordinateSystem &system)
 {
     DxfDocument doc = points_drawing_frame(results, system);
     auto punct = std::make_shared<const PunctReferences>(*doc.find_block(PUNCT_BLOCK));
     doc.modelspace_stream.count = results.size();
     doc.modelspace_stream.make = [&results, &system, punct](std::size_t i, DxfEntity &entity) {
-        const ResultRecord &r = results[i];
+        ResultRecord scratch;
+        const ResultRecord &r = results.at(i, scratch);
         punct->make(r.name, drawing_position(r.point, system), r.desc,
                     dxf_entity_as<DxfInsert>(entity), r.point.height.has_value());
     };
     doc.modelspace_stream.kinds = {punct->kind()};
     doc.modelspace_stream.numbers_finite = [&results, &system, punct](std::size_t i) {
-        return punct->numbers_finite(drawing_position(results[i].point, system));
+        ResultRecord scratch;
+        return punct->numbers_finite(drawing_position(results.at(i, scratch).point, system));
     };
     return doc;
 }
 
-bool check_results(const ResultList &results, QString *error)
+bool check_results(const ResultSource &results, QString *error)
 {
-    if (results.empty())
+    if (results.size() == 0)
         return fail(error, QStringLiteral("Niciun punct de exportat."));
-    for (const ResultRecord &r : results) {
+    ResultRecord scratch;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ResultRecord &r = results.at(i, scratch);
         if (r.point.height && !height_fits_dxf(*r.point.height))
             return fail(error, QStringLiteral("Cota punctului „%1” este prea mare pentru "
                                               "un desen DXF.")
@@ -274,23 +284,36 @@ void add_punct_reference(DxfDocument &doc, const QString &name, const DxfVec3 &a
 
 DxfDocument build_points_drawing(const ResultList &results, const CoordinateSystem &system)
 {
-    DxfDocument doc = streamed_points_drawing(results, system);
+    const ResultListSource source(results);
+    DxfDocument doc = streamed_points_drawing(source, system);
     doc.hold_stream();
     return doc;
 }
 
-bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error,
+bool write_points_dxf(const ResultSource &results, QIODevice *device, QString *error,
                       const CoordinateSystem &system)
 {
     return check_results(results, error) &&
            streamed_points_drawing(results, system).save(device, error);
 }
 
-bool write_points_dxf(const ResultList &results, const QString &path, QString *error,
+bool write_points_dxf(const ResultSource &results, const QString &path, QString *error,
                       const CoordinateSystem &system)
 {
     return check_results(results, error) &&
            streamed_points_drawing(results, system).save(path, error);
+}
+
+bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error,
+                      const CoordinateSystem &system)
+{
+    return write_points_dxf(ResultListSource(results), device, error, system);
+}
+
+bool write_points_dxf(const ResultList &results, const QString &path, QString *error,
+                      const CoordinateSystem &system)
+{
+    return write_points_dxf(ResultListSource(results), path, error, system);
 }
 
 } // namespace velamira

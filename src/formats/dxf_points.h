@@ -5,6 +5,7 @@
 // the TopoLT CAD add-on. The block and the framing are shared with the
 // KML-to-DXF drawing.
 #include "formats/dxf_document.h"
+#include "formats/result_source.h"
 #include "points/result_record.h"
 
 #include <QIODevice>
@@ -33,6 +34,8 @@ inline const CoordinateSystem &drawing_system()
 
 // The point drawing's radius over the results' X/Y ranges (divisor 120).
 double marker_radius(const ResultList &results, const CoordinateSystem &system = drawing_system());
+double marker_radius(const ResultSource &results,
+                     const CoordinateSystem &system = drawing_system());
 
 // Adds the PUNCT block for marker radius r (> 0) unless the drawing already
 // has a block of that name, which then stays as it is. Adds no layer: the
@@ -98,6 +101,11 @@ DxfDocument build_points_drawing(const ResultList &results,
 bool write_points_dxf(const ResultList &results, QIODevice *device, QString *error,
                       const CoordinateSystem &system = drawing_system());
 bool write_points_dxf(const ResultList &results, const QString &path, QString *error,
+                      const CoordinateSystem &system = drawing_system());
+// The same from any source of results (read from any thread while saving).
+bool write_points_dxf(const ResultSource &results, QIODevice *device, QString *error,
+                      const CoordinateSystem &system = drawing_system());
+bool write_points_dxf(const ResultSource &results, const QString &path, QString *error,
                       const CoordinateSystem &system = drawing_system());
 
 } // namespace velamira

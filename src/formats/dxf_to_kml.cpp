@@ -2,6 +2,7 @@
 
 #include "base/counted.h"
 #include "formats/device_write.h"
+#include "formats/kml_stream.h"
 #include "formats/kml_writer.h"
 #include "formats/output_forms.h"
 #include "points/number_text.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace velamira {
@@ -133,12 +135,31 @@ bool dxf_stereo_to_wgs(const Transformation &to_wgs, const DxfVec3 &east_north, 
     return true;
 }
 
-std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs,
-                                        const QString &title, const QString &icon_host,
-                                        DxfKmlSummary *summary, QString *error)
+namespace {
+
+// The body of the document, line by line: a layer's folder opens, an entity
+// inside the transformation's area, the folder closes.
+struct BodyItem {
+    enum Kind : std::uint8_t { FolderStart, FolderEnd, Point, Path, Label };
+    Kind kind;
+    std::uint32_t index; // the layer of a folder, else the entity in its list
+};
+
+// What is known before a byte is written: the converted positions, the
+// lines of the body in order, and what they hold.
+struct DxfKmlPlan {
+    Converted c;
+    std::vector<BodyItem> items;
+    QByteArray head;
+};
+
+// Entities per chunk of the body: a few hundred kilobytes of text.
+constexpr std::size_t BODY_CHUNK = 4096;
+
+std::optional<DxfKmlPlan> plan_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs,
+                                       const QString &title, const QString &icon_host,
+                                       DxfKmlSummary &sum, QString *error)
 {
-    DxfKmlSummary local;
-    DxfKmlSummary &sum = summary ? *summary : local;
     sum = {};
     const Positions positions{drawing};
     if (positions.count() == 0) {
@@ -154,68 +175,37 @@ std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Transfo
         fail(error, QStringLiteral("Biblioteca de coordonate PROJ nu este disponibilă."));
         return std::nullopt;
     }
-    const Converted c = convert_all(positions, to_wgs);
+    DxfKmlPlan plan;
+    plan.c = convert_all(positions, to_wgs);
+    const Converted &c = plan.c;
     const std::size_t vertex0 = drawing.points.size();
     const std::size_t label0 = vertex0 + drawing.vertices.size();
 
     // The entities of each layer, in drawing order.
     const std::size_t layers = drawing.layers.size();
-    std::vector<std::vector<std::size_t>> points(layers), paths(layers), labels(layers);
+    std::vector<std::vector<std::uint32_t>> points(layers), paths(layers), labels(layers);
     for (std::size_t i = 0; i < drawing.points.size(); ++i)
-        points[size_t(drawing.points[i].layer)].push_back(i);
+        points[size_t(drawing.points[i].layer)].push_back(std::uint32_t(i));
     for (std::size_t i = 0; i < drawing.paths.size(); ++i)
-        paths[size_t(drawing.paths[i].layer)].push_back(i);
+        paths[size_t(drawing.paths[i].layer)].push_back(std::uint32_t(i));
     for (std::size_t i = 0; i < drawing.labels.size(); ++i)
-        labels[size_t(drawing.labels[i].layer)].push_back(i);
+        labels[size_t(drawing.labels[i].layer)].push_back(std::uint32_t(i));
 
-    QByteArray out;
-    // About 24 bytes per position and 120 per placemark: one allocation.
-    const std::size_t placemarks =
-        drawing.points.size() + drawing.paths.size() + drawing.labels.size();
-    out.reserve(qsizetype(
-        std::min<std::size_t>(positions.count() * 24 + placemarks * 120 + 4096, 1u << 30)));
-    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>");
-    append_kml_escaped(out, title);
-    out.append("</name>\n<Style id=\"punct\"><IconStyle><color>ff8f9e2f</color><scale>0.9</scale>"
-               "<Icon><href>");
-    append_kml_escaped(out,
-                       icon_host + QStringLiteral("/mapfiles/kml/shapes/placemark_circle.png"));
-    out.append("</href></Icon></IconStyle><LabelStyle><scale>0.8</scale></LabelStyle></Style>\n");
-    out.append(STYLES);
-
+    plan.items.reserve(drawing.points.size() + drawing.paths.size() + drawing.labels.size() +
+                       2 * layers);
     for (std::size_t layer = 0; layer < layers; ++layer) {
         const QString &layer_name = drawing.layers[layer].name;
-        const qsizetype folder_start = out.size();
-        std::size_t written = 0;
-        out.append("<Folder><name>");
-        append_kml_escaped(out, layer_name);
-        out.append("</name>\n");
-        for (const std::size_t i : points[layer]) {
-            const DxfDrawnPoint &p = drawing.points[i];
+        const std::size_t folder_start = plan.items.size();
+        plan.items.push_back({BodyItem::FolderStart, std::uint32_t(layer)});
+        for (const std::uint32_t i : points[layer]) {
             if (!c.ok[i]) {
                 ++sum.outside[layer_name];
                 continue;
             }
-            out.append("<Placemark><name>");
-            append_kml_escaped(out, p.name.isEmpty() ? p.block : p.name);
-            out.append("</name><styleUrl>#punct</styleUrl>");
-            if (!p.code.isEmpty()) {
-                out.append("<description>");
-                append_kml_escaped(out, p.code);
-                out.append("</description>");
-            }
-            out.append("<Point><coordinates>");
-            append_lon_lat(out, c.lon_lat[i]);
-            if (p.height) {
-                out.append(',');
-                append_fixed(out, *p.height, 3);
-            }
-            out.append("</coordinates></Point></Placemark>\n");
+            plan.items.push_back({BodyItem::Point, i});
             ++sum.points;
-            ++written;
         }
-        for (const std::size_t k : paths[layer]) {
+        for (const std::uint32_t k : paths[layer]) {
             const DxfDrawnPath &path = drawing.paths[k];
             const std::size_t first = vertex0 + path.first;
             bool inside = true;
@@ -225,6 +215,85 @@ std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Transfo
                 ++sum.outside[layer_name];
                 continue;
             }
+            plan.items.push_back({BodyItem::Path, k});
+            ++(path.closed && path.count >= 3 ? sum.polygons : sum.lines);
+        }
+        for (const std::uint32_t i : labels[layer]) {
+            if (!c.ok[label0 + i]) {
+                ++sum.outside[layer_name];
+                continue;
+            }
+            plan.items.push_back({BodyItem::Label, i});
+            ++sum.labels;
+        }
+        if (plan.items.size() == folder_start + 1) {
+            plan.items.pop_back(); // nothing of the layer is shown
+            continue;
+        }
+        plan.items.push_back({BodyItem::FolderEnd, std::uint32_t(layer)});
+        ++sum.folders;
+    }
+    if (sum.points + sum.lines + sum.polygons + sum.labels == 0) {
+        fail(error, QStringLiteral("Nicio entitate a desenului nu se află în zona "
+                                   "transformării (grila oficială): nu am ce pune în Google "
+                                   "Earth.\n") +
+                        dxf_kml_report(sum));
+        return std::nullopt;
+    }
+
+    QByteArray &out = plan.head;
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>");
+    append_kml_escaped(out, title);
+    out.append("</name>\n<Style id=\"punct\"><IconStyle><color>ff8f9e2f</color><scale>0.9</scale>"
+               "<Icon><href>");
+    append_kml_escaped(out,
+                       icon_host + QStringLiteral("/mapfiles/kml/shapes/placemark_circle.png"));
+    out.append("</href></Icon></IconStyle><LabelStyle><scale>0.8</scale></LabelStyle></Style>\n");
+    out.append(STYLES);
+    return plan;
+}
+
+const QByteArray DOCUMENT_END = QByteArrayLiteral("</Document></kml>");
+
+// Appends the lines items [begin, end) of the plan's body.
+void append_body(const DxfDrawing &drawing, const DxfKmlPlan &plan, std::size_t begin,
+                 std::size_t end, QByteArray &out, std::size_t &placemarks)
+{
+    const Converted &c = plan.c;
+    const std::size_t vertex0 = drawing.points.size();
+    const std::size_t label0 = vertex0 + drawing.vertices.size();
+    for (std::size_t n = begin; n < end; ++n) {
+        const BodyItem item = plan.items[n];
+        switch (item.kind) {
+        case BodyItem::FolderStart:
+            out.append("<Folder><name>");
+            append_kml_escaped(out, drawing.layers[item.index].name);
+            out.append("</name>\n");
+            continue;
+        case BodyItem::FolderEnd: out.append("</Folder>\n"); continue;
+        case BodyItem::Point: {
+            const DxfDrawnPoint &p = drawing.points[item.index];
+            out.append("<Placemark><name>");
+            append_kml_escaped(out, p.name.isEmpty() ? p.block : p.name);
+            out.append("</name><styleUrl>#punct</styleUrl>");
+            if (!p.code.isEmpty()) {
+                out.append("<description>");
+                append_kml_escaped(out, p.code);
+                out.append("</description>");
+            }
+            out.append("<Point><coordinates>");
+            append_lon_lat(out, c.lon_lat[item.index]);
+            if (p.height) {
+                out.append(',');
+                append_fixed(out, *p.height, 3);
+            }
+            out.append("</coordinates></Point></Placemark>\n");
+            break;
+        }
+        case BodyItem::Path: {
+            const DxfDrawnPath &path = drawing.paths[item.index];
+            const std::size_t first = vertex0 + path.first;
             const bool polygon = path.closed && path.count >= 3;
             out.append(polygon ? "<Placemark><styleUrl>#poligon</styleUrl><Polygon><tessellate>1"
                                  "</tessellate><outerBoundaryIs><LinearRing><coordinates>"
@@ -243,55 +312,60 @@ std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Transfo
             out.append(polygon ? "</coordinates></LinearRing></outerBoundaryIs></Polygon>"
                                  "</Placemark>\n"
                                : "</coordinates></LineString></Placemark>\n");
-            ++(polygon ? sum.polygons : sum.lines);
-            ++written;
+            break;
         }
-        for (const std::size_t i : labels[layer]) {
-            if (!c.ok[label0 + i]) {
-                ++sum.outside[layer_name];
-                continue;
-            }
+        case BodyItem::Label:
             out.append("<Placemark><name>");
-            append_kml_escaped(out, drawing.labels[i].text);
+            append_kml_escaped(out, drawing.labels[item.index].text);
             out.append("</name><styleUrl>#text</styleUrl><Point><coordinates>");
-            append_lon_lat(out, c.lon_lat[label0 + i]);
+            append_lon_lat(out, c.lon_lat[label0 + item.index]);
             out.append("</coordinates></Point></Placemark>\n");
-            ++sum.labels;
-            ++written;
+            break;
         }
-        if (written == 0) {
-            out.truncate(folder_start);
-            continue;
-        }
-        out.append("</Folder>\n");
-        ++sum.folders;
+        ++placemarks;
     }
-    out.append("</Document></kml>");
-    if (sum.points + sum.lines + sum.polygons + sum.labels == 0) {
-        fail(error, QStringLiteral("Nicio entitate a desenului nu se află în zona "
-                                   "transformării (grila oficială): nu am ce pune în Google "
-                                   "Earth.\n") +
-                        dxf_kml_report(sum));
+}
+
+} // namespace
+
+std::optional<QByteArray> build_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs,
+                                        const QString &title, const QString &icon_host,
+                                        DxfKmlSummary *summary, QString *error)
+{
+    DxfKmlSummary local;
+    const std::optional<DxfKmlPlan> plan =
+        plan_dxf_kml(drawing, to_wgs, title, icon_host, summary ? *summary : local, error);
+    if (!plan)
         return std::nullopt;
-    }
+    QByteArray out = plan->head;
+    std::size_t placemarks = 0;
+    append_body(drawing, *plan, 0, plan->items.size(), out, placemarks);
+    out.append(DOCUMENT_END);
     return out;
 }
 
 bool write_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs, const QString &path,
                    const QString &icon_host, DxfKmlSummary *summary, QString *error)
 {
-    const std::optional<QByteArray> document = build_dxf_kml(
-        drawing, to_wgs, QFileInfo(path).completeBaseName(), icon_host, summary, error);
+    DxfKmlSummary local;
+    const std::optional<DxfKmlPlan> plan =
+        plan_dxf_kml(drawing, to_wgs, QFileInfo(path).completeBaseName(), icon_host,
+                     summary ? *summary : local, error);
+    if (!plan)
+        return false;
+    const KmlForm form = kml_form(output_form_for_path(ExportKind::PlanDrawing, path));
     // A drawing's document is large and repetitive: zlib's fastest level
     // compresses it a few times faster than the default, to a KMZ about a
     // fifth larger.
-    if (!document)
-        return false;
-    const KmlForm form = kml_form(output_form_for_path(ExportKind::PlanDrawing, path));
     return write_to_path(
         path,
         [&](QIODevice *device, QString *inner) {
-            return write_kml(*document, form, device, inner, 1);
+            return write_kml_document(
+                device, form, 1, plan->head, plan->items.size(), BODY_CHUNK,
+                [&](std::size_t begin, std::size_t end, QByteArray &out, std::size_t &placemarks) {
+                    append_body(drawing, *plan, begin, end, out, placemarks);
+                },
+                DOCUMENT_END, nullptr, inner);
         },
         error);
 }

@@ -5,6 +5,7 @@
 // the path and tells the user, then records the path as the last saved file.
 #include "formats/kml_writer.h"
 #include "formats/output_forms.h"
+#include "formats/result_source.h"
 #include "points/converter.h"
 #include "points/session.h"
 
@@ -60,6 +61,25 @@ ExportOutcome export_results(const Session &session, ExportKind kind, const QStr
 ExportOutcome export_results(const Session &session, ExportKind kind, OutputForm form,
                              const QString &path, const Converter &converter,
                              const QString &icon_host);
+
+// What an export of results needs to know beside them: their system, the
+// order Stereo70 text is written in, and whether the official
+// transformation is chosen (a KML of Stereo70 results turns points back).
+struct ResultsContext {
+    const CoordinateSystem *system;
+    AxisOrder stereo_order;
+    bool use_transdat;
+    static ResultsContext of(const Session &session);
+};
+
+// The same export from results held elsewhere than in a session (the
+// command line packs millions of them), in `context`.
+ExportOutcome export_results(const ResultSource &results, const ResultsContext &context,
+                             ExportKind kind, const QString &path, const Converter &converter,
+                             const QString &icon_host);
+ExportOutcome export_results(const ResultSource &results, const ResultsContext &context,
+                             ExportKind kind, OutputForm form, const QString &path,
+                             const Converter &converter, const QString &icon_host);
 
 // The messages of an export without anything to write.
 inline const QString NOTHING_TO_EXPORT = QStringLiteral("Niciun punct de exportat.");

@@ -145,10 +145,18 @@ void append_result_text(QByteArray &out, TextForm form, const CoordinateSystem &
 bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
                         QIODevice *device, QString *error, AxisOrder order)
 {
+    return write_results_text(ResultListSource(results), system, form, device, error, order);
+}
+
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system, TextForm form,
+                        QIODevice *device, QString *error, AxisOrder order)
+{
     QByteArray out;
     out.reserve(CHUNK + 4096);
     out.append(text_header(form, system, order));
-    for (const ResultRecord &r : results) {
+    ResultRecord scratch;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ResultRecord &r = results.at(i, scratch);
         append_result_text(out, form, system, r.name, r.point, r.desc, order);
         if (out.size() >= CHUNK) {
             if (!write_all(device, out, error))
@@ -162,12 +170,24 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
                         const QString &path, QString *error, AxisOrder order)
 {
+    return write_results_text(ResultListSource(results), system, path, error, order);
+}
+
+bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
+                        const QString &path, QString *error, AxisOrder order)
+{
+    return write_results_text(ResultListSource(results), system, form, path, error, order);
+}
+
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system,
+                        const QString &path, QString *error, AxisOrder order)
+{
     return write_results_text(results, system,
                               text_form(output_form_for_path(ExportKind::Text, path)), path, error,
                               order);
 }
 
-bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system, TextForm form,
                         const QString &path, QString *error, AxisOrder order)
 {
     return write_to_path(

@@ -5,6 +5,7 @@
 // mark, without which Excel reads UTF-8 names in the system's code page.
 // Otherwise UTF-8 without a byte-order mark; LF ends the text lines, CR LF the
 // CSV records, on every system.
+#include "formats/result_source.h"
 #include "points/result_record.h"
 
 #include <QIODevice>
@@ -41,6 +42,16 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
                         AxisOrder order = AxisOrder::east_north);
 // The same in `form`, whatever the path's ending.
 bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
+                        const QString &path, QString *error,
+                        AxisOrder order = AxisOrder::east_north);
+
+// The same from any source of results.
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system, TextForm form,
+                        QIODevice *device, QString *error, AxisOrder order = AxisOrder::east_north);
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system,
+                        const QString &path, QString *error,
+                        AxisOrder order = AxisOrder::east_north);
+bool write_results_text(const ResultSource &results, const CoordinateSystem &system, TextForm form,
                         const QString &path, QString *error,
                         AxisOrder order = AxisOrder::east_north);
 

@@ -89,9 +89,13 @@ std::size_t name_number(const QString &name)
 
 void PointNumbering::take(const QString &name)
 {
-    const std::size_t n = name_number(name);
-    if (n > 0 && n < taken_.size())
-        taken_[n] = true;
+    take(name_number(name));
+}
+
+void PointNumbering::take(std::size_t number)
+{
+    if (number > 0 && number < taken_.size())
+        taken_[number] = true;
 }
 
 std::size_t PointNumbering::number_for(std::size_t position)

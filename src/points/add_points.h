@@ -88,6 +88,8 @@ public:
     explicit PointNumbering(std::size_t count) : taken_(2 * count + 2, false) {}
     // Marks the number `name` is, if any, as taken.
     void take(const QString &name);
+    // Marks `number` as taken.
+    void take(std::size_t number);
     // The number of the unnamed point at `position`, taken from now on.
     // Positions must be asked for in increasing order.
     std::size_t number_for(std::size_t position);

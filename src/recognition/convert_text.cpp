@@ -37,9 +37,10 @@ struct Batch {
     bool placed = false;
     int first_line = 1;          // the number of its first line in the text
     std::size_t first_point = 0; // points discovered in the earlier batches
-    // Its points' names, for the naming rule: explicit names that are
-    // numbers, and the positions of the unnamed points.
-    std::vector<QString> numeric_names;
+    // Its points' names, for the naming rule: the numbers explicit names
+    // are (kept as numbers: millions of names as strings would take more
+    // memory than the text), and the positions of the unnamed points.
+    std::vector<std::size_t> numeric_names;
     std::vector<std::size_t> unnamed;
     // The batch's share of the outcome.
     ResultList results;
@@ -149,9 +150,8 @@ public:
         std::vector<bool> named(points + 1, false);
         bool clash = false;
         for (const Batch &b : batches_) {
-            for (const QString &name : b.numeric_names) {
-                numbering.take(name);
-                const std::size_t n = name_number(name);
+            for (const std::size_t n : b.numeric_names) {
+                numbering.take(n);
                 if (n <= points)
                     named[n] = true;
             }
@@ -268,10 +268,12 @@ private:
     {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const QString &given = items[i].item.name;
-            if (given.isEmpty() || given.trimmed().isEmpty())
+            if (given.isEmpty() || given.trimmed().isEmpty()) {
                 batch.unnamed.push_back(batch.first_point + i);
-            else if ((given.front().isDigit() || given.front().isSpace()) && name_number(given) > 0)
-                batch.numeric_names.push_back(given);
+            } else if (given.front().isDigit() || given.front().isSpace()) {
+                if (const std::size_t n = name_number(given); n > 0)
+                    batch.numeric_names.push_back(n);
+            }
         }
         for (std::size_t i = 0; i < items.size(); ++i) {
             RowOutcome &o = outcomes[i];
@@ -291,7 +293,7 @@ private:
             if (write_) {
                 char16_t digits[24];
                 write_(batch.text, name.isEmpty() ? number_text(number, digits) : QStringView(name),
-                       o.record.point, desc);
+                       o.record.point, desc, o.record.source);
             } else {
                 batch.results.push_back({name.isEmpty() ? QString::number(number) : name,
                                          o.record.point, desc, o.record.source});

@@ -42,10 +42,10 @@ struct TextConversion {
     std::optional<LongLine> long_line;
 };
 
-// Writes one converted point (name, the point in the target system and the
-// description) to `out`. Called on any of the threads.
-using PointWriter =
-    std::function<void(QByteArray &out, QStringView name, const Point &point, QStringView desc)>;
+// Writes one converted point (name, the point in the target system, the
+// description and the point as read) to `out`. Called on any of the threads.
+using PointWriter = std::function<void(QByteArray &out, QStringView name, const Point &point,
+                                       QStringView desc, const std::optional<Point> &source)>;
 
 // Converts the points of `bytes`, the contents of a text file, decoded as the
 // import decodes it (decode_import_text). Discovery reads lines of the

@@ -7,6 +7,7 @@
 #include "../transdatro/official_grid.h"
 #include "formats/dxf_reader.h"
 #include "formats/dxf_to_kml.h"
+#include "formats/kml_reader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -152,4 +153,61 @@ TEST(CliDxf, EntitiesOutsideTheGridAreCountedByLayer)
     EXPECT_TRUE(run.err.contains("2 puncte, 0 linii")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("stratul „Drum”: 1")) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(out));
+}
+
+// The document is made and saved in chunks on every core; what it holds is
+// the document made in one piece, byte for byte, in both forms.
+TEST(CliDxf, LargePlanIsSavedAsTheDocumentMadeWhole)
+{
+    QByteArray entities;
+    for (int i = 0; i < 9000; ++i) {
+        const QByteArray x = QByteArray::number(640000 + (i * 37) % 20000);
+        const QByteArray y = QByteArray::number(555000 + (i * 91) % 20000);
+        const QByteArray layer = "L" + QByteArray::number(i % 3);
+        if (i % 500 == 7) // far out of the grid, left out and counted
+            entities += "0\nPOINT\n8\n" + layer + "\n10\n140000\n20\n940000\n";
+        else if (i % 3 == 0)
+            entities += "0\nPOINT\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n30\n12.5\n";
+        else if (i % 3 == 1)
+            entities += "0\nLINE\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n11\n" +
+                        QByteArray::number(x.toInt() + 5) + "\n21\n" + y + "\n";
+        else
+            entities += "0\nTEXT\n8\n" + layer + "\n10\n" + x + "\n20\n" + y + "\n40\n1\n1\nNr. <" +
+                        QByteArray::number(i) + "> & ă\n";
+    }
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("mare.dxf"));
+    write_file(plan, point_drawing(entities.constData()));
+    QString error;
+    const std::optional<DxfDrawing> d = read_dxf_file(plan, &error);
+    ASSERT_TRUE(d) << error.toStdString();
+    const Converter c = official_converter();
+    const Transformation official(c, Direction::st2wgs, Method::official);
+    DxfKmlSummary whole_summary;
+    const std::optional<QByteArray> whole = build_dxf_kml(
+        *d, official, QStringLiteral("mare"), QStringLiteral("https://h"), &whole_summary, &error);
+    ASSERT_TRUE(whole) << error.toStdString();
+    EXPECT_EQ(whole_summary.outside_total(), 18u);
+
+    for (const char *name : {"mare.kml", "mare.kmz"}) {
+        SCOPED_TRACE(name);
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        DxfKmlSummary summary;
+        ASSERT_TRUE(write_dxf_kml(*d, official, out, QStringLiteral("https://h"), &summary, &error))
+            << error.toStdString();
+        EXPECT_EQ(dxf_kml_report(summary), dxf_kml_report(whole_summary));
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (out.endsWith(QStringLiteral(".kml"))) {
+            EXPECT_TRUE(bytes == *whole);
+            continue;
+        }
+        const std::optional<QByteArray> inside = read_kmz_document(bytes, &error);
+        ASSERT_TRUE(inside) << error.toStdString();
+        EXPECT_TRUE(*inside == *whole);
+        const ScriptCheck kml = run_check_script("VELAMIRA_CHECK_KML", out);
+        ASSERT_EQ(kml.exit_code, 0) << kml.output.toStdString();
+        EXPECT_EQ(kml.summary[u"placemarks"].toArray().size(), 9000 - 18);
+    }
 }

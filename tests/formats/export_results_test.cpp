@@ -2,6 +2,8 @@
 // which export and which file form a path asks for, what nothing to write
 // gives, and that a failed write leaves the file that was there.
 #include "formats/export_results.h"
+#include "formats/kml_reader.h"
+#include "formats/packed_results.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,5 +149,67 @@ TEST(ExportResults, AFailedWriteSaysWhy)
         EXPECT_EQ(out.status, ExportOutcome::Failed);
         EXPECT_EQ(out.points, 0u);
         EXPECT_TRUE(out.error.contains(missing)) << out.error.toStdString();
+    }
+}
+
+// Results packed as the command line holds millions of them unpack to the
+// same records, and every export of them writes the bytes the session's
+// list gives (a KMZ's document: the archive's date may differ).
+TEST(ExportResults, PackedResultsExportAsTheSessionsList)
+{
+    ResultList list = {
+        {"101", {615233.998, 556684.256, 100.0}, "gard „vechi” & <x>", Point{26.5, 46.5, 100.0}},
+        {"Ștefan", {622683.306, 567946.468, std::nullopt}, "", Point{26.6, 46.6, std::nullopt}},
+        {"3", {630104.632, 579218.617, 99.5}, "stâlp", std::nullopt},
+        {"Ünal", {1e9, 1e9, -1.0}, "", std::nullopt},
+    };
+    std::vector<QByteArray> chunks(2);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ResultRecord &r = list[i];
+        PackedResults::append(chunks[i / 3], r.name, r.point, r.desc, r.source);
+    }
+    const PackedResults packed(std::move(chunks));
+    ASSERT_EQ(packed.size(), list.size());
+    ResultRecord scratch;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ResultRecord &r = packed.at(i, scratch);
+        EXPECT_EQ(r.name, list[i].name);
+        EXPECT_EQ(r.desc, list[i].desc);
+        EXPECT_EQ(r.point.east, list[i].point.east);
+        EXPECT_EQ(r.point.north, list[i].point.north);
+        EXPECT_EQ(r.point.height, list[i].point.height);
+        ASSERT_EQ(r.source.has_value(), list[i].source.has_value());
+        if (r.source) {
+            EXPECT_EQ(r.source->east, list[i].source->east);
+            EXPECT_EQ(r.source->north, list[i].source->north);
+            EXPECT_EQ(r.source->height, list[i].source->height);
+        }
+    }
+
+    QTemporaryDir dir;
+    Session session;
+    session.set_direction(Direction::wgs2st);
+    session.set_results(list);
+    const Converter no_proj; // the third result cannot be turned back: left out
+    for (const char *name : {"a.txt", "b.csv", "c.dxf", "d.kml", "e.kmz"}) {
+        SCOPED_TRACE(name);
+        const QString from_list = dir.filePath(QStringLiteral("list_") + name);
+        const QString from_packed = dir.filePath(QStringLiteral("packed_") + name);
+        const ExportKind kind = export_kind_for_path(from_list);
+        const ExportOutcome a = export_results(session, kind, from_list, no_proj, "https://h");
+        const ExportOutcome b = export_results(packed, ResultsContext::of(session), kind,
+                                               from_packed, no_proj, "https://h");
+        ASSERT_EQ(a.status, ExportOutcome::Written) << a.error.toStdString();
+        ASSERT_EQ(b.status, ExportOutcome::Written) << b.error.toStdString();
+        EXPECT_EQ(a.points, b.points);
+        if (QString::fromLatin1(name).endsWith(".kmz")) {
+            EXPECT_EQ(a.points, 2u);
+            QString error;
+            EXPECT_EQ(read_kmz_document(read_file(from_list), &error),
+                      read_kmz_document(read_file(from_packed), &error));
+        } else {
+            EXPECT_EQ(read_file(from_list), read_file(from_packed));
+        }
     }
 }

@@ -1,11 +1,13 @@
 // KML/KMZ export: the document text, the two file forms read back by an
 // independent reader, and failed writes.
 #include "failing_device.h"
+#include "formats/kml_reader.h"
 #include "formats/kml_writer.h"
 #include "formats/output_forms.h"
 #include "kml_check.h"
 #include "zip_fixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -225,4 +227,74 @@ TEST_F(KmlWrite, FailedWritesReportAndKeepTheEarlierFile)
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_EQ(read_file(path), "earlier file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"puncte.kml"});
+}
+
+// Results are saved chunk by chunk on every core, never as a whole document:
+// what arrives is the document made whole, byte for byte, in both forms, and
+// the placemarks written are counted.
+TEST_F(KmlWrite, ResultsSavedInChunksAreTheWholeDocument)
+{
+    ResultList results;
+    for (int i = 0; i < 20'001; ++i) {
+        ResultRecord r{QString::number(i), {500000.0 + i, 600000.0 + i, std::nullopt}, {}, {}};
+        if (i % 3 == 0) // converted from WGS84: the point read is taken
+            r.source = Point{26.0 + i * 1e-6, 46.0 + i * 1e-6, 100.0 + i};
+        if (i % 7 == 0)
+            r.name = QStringLiteral("P&%1 „ă”").arg(i);
+        if (i % 11 == 0)
+            r.desc = QStringLiteral("gard <%1>").arg(i);
+        results.push_back(r);
+    }
+    // Without a source a point is turned back; every fifth cannot be.
+    const StereoToWgs to_wgs = [](const Point &p) -> std::optional<Point> {
+        if (int(p.east) % 5 == 0)
+            return std::nullopt;
+        return Point{p.east / 2e4, p.north / 1.3e4, std::nullopt};
+    };
+    const CoordinateSystem &stereo = coordinate_system(SystemId::stereo70);
+    const std::vector<KmlExportPoint> points = kml_export_points(results, stereo, to_wgs);
+    const QByteArray whole = _build_kml(points, ICON_HOST);
+    for (const KmlForm form : {KmlForm::Kml, KmlForm::Kmz}) {
+        QByteArray bytes;
+        QBuffer device(&bytes);
+        device.open(QIODevice::WriteOnly);
+        QString error;
+        std::size_t placed = 0;
+        ASSERT_TRUE(
+            write_results_kml(results, stereo, to_wgs, ICON_HOST, form, &device, &error, &placed))
+            << error.toStdString();
+        EXPECT_EQ(placed, points.size());
+        if (form == KmlForm::Kml) {
+            EXPECT_TRUE(bytes == whole);
+            continue;
+        }
+        const std::optional<QByteArray> inside = read_kmz_document(bytes, &error);
+        ASSERT_TRUE(inside) << error.toStdString();
+        EXPECT_TRUE(*inside == whole);
+    }
+}
+
+// A document of several deflated pieces joins into one stream that an
+// independent reader inflates and checks (CRC included); an empty one too.
+TEST_F(KmlWrite, KmzOfManyPiecesReadsBack)
+{
+    const std::vector<KmlExportPoint> many(60'000, sample()[1]);
+    const QByteArray doc = _build_kml(many, ICON_HOST);
+    ASSERT_GT(doc.size(), 8 << 20);
+    for (const int level : {1, 6}) {
+        const QString path = dir.filePath(QStringLiteral("mare%1.kmz").arg(level));
+        QString error;
+        ASSERT_TRUE(write_kml(doc, path, &error, level)) << error.toStdString();
+        const KmlCheck check = check_kml_file(path);
+        ASSERT_EQ(check.exit_code, 0) << check.output.toStdString();
+        EXPECT_EQ(check.summary["placemarks"].toArray().size(), 60'000);
+        const std::optional<QByteArray> inside = read_kmz_document(read_file(path), &error);
+        ASSERT_TRUE(inside) << error.toStdString();
+        EXPECT_TRUE(*inside == doc);
+    }
+    QByteArray archive;
+    QString error;
+    ASSERT_TRUE(make_kmz({}, &archive, &error)) << error.toStdString();
+    const std::optional<QByteArray> inside = read_kmz_document(archive, &error);
+    EXPECT_TRUE(inside && inside->isEmpty()) << error.toStdString();
 }
