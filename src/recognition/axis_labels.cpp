@@ -12,7 +12,7 @@ namespace {
 
 enum class Axis { none, north, east, height };
 
-bool is_ascii_letter(QChar c)
+inline bool is_ascii_letter(QChar c)
 {
     const char16_t u = c.unicode() | 0x20;
     return u >= u'a' && u <= u'z';
@@ -29,8 +29,13 @@ bool is_word(QStringView word, std::u16string_view lower)
     return true;
 }
 
+// The longest label word: latitudine, longitudine.
+constexpr qsizetype LONGEST_LABEL = 11;
+
 Axis axis_of(QStringView word, BulkMode mode)
 {
+    if (word.size() > LONGEST_LABEL)
+        return Axis::none;
     auto any = [&](std::initializer_list<std::u16string_view> words) {
         for (std::u16string_view w : words)
             if (is_word(word, w))

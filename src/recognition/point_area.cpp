@@ -22,12 +22,10 @@ bool may_hold_area_point(QStringView text, BulkMode mode)
     int found = 0;
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    auto digit = [&](qsizetype i) { return p[i] >= u'0' && p[i] <= u'9'; };
-    for (qsizetype i = 0; i < n;) {
-        if (!digit(i)) {
-            ++i;
+    auto digit = [&](qsizetype i) { return char16_t(p[i] - u'0') <= 9; };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!digit(i))
             continue;
-        }
         const bool fraction = i >= 2 && p[i - 1] == u'.' && digit(i - 2);
         std::uint32_t value = 0;
         for (; i < n && digit(i); ++i)
