@@ -32,17 +32,13 @@ bool is_word(QStringView word, std::u16string_view lower)
 // The longest label word: latitudine, longitudine.
 constexpr qsizetype LONGEST_LABEL = 11;
 
-Axis axis_of(QStringView word, BulkMode mode)
+// Whether `word` may be a label: every label begins with n, e, x, y, l, z,
+// h or c, in either case, and is not longer than LONGEST_LABEL. Most words
+// are spared the comparisons.
+inline bool may_be_label(QStringView word)
 {
-    if (word.size() > LONGEST_LABEL)
-        return Axis::none;
-    auto any = [&](std::initializer_list<std::u16string_view> words) {
-        for (std::u16string_view w : words)
-            if (is_word(word, w))
-                return true;
+    if (word.isEmpty() || word.size() > LONGEST_LABEL)
         return false;
-    };
-    // Every label begins with one of these letters.
     switch (word.front().unicode() | 0x20) {
     case u'n':
     case u'e':
@@ -51,9 +47,21 @@ Axis axis_of(QStringView word, BulkMode mode)
     case u'l':
     case u'z':
     case u'h':
-    case u'c': break;
-    default: return Axis::none;
+    case u'c': return true;
+    default: return false;
     }
+}
+
+Axis axis_of(QStringView word, BulkMode mode)
+{
+    if (!may_be_label(word))
+        return Axis::none;
+    auto any = [&](std::initializer_list<std::u16string_view> words) {
+        for (std::u16string_view w : words)
+            if (is_word(word, w))
+                return true;
+        return false;
+    };
     const bool stereo = mode == BulkMode::Stereo;
     if (any({u"n", u"nord", u"north"}) || (stereo && any({u"x", u"northing"})) ||
         (!stereo && any({u"lat", u"latitudine", u"latitude"})))
@@ -101,7 +109,8 @@ bool has_axis_label_word(QStringView text, BulkMode mode)
         qsizetype end = i;
         while (end < n && is_ascii_letter(text[end]))
             ++end;
-        if (axis_of(text.sliced(i, end - i), mode) != Axis::none)
+        const QStringView word = text.sliced(i, end - i);
+        if (may_be_label(word) && axis_of(word, mode) != Axis::none)
             return true;
         i = end;
     }
@@ -131,8 +140,9 @@ bool may_have_axis_labels(QStringView line, BulkMode mode)
             ++at;
         if (at < n && line[at] == u'-')
             ++at;
+        const QStringView word = line.sliced(start, i - start);
         if (at < n && line[at].unicode() >= u'0' && line[at].unicode() <= u'9' &&
-            axis_of(line.sliced(start, i - start), mode) != Axis::none)
+            may_be_label(word) && axis_of(word, mode) != Axis::none)
             return true;
     }
     return false;

@@ -549,8 +549,18 @@ constexpr qsizetype MIN_PIECE_CHARS = 256 << 10;
 // The number of line feeds in `text`.
 std::size_t count_line_feeds(QStringView text)
 {
+    // Counted in blocks a 16-bit counter can hold, which vectorizes well.
     const char16_t *p = text.utf16();
-    return std::size_t(std::count(p, p + text.size(), u'\n'));
+    const qsizetype n = text.size();
+    std::size_t count = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype end = std::min<qsizetype>(n, i + 0xffff);
+        std::uint16_t block = 0;
+        for (; i < end; ++i)
+            block += p[i] == u'\n';
+        count += block;
+    }
+    return count;
 }
 
 // Room for `count` items in a list that is about to be filled.
