@@ -63,15 +63,29 @@ Axis axis_of(QStringView word, BulkMode mode)
         return false;
     };
     const bool stereo = mode == BulkMode::Stereo;
-    if (any({u"n", u"nord", u"north"}) || (stereo && any({u"x", u"northing"})) ||
-        (!stereo && any({u"lat", u"latitudine", u"latitude"})))
-        return Axis::north;
-    if (any({u"e", u"est", u"east"}) || (stereo && any({u"y", u"easting"})) ||
-        (!stereo && any({u"lon", u"long", u"lng", u"longitudine", u"longitude"})))
-        return Axis::east;
-    if (any({u"z", u"h", u"cota"}))
-        return Axis::height;
-    return Axis::none;
+    // The words of each first letter only.
+    switch (word.front().unicode() | 0x20) {
+    case u'n':
+        return any({u"n", u"nord", u"north"}) || (stereo && is_word(word, u"northing"))
+                   ? Axis::north
+                   : Axis::none;
+    case u'x': return stereo && word.size() == 1 ? Axis::north : Axis::none;
+    case u'e':
+        return any({u"e", u"est", u"east"}) || (stereo && is_word(word, u"easting")) ? Axis::east
+                                                                                     : Axis::none;
+    case u'y': return stereo && word.size() == 1 ? Axis::east : Axis::none;
+    case u'l':
+        if (stereo)
+            return Axis::none;
+        if (any({u"lat", u"latitudine", u"latitude"}))
+            return Axis::north;
+        return any({u"lon", u"long", u"lng", u"longitudine", u"longitude"}) ? Axis::east
+                                                                            : Axis::none;
+    case u'z':
+    case u'h': return word.size() == 1 ? Axis::height : Axis::none;
+    case u'c': return is_word(word, u"cota") ? Axis::height : Axis::none;
+    default: return Axis::none;
+    }
 }
 
 // The number that starts at `i` after blanks, one "=" or ":" and blanks.
