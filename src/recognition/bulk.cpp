@@ -12,6 +12,8 @@
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -155,16 +157,22 @@ bool is_token_separator(char16_t c)
 // letters between their numbers are rare, so the text is only built for them.
 QString description(QStringView rest)
 {
+    // The numbers met before the first letter are kept, so that building
+    // the text does not look for them again.
+    QVarLengthArray<NumSpan, 8> spans;
     bool letter = false;
+    bool more = true;
     qsizetype from = 0;
     NumberScanner scan(rest);
-    while (!letter) {
+    while (!letter && more) {
         const std::optional<NumSpan> n = scan.next();
+        more = n.has_value();
         const qsizetype end = n ? n->start : rest.size();
         letter = has_ascii_letter(rest.sliced(from, end - from));
-        if (!n)
-            break;
-        from = n->start + n->length;
+        if (n) {
+            spans.append(*n);
+            from = n->start + n->length;
+        }
     }
     if (!letter)
         return {};
@@ -172,10 +180,17 @@ QString description(QStringView rest)
     QString text;
     text.reserve(rest.size());
     from = 0;
-    NumberScanner again(rest);
-    while (const std::optional<NumSpan> n = again.next()) {
-        text.append(rest.sliced(from, n->start - from));
-        from = n->start + n->length;
+    auto cut = [&](const NumSpan &n) {
+        text.append(rest.sliced(from, n.start - from));
+        from = n.start + n.length;
+    };
+    for (const NumSpan &n : spans)
+        cut(n);
+    while (more) {
+        const std::optional<NumSpan> n = scan.next();
+        more = n.has_value();
+        if (n)
+            cut(*n);
     }
     text.append(rest.sliced(from));
     auto trimmed = [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u'\t'; };
