@@ -35,8 +35,9 @@ bool has_ascii_letter(QStringView text);
 // U+2029.
 inline bool is_line_break(char16_t c)
 {
-    // Printable ASCII first: nearly every character of a text.
-    if (c > 0x20 && c < 0x7f)
+    // Nearly every character of a text lies between the last ASCII line
+    // break and NEL: one test, taken the same way almost every time.
+    if (c > 0x1e && c < 0x85)
         return false;
     return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e) ||
            c == 0x85 || c == 0x2028 || c == 0x2029;
