@@ -12,7 +12,7 @@ namespace {
 
 enum class Axis { none, north, east, height };
 
-bool is_ascii_letter(QChar c)
+inline bool is_ascii_letter(QChar c)
 {
     const char16_t u = c.unicode() | 0x20;
     return u >= u'a' && u <= u'z';
@@ -29,15 +29,16 @@ bool is_word(QStringView word, std::u16string_view lower)
     return true;
 }
 
-Axis axis_of(QStringView word, BulkMode mode)
+// The longest label word: latitudine, longitudine.
+constexpr qsizetype LONGEST_LABEL = 11;
+
+// Whether `word` may be a label: every label begins with n, e, x, y, l, z,
+// h or c, in either case, and is not longer than LONGEST_LABEL. Most words
+// are spared the comparisons.
+inline bool may_be_label(QStringView word)
 {
-    auto any = [&](std::initializer_list<std::u16string_view> words) {
-        for (std::u16string_view w : words)
-            if (is_word(word, w))
-                return true;
+    if (word.isEmpty() || word.size() > LONGEST_LABEL)
         return false;
-    };
-    // Every label begins with one of these letters.
     switch (word.front().unicode() | 0x20) {
     case u'n':
     case u'e':
@@ -46,19 +47,45 @@ Axis axis_of(QStringView word, BulkMode mode)
     case u'l':
     case u'z':
     case u'h':
-    case u'c': break;
+    case u'c': return true;
+    default: return false;
+    }
+}
+
+Axis axis_of(QStringView word, BulkMode mode)
+{
+    if (!may_be_label(word))
+        return Axis::none;
+    auto any = [&](std::initializer_list<std::u16string_view> words) {
+        for (std::u16string_view w : words)
+            if (is_word(word, w))
+                return true;
+        return false;
+    };
+    const bool stereo = mode == BulkMode::Stereo;
+    // The words of each first letter only.
+    switch (word.front().unicode() | 0x20) {
+    case u'n':
+        return any({u"n", u"nord", u"north"}) || (stereo && is_word(word, u"northing"))
+                   ? Axis::north
+                   : Axis::none;
+    case u'x': return stereo && word.size() == 1 ? Axis::north : Axis::none;
+    case u'e':
+        return any({u"e", u"est", u"east"}) || (stereo && is_word(word, u"easting")) ? Axis::east
+                                                                                     : Axis::none;
+    case u'y': return stereo && word.size() == 1 ? Axis::east : Axis::none;
+    case u'l':
+        if (stereo)
+            return Axis::none;
+        if (any({u"lat", u"latitudine", u"latitude"}))
+            return Axis::north;
+        return any({u"lon", u"long", u"lng", u"longitudine", u"longitude"}) ? Axis::east
+                                                                            : Axis::none;
+    case u'z':
+    case u'h': return word.size() == 1 ? Axis::height : Axis::none;
+    case u'c': return is_word(word, u"cota") ? Axis::height : Axis::none;
     default: return Axis::none;
     }
-    const bool stereo = mode == BulkMode::Stereo;
-    if (any({u"n", u"nord", u"north"}) || (stereo && any({u"x", u"northing"})) ||
-        (!stereo && any({u"lat", u"latitudine", u"latitude"})))
-        return Axis::north;
-    if (any({u"e", u"est", u"east"}) || (stereo && any({u"y", u"easting"})) ||
-        (!stereo && any({u"lon", u"long", u"lng", u"longitudine", u"longitude"})))
-        return Axis::east;
-    if (any({u"z", u"h", u"cota"}))
-        return Axis::height;
-    return Axis::none;
 }
 
 // The number that starts at `i` after blanks, one "=" or ":" and blanks.
@@ -96,7 +123,8 @@ bool has_axis_label_word(QStringView text, BulkMode mode)
         qsizetype end = i;
         while (end < n && is_ascii_letter(text[end]))
             ++end;
-        if (axis_of(text.sliced(i, end - i), mode) != Axis::none)
+        const QStringView word = text.sliced(i, end - i);
+        if (may_be_label(word) && axis_of(word, mode) != Axis::none)
             return true;
         i = end;
     }
@@ -126,8 +154,9 @@ bool may_have_axis_labels(QStringView line, BulkMode mode)
             ++at;
         if (at < n && line[at] == u'-')
             ++at;
+        const QStringView word = line.sliced(start, i - start);
         if (at < n && line[at].unicode() >= u'0' && line[at].unicode() <= u'9' &&
-            axis_of(line.sliced(start, i - start), mode) != Axis::none)
+            may_be_label(word) && axis_of(word, mode) != Axis::none)
             return true;
     }
     return false;

@@ -12,8 +12,12 @@
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -33,30 +37,61 @@ struct LineMarks {
     bool bang = false;      // '!'
     bool equals = false;    // '='
     bool at = false;        // '@'
-    bool tab = false, semicolon = false, comma = false, colon = false, quote = false;
+    bool tab = false, semicolon = false, comma = false, quote = false;
     // The field separator, as field_separator() finds it.
     char16_t separator() const { return tab ? u'\t' : semicolon ? u';' : comma ? u',' : 0; }
 };
 
+// The marks of each ASCII character as bits, the last entry standing for
+// every other character: one look-up per character instead of a test per mark.
+enum MarkBit : std::uint16_t {
+    LETTER = 1,
+    BANG = 2,
+    EQUALS = 4,
+    AT = 8,
+    TAB = 16,
+    SEMICOLON = 32,
+    COMMA = 64,
+    QUOTE = 128,
+};
+constexpr std::array<std::uint16_t, 0x81> MARK_BITS = [] {
+    std::array<std::uint16_t, 0x81> bits{};
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        bits[c] = bits[c - 0x20] = LETTER;
+    bits[u'!'] = BANG;
+    bits[u'='] = EQUALS;
+    bits[u'@'] = AT;
+    bits[u'\t'] = TAB;
+    bits[u';'] = SEMICOLON;
+    bits[u','] = COMMA;
+    bits[u'"'] = QUOTE;
+    return bits;
+}();
+
 LineMarks marks_of(QStringView line)
 {
-    LineMarks m;
-    for (const QChar ch : line) {
-        const char16_t c = ch.unicode();
-        if (c < 0x80) {
-            m.letter |= (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
-            m.bang |= c == u'!';
-            m.equals |= c == u'=';
-            m.at |= c == u'@';
-            m.tab |= c == u'\t';
-            m.semicolon |= c == u';';
-            m.comma |= c == u',';
-            m.colon |= c == u':';
-            m.quote |= c == u'"';
-        } else {
-            m.surrogate |= c >= 0xd800 && c <= 0xdfff;
-        }
+    unsigned bits = 0;
+    char16_t top = 0;
+    const char16_t *p = line.utf16();
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        bits |= MARK_BITS[std::min<char16_t>(c, 0x80)];
+        top = std::max(top, c);
     }
+    LineMarks m;
+    // Surrogates are rare: looked for only when some character is that high.
+    if (top >= 0xd800)
+        m.surrogate =
+            std::any_of(p, p + n, [](char16_t c) { return char16_t(c - 0xd800) < 0x800; });
+    m.letter = bits & LETTER;
+    m.bang = bits & BANG;
+    m.equals = bits & EQUALS;
+    m.at = bits & AT;
+    m.tab = bits & TAB;
+    m.semicolon = bits & SEMICOLON;
+    m.comma = bits & COMMA;
+    m.quote = bits & QUOTE;
     return m;
 }
 
@@ -64,16 +99,17 @@ LineMarks marks_of(QStringView line)
 // empty field, such as a missing height.
 bool has_empty_field(QStringView line, char16_t separator)
 {
-    bool after = false;
-    for (const QChar ch : line) {
-        const char16_t c = ch.unicode();
-        if (c == separator) {
-            if (after)
-                return true;
-            after = true;
-        } else if (c != u' ' && c != u'\t') {
-            after = false;
-        }
+    qsizetype at = line.indexOf(QChar(separator));
+    while (at >= 0) {
+        const qsizetype next = line.indexOf(QChar(separator), at + 1);
+        if (next < 0)
+            return false;
+        qsizetype i = at + 1;
+        while (i < next && (line[i] == u' ' || line[i] == u'\t'))
+            ++i;
+        if (i == next)
+            return true;
+        at = next;
     }
     return false;
 }
@@ -121,16 +157,22 @@ bool is_token_separator(char16_t c)
 // letters between their numbers are rare, so the text is only built for them.
 QString description(QStringView rest)
 {
+    // The numbers met before the first letter are kept, so that building
+    // the text does not look for them again.
+    QVarLengthArray<NumSpan, 8> spans;
     bool letter = false;
+    bool more = true;
     qsizetype from = 0;
     NumberScanner scan(rest);
-    while (!letter) {
+    while (!letter && more) {
         const std::optional<NumSpan> n = scan.next();
+        more = n.has_value();
         const qsizetype end = n ? n->start : rest.size();
         letter = has_ascii_letter(rest.sliced(from, end - from));
-        if (!n)
-            break;
-        from = n->start + n->length;
+        if (n) {
+            spans.append(*n);
+            from = n->start + n->length;
+        }
     }
     if (!letter)
         return {};
@@ -138,10 +180,17 @@ QString description(QStringView rest)
     QString text;
     text.reserve(rest.size());
     from = 0;
-    NumberScanner again(rest);
-    while (const std::optional<NumSpan> n = again.next()) {
-        text.append(rest.sliced(from, n->start - from));
-        from = n->start + n->length;
+    auto cut = [&](const NumSpan &n) {
+        text.append(rest.sliced(from, n.start - from));
+        from = n.start + n.length;
+    };
+    for (const NumSpan &n : spans)
+        cut(n);
+    while (more) {
+        const std::optional<NumSpan> n = scan.next();
+        more = n.has_value();
+        if (n)
+            cut(*n);
     }
     text.append(rest.sliced(from));
     auto trimmed = [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u'\t'; };
@@ -382,9 +431,11 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
 
     // Axes named in the text (N=, X:, Nord, Lat ...): looked for when the
     // name or what the free reading leaves as description holds such a word.
-    if (!labelled && marks.letter && may_have_axis_labels(line, mode) &&
+    // The words first: they are short, the line is not.
+    if (!labelled && marks.letter &&
         (has_axis_label_word(name, mode) || has_axis_label_word(desc, mode) ||
-         (count < 2 && has_axis_label_word(line, mode)))) {
+         (count < 2 && has_axis_label_word(line, mode))) &&
+        may_have_axis_labels(line, mode)) {
         if (auto item = read_axis_labels(line, mode)) {
             if (in_point_area(mode, *item))
                 return point(std::move(*item));
@@ -396,8 +447,10 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
     // fields are quoted or empty, which the free reading cannot follow,
     // otherwise when the free reading gives no point of the area.
     const char16_t separator = marks.separator();
-    const bool columns_first = separator && (marks.quote || has_empty_field(line, separator));
-    if (free_reading && !columns_first)
+    const auto columns_first = [&] {
+        return separator && (marks.quote || has_empty_field(line, separator));
+    };
+    if (free_reading && !columns_first())
         return point(free_item(*free_reading));
     std::optional<ColumnReading> columns;
     Reading columns_plain;
@@ -508,13 +561,20 @@ namespace {
 // Long texts are read on several threads, each piece at least this long.
 constexpr qsizetype MIN_PIECE_CHARS = 256 << 10;
 
-// The number of line feeds in `text`: a plain loop the compiler vectorizes.
+// The number of line feeds in `text`.
 std::size_t count_line_feeds(QStringView text)
 {
+    // Counted in blocks a 16-bit counter can hold, which vectorizes well.
     const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
     std::size_t count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        count += p[i] == u'\n';
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype end = std::min<qsizetype>(n, i + 0xffff);
+        std::uint16_t block = 0;
+        for (; i < end; ++i)
+            block += p[i] == u'\n';
+        count += block;
+    }
     return count;
 }
 

@@ -17,23 +17,30 @@ bool may_hold_area_point(QStringView text, BulkMode mode)
 {
     // A number's whole part is a whole run of digits (no grouping, no
     // exponent) that does not follow a digit and a point, as a fraction does.
+    // Every whole part in the area has the same number of digits once its
+    // leading zeros are left out, so only such runs are worth a value.
     const std::uint32_t low = mode == BulkMode::Wgs84 ? 20 : 100000;
     const std::uint32_t high = mode == BulkMode::Wgs84 ? 48 : 900000;
+    const qsizetype digits = mode == BulkMode::Wgs84 ? 2 : 6;
     int found = 0;
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    auto digit = [&](qsizetype i) { return p[i] >= u'0' && p[i] <= u'9'; };
-    for (qsizetype i = 0; i < n;) {
-        if (!digit(i)) {
-            ++i;
+    auto digit = [&](qsizetype i) { return char16_t(p[i] - u'0') <= 9; };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!digit(i))
             continue;
-        }
         const bool fraction = i >= 2 && p[i - 1] == u'.' && digit(i - 2);
+        while (i < n && p[i] == u'0')
+            ++i;
+        const qsizetype start = i;
+        while (i < n && digit(i))
+            ++i;
+        if (fraction || i - start != digits)
+            continue;
         std::uint32_t value = 0;
-        for (; i < n && digit(i); ++i)
-            if (value <= high)
-                value = value * 10 + std::uint32_t(p[i] - u'0');
-        if (!fraction && value >= low && value <= high && ++found == 2)
+        for (qsizetype k = start; k < i; ++k)
+            value = value * 10 + std::uint32_t(p[k] - u'0');
+        if (value >= low && value <= high && ++found == 2)
             return true;
     }
     return false;

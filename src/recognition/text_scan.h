@@ -7,7 +7,14 @@ namespace velamira {
 // White space: \t \n \v \f \r, the separators \x1c..\x1f, the space, NEL,
 // no-break space and the other Unicode spaces. Text copied from web pages
 // often carries no-break spaces between values, so they must separate too.
-bool is_blank_char(char16_t c);
+// Inline: every scan of a line asks it for most characters.
+inline bool is_blank_char(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x20);
+    return c == 0x85 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
 
 // The same set as the body of a regular-expression character class, for use
 // inside [...] where a pattern would otherwise say \s (PCRE's \s is ASCII only
@@ -28,6 +35,10 @@ bool has_ascii_letter(QStringView text);
 // U+2029.
 inline bool is_line_break(char16_t c)
 {
+    // Nearly every character of a text lies between the last ASCII line
+    // break and NEL: one test, taken the same way almost every time.
+    if (c > 0x1e && c < 0x85)
+        return false;
     return c == u'\n' || c == u'\r' || c == 0x0b || c == 0x0c || (c >= 0x1c && c <= 0x1e) ||
            c == 0x85 || c == 0x2028 || c == 0x2029;
 }
