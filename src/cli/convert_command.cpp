@@ -579,7 +579,8 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
     for (const LineFailure &f : done.failures)
         out.failures
             << QStringLiteral("linia %1: %2").arg(f.line).arg(command_line_wording(f.reason));
-    out.skipped = skipped_lines_text(done.skipped, done.skipped_lines);
+    out.skipped =
+        skipped_lines_text(done.skipped, done.skipped_lines, done.ambiguous, done.ambiguous_lines);
     return out;
 }
 

@@ -147,6 +147,8 @@ AddSummary add_points(Session &session, const IncomingPoints &incoming, Placemen
     AddSummary out;
     out.skipped = incoming.skipped;
     out.skipped_lines = incoming.skipped_lines;
+    out.ambiguous = incoming.ambiguous;
+    out.ambiguous_lines = incoming.ambiguous_lines;
     if (incoming.points.empty())
         return out;
     const CoordinateSystem &system = coordinate_system(incoming.system);

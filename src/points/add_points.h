@@ -26,6 +26,8 @@ struct IncomingPoints {
     std::size_t skipped = 0; // what the reader found but could not take
     // Where: the first of the skipped lines or records, numbered from 1.
     std::vector<qint64> skipped_lines;
+    std::size_t ambiguous = 0; // among them, lines that could be read two ways
+    std::vector<qint64> ambiguous_lines;
 };
 
 enum class Placement {
@@ -40,10 +42,12 @@ enum class Placement {
 };
 
 struct AddSummary {
-    std::size_t added = 0;             // points that became or filled a row
-    std::size_t skipped = 0;           // points the reader skipped
-    std::vector<qint64> skipped_lines; // as the reader gave them
-    int first_row = -1;                // the row of the first point, -1 when none
+    std::size_t added = 0;               // points that became or filled a row
+    std::size_t skipped = 0;             // points the reader skipped
+    std::vector<qint64> skipped_lines;   // as the reader gave them
+    std::size_t ambiguous = 0;           // as the reader gave them
+    std::vector<qint64> ambiguous_lines; // the same
+    int first_row = -1;                  // the row of the first point, -1 when none
 };
 
 // Adds `incoming` to the session as `placement` says, each point's A and B

@@ -252,7 +252,8 @@ struct Reading {
 // number (P 1, Borna 12) are tried. Returns the reading in the area, if
 // any; `plain` is the plain rules' reading.
 std::optional<Reading> reading_in_area(bool named, bool name_may_go_on, const double *v,
-                                       std::size_t count, BulkMode mode, Reading &plain)
+                                       std::size_t count, BulkMode mode, Reading &plain,
+                                       bool &ambiguous)
 {
     const auto looks = mode == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
     plain.lead_is_name = !named && count >= 3 && looks(v[1], v[2]) && !looks(v[0], v[1]);
@@ -262,8 +263,16 @@ std::optional<Reading> reading_in_area(bool named, bool name_may_go_on, const do
     if (!named && count >= 4 && !plain.lead_is_name &&
         in_area(mode, values_of(v, count, true, mode)))
         return Reading{true, false};
-    if (in_area(mode, values_of(v, count, plain.lead_is_name, mode)))
+    if (in_area(mode, values_of(v, count, plain.lead_is_name, mode))) {
+        // Three numbers led by a whole one that both readings place in the
+        // area: nothing in the line says which is meant.
+        if (!named && count == 3 && v[0] == std::trunc(v[0]) &&
+            in_area(mode, values_of(v, count, !plain.lead_is_name, mode))) {
+            ambiguous = true;
+            return std::nullopt;
+        }
         return plain;
+    }
     if (!named && count >= 3 && in_area(mode, values_of(v, count, !plain.lead_is_name, mode)))
         return Reading{!plain.lead_is_name, false};
     if (named && name_may_go_on && count >= 3 &&
@@ -419,8 +428,9 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
     const QStringView name_on =
         blanks ? line.first(first_end + first.start + first.length) : QStringView();
     Reading free_plain;
+    bool ambiguous = false;
     const std::optional<Reading> free_reading =
-        count >= 2 ? reading_in_area(!name.isEmpty(), blanks, v, count, mode, free_plain)
+        count >= 2 ? reading_in_area(!name.isEmpty(), blanks, v, count, mode, free_plain, ambiguous)
                    : std::nullopt;
     const QString desc = count >= 2 && marks.letter ? description(rest) : QString();
     auto free_item = [&](const Reading &r) {
@@ -461,7 +471,7 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
         if (read_columns(line, separator, *columns)) {
             const ColumnReading &c = *columns;
             if (std::optional<Reading> r =
-                    reading_in_area(c.named, false, c.v, c.count, mode, columns_plain)) {
+                    reading_in_area(c.named, false, c.v, c.count, mode, columns_plain, ambiguous)) {
                 BulkItem item =
                     item_of(*r, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode);
                 item.desc = c.desc();
@@ -473,6 +483,10 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
     }
     if (free_reading)
         return point(free_item(*free_reading));
+    if (ambiguous) {
+        out.kind = LineKind::ambiguous;
+        return out;
+    }
     // No reading lies in the area: labels as written win over the plain
     // rules' reading, which the conversion then refuses with its reason.
     if (labelled)
@@ -590,6 +604,8 @@ void reserve_items(std::vector<BulkItem> &items, std::size_t count)
 struct Piece {
     std::size_t skipped = 0;
     std::vector<qint64> skipped_lines;
+    std::size_t ambiguous = 0;
+    std::vector<qint64> ambiguous_lines;
     qint64 lines = 0;
 };
 
@@ -605,10 +621,15 @@ void parse_piece(QStringView text, BulkMode mode, const ColumnLayout &layout,
         LineReading r = read_line(line, mode, layout);
         if (r.kind == LineKind::point) {
             items.push_back(std::move(r.item));
-        } else if (r.kind == LineKind::skipped) {
+        } else if (r.kind != LineKind::ignored) {
             if (piece.skipped_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                 piece.skipped_lines.push_back(piece.lines);
             ++piece.skipped;
+            if (r.kind == LineKind::ambiguous) {
+                if (piece.ambiguous_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                    piece.ambiguous_lines.push_back(piece.lines);
+                ++piece.ambiguous;
+            }
         }
     });
 }
@@ -634,6 +655,10 @@ BulkDiscovery discover_bulk(QStringView text, BulkMode mode, const ColumnLayout 
         for (const qint64 line : piece.skipped_lines)
             if (out.skipped_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                 out.skipped_lines.push_back(lines_before + line);
+        out.ambiguous += piece.ambiguous;
+        for (const qint64 line : piece.ambiguous_lines)
+            if (out.ambiguous_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                out.ambiguous_lines.push_back(lines_before + line);
     };
     // Short texts, single lines above all, never ask for the number of cores.
     const int parts =

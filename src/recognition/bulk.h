@@ -46,6 +46,10 @@ struct BulkDiscovery {
     std::vector<BulkItem> items;
     std::size_t skipped = 0;           // how many such lines
     std::vector<qint64> skipped_lines; // the first of them, numbered from 1
+    // Among them, lines read two ways that both give a point in the area
+    // (see LineKind::ambiguous): how many, and the first of them.
+    std::size_t ambiguous = 0;
+    std::vector<qint64> ambiguous_lines;
 };
 BulkDiscovery discover_bulk(QStringView text, BulkMode mode);
 
@@ -61,7 +65,11 @@ ColumnLayout find_column_layout(QStringView text, BulkMode mode);
 
 // What one line gives. `line` holds no line break; `layout` is the text's
 // header, or an empty layout.
-enum class LineKind { point, ignored, skipped };
+// A line is ambiguous when a leading whole number could be the point's
+// number or its first coordinate and both readings give a point in the area
+// ("25 46.6 26.95": point 25, or longitude 25 with a height of 26.95 m):
+// no point is taken from it.
+enum class LineKind { point, ignored, skipped, ambiguous };
 struct LineReading {
     LineKind kind = LineKind::ignored;
     BulkItem item; // for a point

@@ -49,6 +49,8 @@ struct Batch {
     std::vector<LineFailure> failures;
     std::size_t skipped = 0;
     std::vector<qint64> skipped_lines; // within the batch until placed
+    std::size_t ambiguous = 0;
+    std::vector<qint64> ambiguous_lines; // the same
 };
 
 // The decimal digits of `number` as UTF-16, for the name of a nameless point.
@@ -82,6 +84,7 @@ public:
         QString text;
         std::vector<NumberedItem> items;
         std::vector<qint64> skipped;
+        std::vector<qint64> ambiguous;
         std::vector<RowOutcome> outcomes;
         const Transformation here = transformation_.on(converter);
         for (;;) {
@@ -93,17 +96,24 @@ public:
             }
             items.clear();
             skipped.clear();
+            ambiguous.clear();
             std::size_t skipped_count = 0;
+            std::size_t ambiguous_count = 0;
             int line = 0;
             for_each_line(text, [&](QStringView l) {
                 ++line;
                 LineReading r = read_bulk_line(l, mode_, layout_);
                 if (r.kind == LineKind::point) {
                     items.push_back({line, std::move(r.item)});
-                } else if (r.kind == LineKind::skipped) {
+                } else if (r.kind != LineKind::ignored) {
                     if (skipped.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                         skipped.push_back(line);
                     ++skipped_count;
+                    if (r.kind == LineKind::ambiguous) {
+                        if (ambiguous.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                            ambiguous.push_back(line);
+                        ++ambiguous_count;
+                    }
                 }
             });
             Batch *batch = nullptr;
@@ -115,6 +125,8 @@ public:
                 batch->items = items.size();
                 batch->skipped = skipped_count;
                 batch->skipped_lines = skipped;
+                batch->ambiguous = ambiguous_count;
+                batch->ambiguous_lines = ambiguous;
                 place();
             }
             ready_.notify_all();
@@ -202,6 +214,10 @@ public:
             for (const qint64 line : b.skipped_lines)
                 if (out.skipped_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                     out.skipped_lines.push_back(b.first_line + line - 1);
+            out.ambiguous += b.ambiguous;
+            for (const qint64 line : b.ambiguous_lines)
+                if (out.ambiguous_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
+                    out.ambiguous_lines.push_back(b.first_line + line - 1);
             b = Batch();
         }
         return out;

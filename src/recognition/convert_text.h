@@ -29,14 +29,16 @@ struct LineFailure {
 };
 
 struct TextConversion {
-    ResultList results;                // in line order; empty when a writer is given
-    std::vector<QByteArray> text;      // with a writer: what it wrote, in line order
-    std::size_t converted = 0;         // points converted
-    std::vector<LineFailure> failures; // in line order
-    std::size_t points = 0;            // points discovered
-    bool has_nul = false;              // the text holds a NUL character; nothing else is set
-    std::size_t skipped = 0;           // lines that held no point (see discover_bulk)
-    std::vector<qint64> skipped_lines; // the first of them
+    ResultList results;                  // in line order; empty when a writer is given
+    std::vector<QByteArray> text;        // with a writer: what it wrote, in line order
+    std::size_t converted = 0;           // points converted
+    std::vector<LineFailure> failures;   // in line order
+    std::size_t points = 0;              // points discovered
+    bool has_nul = false;                // the text holds a NUL character; nothing else is set
+    std::size_t skipped = 0;             // lines that held no point (see discover_bulk)
+    std::vector<qint64> skipped_lines;   // the first of them
+    std::size_t ambiguous = 0;           // among them, lines read two ways
+    std::vector<qint64> ambiguous_lines; // the first of those
     // A line too long for the bulk box: the text is refused, as the window
     // refuses it, and nothing else is set.
     std::optional<LongLine> long_line;

@@ -13,6 +13,8 @@ AddSummary import_text_into_session(Session &session, QStringView text)
     IncomingPoints incoming = incoming_points(found.items, system.id, session.stereo_order());
     incoming.skipped = found.skipped;
     incoming.skipped_lines = std::move(found.skipped_lines);
+    incoming.ambiguous = found.ambiguous;
+    incoming.ambiguous_lines = std::move(found.ambiguous_lines);
     return add_points(session, incoming);
 }
 

@@ -12,4 +12,9 @@ namespace velamira {
 // the first skipped lines numbered from 1. Empty when `count` is 0.
 QString skipped_lines_text(std::size_t count, const std::vector<qint64> &lines);
 
+// The same, followed, when `ambiguous` of the skipped lines could be read
+// two ways, by which and why, and what makes the line plain.
+QString skipped_lines_text(std::size_t count, const std::vector<qint64> &lines,
+                           std::size_t ambiguous, const std::vector<qint64> &ambiguous_lines);
+
 } // namespace velamira

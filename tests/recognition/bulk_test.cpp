@@ -1,5 +1,6 @@
 // Bulk discovery: one line at a time through every step, then whole texts.
 #include "recognition/bulk.h"
+#include "recognition/skipped_lines.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -114,6 +115,13 @@ const BulkCase CASES[] = {
     {"3,651966.605,563892.310,0.000,", ST, Expected{"3", 651966.605, 563892.31, 0, ""}},
     {"105,45.6427,25.5887,600", WGS, Expected{"105", 45.6427, 25.5887, 600, ""}},
     {"105,25.5887,45.6427,600", WGS, Expected{"105", 45.6427, 25.5887, 600, ""}},
+    // point 25 at 46.6012, 26.9501, or longitude 25 with a height of 26.95 m:
+    // both lie in Romania, 150 km apart, so the line gives no point
+    {"25 46.6012 26.9501", WGS, std::nullopt},
+    {"25;46,6012;26,9501", WGS, std::nullopt},
+    {"25 46.6012 26.9501 120", WGS, Expected{"25", 46.6012, 26.9501, 120, ""}},
+    {"P25 46.6012 26.9501", WGS, Expected{"P25", 46.6012, 26.9501, NO_Z, ""}},
+    {"25.5 46.6012 120", WGS, Expected{"", 46.6012, 25.5, 120, ""}},
     {"\"P 1, gard\",651966.605,563892.310,,\"stalp \"\"nou\"\", 2\"", ST,
      Expected{"P 1, gard", 651966.605, 563892.31, NO_Z, "stalp \"nou\", 2"}},
     {"3;651966,605;563892,310;0,000;", ST, Expected{"3", 651966.605, 563892.31, 0, ""}},
@@ -285,6 +293,21 @@ TEST(DiscoverBulk, HeadersInAnyOrderAndLanguage)
         if (c.z && found.items[0].z)
             expect_close(*found.items[0].z, *c.z);
     }
+}
+
+TEST(DiscoverBulk, AmbiguousLinesAreSkippedAndNamed)
+{
+    const BulkDiscovery found =
+        discover_bulk(utf8("P1 46.5 26.9\n25 46.6012 26.9501\nceva\n28 46.5 27.1\n"), WGS);
+    ASSERT_EQ(found.items.size(), 1u);
+    EXPECT_EQ(found.skipped_lines, (std::vector<qint64>{2, 3, 4}));
+    EXPECT_EQ(found.ambiguous_lines, (std::vector<qint64>{2, 4}));
+    EXPECT_EQ(skipped_lines_text(found.skipped, found.skipped_lines, found.ambiguous,
+                                 found.ambiguous_lines)
+                  .toStdString(),
+              "3 linii sărite (liniile 2, 3, 4), dintre care 2 ambigue (liniile 2, 4): numărul "
+              "de la început poate fi numărul punctului sau prima coordonată; scrie numărul cu "
+              "o literă (P25) sau adaugă cota");
 }
 
 TEST(DiscoverBulk, ALineTooLongForTheBoxIsSkipped)

@@ -168,7 +168,8 @@ void ImportController::import_bulk()
 {
     const AddSummary summary = import_text_into_session(ctx_.session, box_text());
     const std::size_t added = summary.added;
-    skipped_ = skipped_lines_text(summary.skipped, summary.skipped_lines);
+    skipped_ = skipped_lines_text(summary.skipped, summary.skipped_lines, summary.ambiguous,
+                                  summary.ambiguous_lines);
     if (added == 0) {
         ctx_.dialogs.info(QStringLiteral("Import"),
                           QStringLiteral("Nu am găsit coordonate în text."));
