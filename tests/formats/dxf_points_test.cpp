@@ -270,7 +270,7 @@ TEST(PointDrawingErrors, EveryFailureIsReported)
     }
     QString error;
     FailingDevice device(1 << 20);
-    EXPECT_FALSE(write_points_dxf({}, &device, &error));
+    EXPECT_FALSE(write_points_dxf(ResultList{}, &device, &error));
     EXPECT_EQ(error, "Niciun punct de exportat.");
 }
 
