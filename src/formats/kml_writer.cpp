@@ -3,6 +3,7 @@
 #include "formats/device_write.h"
 #include "formats/kml_stream.h"
 #include "formats/output_forms.h"
+#include "formats/plain_ascii.h"
 #include "points/number_text.h"
 
 #include <QBuffer>
@@ -15,23 +16,10 @@ namespace {
 
 void append_escaped(QByteArray &out, QStringView text)
 {
-    // Names and numbers are mostly plain ASCII with nothing to replace.
-    bool plain = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        const qsizetype at = out.size();
-        out.resize(at + text.size());
-        char *p = out.data() + at;
-        for (const QChar c : text)
-            *p++ = char(c.unicode());
+    if (append_plain_ascii(out, text, [](char16_t u) {
+            return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'';
+        }))
         return;
-    }
     const QByteArray bytes = text.toUtf8();
     for (const char c : bytes) {
         switch (c) {

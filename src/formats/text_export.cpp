@@ -2,6 +2,7 @@
 
 #include "formats/device_write.h"
 #include "formats/output_forms.h"
+#include "formats/plain_ascii.h"
 #include "points/number_text.h"
 
 #include <algorithm>
@@ -25,23 +26,10 @@ void append_utf8(QByteArray &out, QStringView text)
 // A field of a CSV record whose fields are separated by `separator`.
 void append_csv_field(QByteArray &out, QStringView text, char separator)
 {
-    // Point numbers and most names are plain ASCII that needs no quotes.
-    bool plain = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 || u == char16_t(separator) || u == u'"' || u == u'\r' || u == u'\n') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        const qsizetype at = out.size();
-        out.resize(at + text.size());
-        char *p = out.data() + at;
-        for (const QChar c : text)
-            *p++ = char(c.unicode());
+    if (append_plain_ascii(out, text, [separator](char16_t u) {
+            return u == char16_t(separator) || u == u'"' || u == u'\r' || u == u'\n';
+        }))
         return;
-    }
     const QByteArray bytes = text.toUtf8();
     const bool quote = bytes.contains(separator) || bytes.contains('"') || bytes.contains('\r') ||
                        bytes.contains('\n');
@@ -170,19 +158,7 @@ bool write_results_text(const ResultSource &results, const CoordinateSystem &sys
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
                         const QString &path, QString *error, AxisOrder order)
 {
-    return write_results_text(ResultListSource(results), system, path, error, order);
-}
-
-bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
-                        const QString &path, QString *error, AxisOrder order)
-{
-    return write_results_text(ResultListSource(results), system, form, path, error, order);
-}
-
-bool write_results_text(const ResultSource &results, const CoordinateSystem &system,
-                        const QString &path, QString *error, AxisOrder order)
-{
-    return write_results_text(results, system,
+    return write_results_text(ResultListSource(results), system,
                               text_form(output_form_for_path(ExportKind::Text, path)), path, error,
                               order);
 }

@@ -40,17 +40,11 @@ bool write_results_text(const ResultList &results, const CoordinateSystem &syste
 bool write_results_text(const ResultList &results, const CoordinateSystem &system,
                         const QString &path, QString *error,
                         AxisOrder order = AxisOrder::east_north);
-// The same in `form`, whatever the path's ending.
-bool write_results_text(const ResultList &results, const CoordinateSystem &system, TextForm form,
-                        const QString &path, QString *error,
-                        AxisOrder order = AxisOrder::east_north);
 
 // The same from any source of results.
 bool write_results_text(const ResultSource &results, const CoordinateSystem &system, TextForm form,
                         QIODevice *device, QString *error, AxisOrder order = AxisOrder::east_north);
-bool write_results_text(const ResultSource &results, const CoordinateSystem &system,
-                        const QString &path, QString *error,
-                        AxisOrder order = AxisOrder::east_north);
+// The same in `form`, whatever the path's ending.
 bool write_results_text(const ResultSource &results, const CoordinateSystem &system, TextForm form,
                         const QString &path, QString *error,
                         AxisOrder order = AxisOrder::east_north);

@@ -22,6 +22,10 @@ constexpr std::uint16_t SIZES_AFTER_DATA = 0x0008;
 constexpr std::uint16_t DEFLATED = 8;
 constexpr std::uint32_t REGULAR_FILE_644 = 0100644u << 16;
 constexpr std::uint64_t ZIP32_LIMIT = std::numeric_limits<std::uint32_t>::max();
+// What the input limits never let a document reach: sizes past 4 GiB would
+// need ZIP64's records.
+const QString TOO_LARGE =
+    QStringLiteral("Arhiva KMZ nu poate fi creată: documentul are peste 4 GiB.");
 
 void put16(QByteArray &out, std::uint16_t v)
 {
@@ -146,8 +150,7 @@ bool ZipStreamWriter::add(const DeflatedPiece &piece, QString *error)
     packed_ += std::uint64_t(piece.bytes.size());
     size_ += piece.size;
     if (size_ > ZIP32_LIMIT || packed_ > ZIP32_LIMIT)
-        return fail(error, QStringLiteral("Arhiva KMZ nu poate fi creată: documentul are peste "
-                                          "4 GiB."));
+        return fail(error, TOO_LARGE);
     return put(piece.bytes, error);
 }
 
@@ -181,8 +184,7 @@ bool ZipStreamWriter::finish(QString *error)
     tail.append(name_);
     const std::uint64_t directory_size = 46 + std::uint64_t(name_.size());
     if (directory_at > ZIP32_LIMIT)
-        return fail(error, QStringLiteral("Arhiva KMZ nu poate fi creată: documentul are peste "
-                                          "4 GiB."));
+        return fail(error, TOO_LARGE);
     put32(tail, END_OF_DIRECTORY);
     put16(tail, 0);
     put16(tail, 0);
