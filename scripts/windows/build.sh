@@ -78,7 +78,10 @@ copy_imports() {
     copy_imports "$found"
   done
 }
-for f in "$stage"/*.exe "$stage"/*/*.dll; do
+# PROJ's DLL is loaded at run time, not imported: copied by name, with the
+# DLLs it imports in turn.
+cp "$prefix"/bin/libproj_*.dll "$stage/"
+for f in "$stage"/*.exe "$stage"/libproj_*.dll "$stage"/*/*.dll; do
   copy_imports "$f"
 done
 $mingw-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
