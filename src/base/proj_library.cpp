@@ -24,10 +24,10 @@ Loaded load()
                         .arg(QStringLiteral(VELAMIRA_PROJ_LIBRARY), library.errorString());
         return out;
     }
-#define VELAMIRA_PROJ_RESOLVE(name)                                                               \
-    out.api.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                   \
-    if (!out.api.name && out.error.isEmpty())                                                     \
-        out.error = QStringLiteral("biblioteca PROJ (%1) nu are funcția %2")                      \
+#define VELAMIRA_PROJ_RESOLVE(name)                                                                \
+    out.api.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                    \
+    if (!out.api.name && out.error.isEmpty())                                                      \
+        out.error = QStringLiteral("biblioteca PROJ (%1) nu are funcția %2")                       \
                         .arg(QStringLiteral(VELAMIRA_PROJ_LIBRARY), QStringLiteral(#name));
     VELAMIRA_PROJ_FUNCTIONS(VELAMIRA_PROJ_RESOLVE)
 #undef VELAMIRA_PROJ_RESOLVE

@@ -9,22 +9,22 @@
 namespace velamira {
 
 // The PROJ functions the program calls, one entry each.
-#define VELAMIRA_PROJ_FUNCTIONS(X)                                                                \
-    X(proj_context_create)                                                                        \
-    X(proj_context_destroy)                                                                       \
-    X(proj_context_set_search_paths)                                                              \
-    X(proj_context_set_enable_network)                                                            \
-    X(proj_context_errno)                                                                         \
-    X(proj_context_errno_string)                                                                  \
-    X(proj_log_level)                                                                             \
-    X(proj_create)                                                                                \
-    X(proj_create_crs_to_crs)                                                                     \
-    X(proj_normalize_for_visualization)                                                           \
-    X(proj_get_area_of_use)                                                                       \
-    X(proj_destroy)                                                                               \
-    X(proj_coord)                                                                                 \
-    X(proj_trans)                                                                                 \
-    X(proj_errno)                                                                                 \
+#define VELAMIRA_PROJ_FUNCTIONS(X)                                                                 \
+    X(proj_context_create)                                                                         \
+    X(proj_context_destroy)                                                                        \
+    X(proj_context_set_search_paths)                                                               \
+    X(proj_context_set_enable_network)                                                             \
+    X(proj_context_errno)                                                                          \
+    X(proj_context_errno_string)                                                                   \
+    X(proj_log_level)                                                                              \
+    X(proj_create)                                                                                 \
+    X(proj_create_crs_to_crs)                                                                      \
+    X(proj_normalize_for_visualization)                                                            \
+    X(proj_get_area_of_use)                                                                        \
+    X(proj_destroy)                                                                                \
+    X(proj_coord)                                                                                  \
+    X(proj_trans)                                                                                  \
+    X(proj_errno)                                                                                  \
     X(proj_errno_reset)
 
 struct ProjApi {
