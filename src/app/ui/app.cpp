@@ -62,12 +62,14 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                               [this](const QString &url) { return open_url(url); }},
                              root_window);
 
-    context_.engine_pending = [this] { return engine_setup_.pending(); };
+    context_.engine_pending = [this] { return engine_waits_for_show_ || engine_setup_.pending(); };
     context_.await_engine = [this] { _await_engine(); };
-    if (engine_start == EngineStart::in_background)
-        _start_engine();
-    else
+    if (engine_start == EngineStart::in_background) {
+        engine_waits_for_show_ = true;
+        root->installEventFilter(this);
+    } else {
         _build_transformers();
+    }
     window_->_build_interface();
     table_->add_row();
     table_->add_row();

@@ -36,8 +36,8 @@ namespace velamira {
 class PointTable;
 
 // When the conversion engine is made: at once, before the window is built
-// (tests, benchmarks), or on a worker thread while the window shows (the
-// program's start), the first command that needs it waiting for it.
+// (tests, benchmarks), or on a worker thread from the moment the window is
+// shown (the program's start), the first command that needs it waiting for it.
 enum class EngineStart { at_once, in_background };
 
 class App : public QObject {
@@ -99,6 +99,10 @@ public:
     void _start_engine();
     void _await_engine();
 
+protected:
+    // Starts the worker when the window is first shown.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Session *session_;
     Converter converter_;
@@ -115,6 +119,9 @@ private:
     std::unique_ptr<KmlController> kml_;
     std::unique_ptr<DxfController> dxf_;
     MainWindow *window_ = nullptr; // owned; deleted first, as it filters the window's events
+    // The worker starts once the window shows: loading PROJ beside the
+    // building of the window would slow that down.
+    bool engine_waits_for_show_ = false;
     // Declared last: a set-up still running ends before anything it reports to.
     EngineInBackground engine_setup_;
 };

@@ -4,6 +4,7 @@
 #include "base/resources.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QMetaObject>
 #include <cstdio>
 
@@ -42,6 +43,7 @@ void App::_build_transformers()
 
 void App::_start_engine()
 {
+    engine_waits_for_show_ = false;
     converter_ = Converter{};
     if (!components.proj)
         return;
@@ -58,8 +60,18 @@ void App::_start_engine()
     });
 }
 
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == root && event->type() == QEvent::Show && engine_waits_for_show_)
+        _start_engine();
+    return QObject::eventFilter(watched, event);
+}
+
 void App::_await_engine()
 {
+    // A command before the window shows starts the worker itself.
+    if (engine_waits_for_show_)
+        _start_engine();
     const std::optional<EngineSetup> setup = engine_setup_.finish(converter_);
     if (!setup)
         return;
