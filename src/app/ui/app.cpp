@@ -62,10 +62,10 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                               [this](const QString &url) { return open_url(url); }},
                              root_window);
 
-    context_.engine_pending = [this] { return engine_waits_for_show_ || engine_setup_.pending(); };
+    context_.engine_pending = [this] { return engine_waits_for_frame_ || engine_setup_.pending(); };
     context_.await_engine = [this] { _await_engine(); };
     if (engine_start == EngineStart::in_background) {
-        engine_waits_for_show_ = true;
+        engine_waits_for_frame_ = true;
         root->installEventFilter(this);
     } else {
         _build_transformers();

@@ -36,8 +36,9 @@ namespace velamira {
 class PointTable;
 
 // When the conversion engine is made: at once, before the window is built
-// (tests, benchmarks), or on a worker thread from the moment the window is
-// shown (the program's start), the first command that needs it waiting for it.
+// (tests, benchmarks), or on a worker thread from the moment the window's
+// first frame is drawn (the program's start), the first command that needs
+// it waiting for it.
 enum class EngineStart { at_once, in_background };
 
 class App : public QObject {
@@ -100,7 +101,7 @@ public:
     void _await_engine();
 
 protected:
-    // Starts the worker when the window is first shown.
+    // Starts the worker once the window's first frame is drawn.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -119,9 +120,9 @@ private:
     std::unique_ptr<KmlController> kml_;
     std::unique_ptr<DxfController> dxf_;
     MainWindow *window_ = nullptr; // owned; deleted first, as it filters the window's events
-    // The worker starts once the window shows: loading PROJ beside the
-    // building of the window would slow that down.
-    bool engine_waits_for_show_ = false;
+    // The worker starts once the window's first frame is drawn: loading
+    // PROJ beside the building and drawing of the window slows them down.
+    bool engine_waits_for_frame_ = false;
     // Declared last: a set-up still running ends before anything it reports to.
     EngineInBackground engine_setup_;
 };

@@ -43,7 +43,7 @@ void App::_build_transformers()
 
 void App::_start_engine()
 {
-    engine_waits_for_show_ = false;
+    engine_waits_for_frame_ = false;
     converter_ = Converter{};
     if (!components.proj)
         return;
@@ -62,15 +62,22 @@ void App::_start_engine()
 
 bool App::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == root && event->type() == QEvent::Show && engine_waits_for_show_)
-        _start_engine();
+    // Queued: it runs once the frame being painted has reached the screen.
+    if (watched == root && event->type() == QEvent::Paint && engine_waits_for_frame_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (engine_waits_for_frame_)
+                    _start_engine();
+            },
+            Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 
 void App::_await_engine()
 {
-    // A command before the window shows starts the worker itself.
-    if (engine_waits_for_show_)
+    // A command before the first frame starts the worker itself.
+    if (engine_waits_for_frame_)
         _start_engine();
     const std::optional<EngineSetup> setup = engine_setup_.finish(converter_);
     if (!setup)
