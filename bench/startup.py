@@ -120,6 +120,15 @@ def main():
     if not d.has_extension("DAMAGE"):
         raise SystemExit("the X server has no DAMAGE extension")
     d.damage_query_version()
+    # A window that cannot be watched (input only) or that went before its
+    # watch is dropped is no error of the programs measured.
+    damage_opcode = d.query_extension("DAMAGE").major_opcode
+
+    def quiet_damage_errors(error, request=None):
+        if error.major_opcode != damage_opcode:
+            print(f"X protocol error: {error}", file=sys.stderr)
+
+    d.set_error_handler(quiet_damage_errors)
     # New top-level windows are reported as they are created.
     d.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
     times = {label: [] for label, _, _ in programs}

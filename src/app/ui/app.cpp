@@ -69,15 +69,20 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
         root->installEventFilter(this);
     } else {
         _build_transformers();
+        _announce_engine_later();
     }
     window_->_build_interface();
     table_->add_row();
     table_->add_row();
     qApp->installEventFilter(window_);
     profiles_->_incarca_profil_implicit();
+}
 
+void App::_announce_engine_later()
+{
+    // 200 ms after the engine was started, when it is most likely made: the
+    // message tells which transformation Convert will use.
     QTimer::singleShot(200, this, [this] {
-        // The message tells which transformation Convert will use.
         _await_engine();
         if (conversion_->_transdat_active())
             window_->status(QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata."));

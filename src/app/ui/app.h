@@ -99,6 +99,9 @@ public:
     void _build_transformers();
     void _start_engine();
     void _await_engine();
+    // Says in the footer which transformation Convert will use, once the
+    // engine is made, and then opens files_at_start.
+    void _announce_engine_later();
 
 protected:
     // Starts the worker once the window's first frame is drawn.

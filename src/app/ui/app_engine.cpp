@@ -44,6 +44,7 @@ void App::_build_transformers()
 void App::_start_engine()
 {
     engine_waits_for_frame_ = false;
+    _announce_engine_later();
     converter_ = Converter{};
     if (!components.proj)
         return;
