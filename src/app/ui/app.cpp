@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -64,9 +65,13 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 
     context_.engine_pending = [this] { return engine_waits_for_frame_ || engine_setup_.pending(); };
     context_.await_engine = [this] { _await_engine(); };
+    root->installEventFilter(this);
     if (engine_start == EngineStart::in_background) {
         engine_waits_for_frame_ = true;
-        root->installEventFilter(this);
+        connect(this, &App::first_frame_drawn, this, [this] {
+            if (engine_waits_for_frame_)
+                _start_engine();
+        });
     } else {
         _build_transformers();
         _announce_engine_later();
@@ -76,6 +81,15 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
     table_->add_row();
     qApp->installEventFilter(window_);
     profiles_->_incarca_profil_implicit();
+}
+
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    // Queued: it runs once the frame being painted has reached the screen.
+    if (watched == root && event->type() == QEvent::Paint &&
+        std::exchange(first_frame_pending_, false))
+        QMetaObject::invokeMethod(this, &App::first_frame_drawn, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void App::_announce_engine_later()

@@ -103,8 +103,13 @@ public:
     // engine is made, and then opens files_at_start.
     void _announce_engine_later();
 
+signals:
+    // Once, when the window's first frame has been drawn: what that frame
+    // does not need (the engine's worker, the window icon) starts then.
+    void first_frame_drawn();
+
 protected:
-    // Starts the worker once the window's first frame is drawn.
+    // Tells when the window's first frame is drawn.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -126,6 +131,7 @@ private:
     // The worker starts once the window's first frame is drawn: loading
     // PROJ beside the building and drawing of the window slows them down.
     bool engine_waits_for_frame_ = false;
+    bool first_frame_pending_ = true;
     // Declared last: a set-up still running ends before anything it reports to.
     EngineInBackground engine_setup_;
 };

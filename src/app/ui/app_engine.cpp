@@ -4,7 +4,6 @@
 #include "base/resources.h"
 
 #include <QAccessible>
-#include <QEvent>
 #include <QMetaObject>
 #include <cstdio>
 
@@ -59,20 +58,6 @@ void App::_start_engine()
         QMetaObject::invokeMethod(
             this, [this] { _await_engine(); }, Qt::QueuedConnection);
     });
-}
-
-bool App::eventFilter(QObject *watched, QEvent *event)
-{
-    // Queued: it runs once the frame being painted has reached the screen.
-    if (watched == root && event->type() == QEvent::Paint && engine_waits_for_frame_)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (engine_waits_for_frame_)
-                    _start_engine();
-            },
-            Qt::QueuedConnection);
-    return QObject::eventFilter(watched, event);
 }
 
 void App::_await_engine()
