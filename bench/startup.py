@@ -12,12 +12,11 @@ through the DAMAGE extension on windows watched from their creation on.
 LABEL tells apart two builds of one program (same title). The first program
 is the yardstick. DISPLAY must name a running X server."""
 import os
+import select
 import statistics
 import subprocess
 import sys
 import time
-
-import select
 
 from Xlib import X, display as xdisplay
 from Xlib.ext import damage
@@ -64,7 +63,7 @@ class FirstDrawing:
             if event.type == X.CreateNotify:
                 self.watched.append(event.window.damage_create(damage.DamageReportNonEmpty))
                 self.d.flush()
-            elif event.__class__.__name__ == "DamageNotify":
+            elif type(event).__name__ == "DamageNotify":  # a class of this display's own
                 self.drawn.setdefault(event.drawable.id, (time.monotonic() - self.begin) * 1000.0)
 
     def wait(self, seconds):
