@@ -3,9 +3,11 @@
 # window built for Windows from bench/bare_window.cpp with the same Qt,
 # started alternately in a fresh Wine prefix under Xvfb, ROUNDS times
 # (default 7). The bare window is built here when BARE_EXE is not given.
-#   bench/startup_wine.sh APP_FOLDER [ROUNDS] [BARE_EXE]
+#   bench/startup_wine.sh APP_FOLDER [ROUNDS] [BARE_EXE] [OTHER_APP_FOLDER]
 # APP_FOLDER is the unpacked Windows folder (velamira.exe and Qt's DLLs),
 # e.g. build-win/VelaMira-<version>-win64 after scripts/check_windows.sh.
+# OTHER_APP_FOLDER, when given, adds that folder's program to the same rounds
+# (an earlier version, to compare against; BARE_EXE may then be "").
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=$(cd "$1" && pwd)
@@ -38,7 +40,11 @@ wineboot -i >/dev/null 2>&1
 # The wineserver stays up between the starts (it waits a few seconds
 # after the last program), as on a desktop where Wine is already running.
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-/usr/bin/python3 "$here/startup.py" "$rounds" \
-  "Fereastra de referință=wine '$app/bench_bare_window.exe'" \
-  "VelaMira · Convertor WGS84 ↔ Stereo70=wine '$app/velamira.exe'"
+title="VelaMira · Convertor WGS84 ↔ Stereo70"
+programs=("Fereastra de referință=wine '$app/bench_bare_window.exe'" "$title=wine '$app/velamira.exe'")
+if [ -n "${4:-}" ]; then
+  other=$(cd "$4" && pwd)
+  programs+=("$other|$title=wine '$other/velamira.exe'")
+fi
+/usr/bin/python3 "$here/startup.py" "$rounds" "${programs[@]}"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -54,6 +54,9 @@ for f in /usr/bin/velamira /usr/bin/velamira-cli /usr/bin/transdatro-check \
   grep -qxF "$f" <<<"$files" || fail "$f missing from the package"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'proj-data' || fail "proj-data not among the dependencies"
+for lib in libproj25 libzip4; do # loaded at run time, not linked
+  dpkg-deb -f "$deb" Depends | grep -q "$lib" || fail "$lib not among the dependencies"
+done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "library dependencies not computed"
 
 echo "== installing"

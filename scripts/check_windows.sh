@@ -67,7 +67,7 @@ unzip -q "$zip_file" -d "$portable"
 app="$portable/VelaMira-$version-win64"
 for f in velamira.exe velamira-cli.exe transdatro-check.exe proj.db qt.conf CITESTE.txt \
   platforms/qwindows.dll styles/qwindowsvistastyle.dll velamira.ico \
-  rom_grid3d_25.05.json ROMGEO-LICENSE.txt Qt6Core.dll libproj_9_1.dll licente/LICENTE.txt; do
+  rom_grid3d_25.05.json ROMGEO-LICENSE.txt Qt6Core.dll libproj_9_1.dll libzip.dll licente/LICENTE.txt; do
   [ -f "$app/$f" ] || fail "$f missing from the zip"
 done
 # Every DLL of the zip has its licence in licente/.
@@ -131,6 +131,11 @@ for to in stereo70 wgs84; do
 done
 run_both "$cases/proiect â.kml" stereo70 "proiect â.dxf"
 same_dxf "proiect â.dxf"
+# A KMZ read back (libzip, loaded when first needed): the WGS84 points
+# written above, to Stereo70.
+cp "$work/linux/rezultat wgs84 ă.kmz" "$cases/puncte î.kmz"
+run_both "$cases/puncte î.kmz" stereo70 "din kmz î.txt"
+same_bytes "din kmz î.txt"
 # Standard output, as a pipe: the TXT form, byte for byte.
 # (Exit status 1: the points outside the official grid, as above.)
 "$linux_cli" convert --to stereo70 "$cases/puncte wgs84 ș.txt" >"$work/linux/stdout.txt" \
@@ -140,7 +145,7 @@ wine "$app/velamira-cli.exe" convert --to stereo70 "$(wine_path "$cases/puncte w
 same_bytes stdout.txt
 points=$(wc -l <"$work/linux/stdout.txt")
 [ "$points" -gt 0 ] || fail "no point converted"
-echo "equal: TXT, CSV, DXF, KML, KMZ in both directions, KML to DXF, standard output ($points points)"
+echo "equal: TXT, CSV, DXF, KML, KMZ in both directions, KML to DXF, KMZ read back, standard output ($points points)"
 
 echo "== transdatro-check.exe"
 # In its own folder, as the Linux program there: the same report. Named by a

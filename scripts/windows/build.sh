@@ -78,7 +78,10 @@ copy_imports() {
     copy_imports "$found"
   done
 }
-for f in "$stage"/*.exe "$stage"/*/*.dll; do
+# PROJ's and libzip's DLLs are loaded at run time, not imported: copied by
+# name, with the DLLs they import in turn.
+cp "$prefix"/bin/libproj_*.dll "$prefix"/bin/libzip*.dll "$stage/"
+for f in "$stage"/*.exe "$stage"/libproj_*.dll "$stage"/libzip*.dll "$stage"/*/*.dll; do
   copy_imports "$f"
 done
 $mingw-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll

@@ -6,7 +6,6 @@
 #include "base/version.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -78,8 +77,9 @@ int main(int argc, char **argv)
     root.show();
     root.raise();
     root.activateWindow();
-    // The icon's images are read once the window is up: the first frame
-    // needs none of them.
-    QTimer::singleShot(0, &root, [&root] { velamira::set_app_icon(&root); });
+    // The icon's images are read once the window's first frame is drawn,
+    // which needs none of them.
+    QObject::connect(&app, &velamira::App::first_frame_drawn, &root,
+                     [&root] { velamira::set_app_icon(&root); });
     return application.exec();
 }

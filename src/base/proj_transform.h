@@ -11,6 +11,8 @@ struct PJconsts;
 
 namespace velamira {
 
+struct ProjApi;
+
 struct ProjPoint {
     double x = 0;
     double y = 0;
@@ -19,7 +21,7 @@ struct ProjPoint {
 class ProjTransform {
 public:
     // Creates the operation from `from` to `to` (e.g. "EPSG:4326"); returns
-    // null and fills `error` when PROJ or its database cannot provide it.
+    // null and fills `error` when PROJ's library or database cannot provide it.
     static std::unique_ptr<ProjTransform> create(const char *from, const char *to, QString *error);
     ~ProjTransform();
     ProjTransform(const ProjTransform &) = delete;
@@ -30,7 +32,8 @@ public:
     bool apply(ProjPoint in, ProjPoint &out, QString *error) const;
 
 private:
-    ProjTransform(pj_ctx *ctx, PJconsts *pj) : ctx_(ctx), pj_(pj) {}
+    ProjTransform(const ProjApi &api, pj_ctx *ctx, PJconsts *pj) : api_(api), ctx_(ctx), pj_(pj) {}
+    const ProjApi &api_;
     pj_ctx *ctx_;
     PJconsts *pj_;
 };
@@ -45,7 +48,7 @@ struct GeoArea {
 };
 
 // The area of use that PROJ's database gives for `crs` (e.g. "EPSG:3844");
-// nothing when PROJ cannot tell.
+// nothing when PROJ cannot tell or is missing.
 std::optional<GeoArea> crs_area_of_use(const char *crs);
 
 } // namespace velamira

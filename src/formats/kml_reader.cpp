@@ -5,6 +5,7 @@
 #include "formats/device_write.h"
 #include "formats/kml_parse_arena.h"
 #include "formats/kml_text.h"
+#include "formats/zip_library.h"
 #include "formats/zip_reason.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <pugixml.hpp>
-#include <zip.h>
 
 namespace velamira {
 
@@ -587,24 +587,30 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
                         .arg(limits.max_entries));
         return std::nullopt;
     }
+    QString missing;
+    const ZipApi *zip = zip_api(&missing);
+    if (!zip) {
+        fail(error, QStringLiteral("Arhiva KMZ nu poate fi citită: %1").arg(missing));
+        return std::nullopt;
+    }
     zip_error_t ze;
-    zip_error_init(&ze);
+    zip->zip_error_init(&ze);
     zip_source_t *source =
-        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &ze);
-    zip_t *za = source ? zip_open_from_source(source, ZIP_RDONLY, &ze) : nullptr;
+        zip->zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &ze);
+    zip_t *za = source ? zip->zip_open_from_source(source, ZIP_RDONLY, &ze) : nullptr;
     if (!za) {
         const QString why = zip_reason(&ze);
-        zip_error_fini(&ze);
+        zip->zip_error_fini(&ze);
         if (source)
-            zip_source_free(source);
+            zip->zip_source_free(source);
         fail(error, QStringLiteral("Arhiva KMZ nu poate fi citită: %1").arg(why));
         return std::nullopt;
     }
-    zip_error_fini(&ze);
+    zip->zip_error_fini(&ze);
     // Closes the archive on every way out; it only reads, so nothing is lost.
-    const std::unique_ptr<zip_t, void (*)(zip_t *)> guard(za, zip_discard);
+    const std::unique_ptr<zip_t, void (*)(zip_t *)> guard(za, zip->zip_discard);
 
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    const zip_int64_t count = zip->zip_get_num_entries(za, 0);
     if (count > limits.max_entries) {
         fail(error, QStringLiteral("Arhiva KMZ are prea multe fișiere (%1; cel mult %2).")
                         .arg(count)
@@ -613,7 +619,7 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
     }
     zip_int64_t chosen = -1;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char *name = zip->zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!name)
             continue;
         if (std::strcmp(name, "doc.kml") == 0) {
@@ -628,20 +634,20 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
         return std::nullopt;
     }
     const QString entry =
-        QString::fromUtf8(zip_get_name(za, zip_uint64_t(chosen), ZIP_FL_ENC_GUESS));
-    zip_file_t *file = zip_fopen_index(za, zip_uint64_t(chosen), 0);
+        QString::fromUtf8(zip->zip_get_name(za, zip_uint64_t(chosen), ZIP_FL_ENC_GUESS));
+    zip_file_t *file = zip->zip_fopen_index(za, zip_uint64_t(chosen), 0);
     if (!file) {
         fail(
             error,
             QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2").arg(entry, zip_reason(za)));
         return std::nullopt;
     }
-    const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file_guard(file, zip_fclose);
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file_guard(file, zip->zip_fclose);
 
     // The size the archive declares only sizes the first allocation; the
     // bytes are counted as they are inflated.
     zip_stat_t st;
-    zip_stat_init(&st);
+    zip->zip_stat_init(&st);
     QByteArray text;
     constexpr qint64 chunk = qint64(1) << 20;
     // The archive is held while its document is inflated.
@@ -650,7 +656,7 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
     // to the bounds, so that a true size is reserved at once and the text is
     // never copied to grow; pages of a false one that stay unwritten cost
     // nothing.
-    if (zip_stat_index(za, zip_uint64_t(chosen), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    if (zip->zip_stat_index(za, zip_uint64_t(chosen), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
         const qint64 most =
             std::max<qint64>(0, std::min(limits.max_text_bytes, room_beside_archive));
         text.reserve(qsizetype(std::min<zip_uint64_t>(st.size, zip_uint64_t(most)) + chunk));
@@ -660,10 +666,10 @@ std::optional<QByteArray> read_kmz_document(const QByteArray &archive, QString *
         const qint64 room = std::min(chunk, limits.max_text_bytes + 1 - qint64(text.size()));
         const qsizetype before = text.size();
         text.resize(before + qsizetype(room));
-        const zip_int64_t n = zip_fread(file, text.data() + before, zip_uint64_t(room));
+        const zip_int64_t n = zip->zip_fread(file, text.data() + before, zip_uint64_t(room));
         if (n < 0) {
             fail(error, QStringLiteral("„%1” din arhiva KMZ nu poate fi citit: %2")
-                            .arg(entry, zip_reason(zip_file_get_error(file))));
+                            .arg(entry, zip_reason(zip->zip_file_get_error(file))));
             return std::nullopt;
         }
         text.resize(before + qsizetype(n));

@@ -1,6 +1,7 @@
 #include "formats/zip_reason.h"
 
 #include "base/file_error.h"
+#include "formats/zip_library.h"
 
 namespace velamira {
 
@@ -36,13 +37,17 @@ QString zip_code_reason(int code)
 
 QString zip_reason(const zip_error_t *error)
 {
+    // Only an archive libzip opened has errors to tell: its library is loaded.
+    const ZipApi *zip = zip_api(nullptr);
+    if (!zip)
+        return {};
     // zip_error_code_* take a non-const pointer but change nothing.
     auto *e = const_cast<zip_error_t *>(error);
-    const int code = zip_error_code_zip(e);
+    const int code = zip->zip_error_code_zip(e);
     QString reason = zip_code_reason(code);
-    if (zip_error_system_type(e) == ZIP_ET_SYS) {
+    if (zip->zip_error_system_type(e) == ZIP_ET_SYS) {
         const QString cause = romanian_error_reason(
-            zip_error_code_system(e),
+            zip->zip_error_code_system(e),
             code == ZIP_ER_WRITE || code == ZIP_ER_TMPOPEN ? FileAccess::write : FileAccess::read);
         if (!cause.isEmpty())
             reason += QStringLiteral(": ") + cause;
@@ -52,12 +57,14 @@ QString zip_reason(const zip_error_t *error)
 
 QString zip_reason(zip_t *za)
 {
-    return zip_reason(zip_get_error(za));
+    const ZipApi *zip = zip_api(nullptr);
+    return zip ? zip_reason(zip->zip_get_error(za)) : QString();
 }
 
 QString zip_reason(zip_file_t *file)
 {
-    return zip_reason(zip_file_get_error(file));
+    const ZipApi *zip = zip_api(nullptr);
+    return zip ? zip_reason(zip->zip_file_get_error(file)) : QString();
 }
 
 } // namespace velamira

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -62,20 +63,40 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
                               [this](const QString &url) { return open_url(url); }},
                              root_window);
 
-    context_.engine_pending = [this] { return engine_setup_.pending(); };
+    context_.engine_pending = [this] { return engine_waits_for_frame_ || engine_setup_.pending(); };
     context_.await_engine = [this] { _await_engine(); };
-    if (engine_start == EngineStart::in_background)
-        _start_engine();
-    else
+    root->installEventFilter(this);
+    if (engine_start == EngineStart::in_background) {
+        engine_waits_for_frame_ = true;
+        connect(this, &App::first_frame_drawn, this, [this] {
+            if (engine_waits_for_frame_)
+                _start_engine();
+        });
+    } else {
         _build_transformers();
+        _announce_engine_later();
+    }
     window_->_build_interface();
     table_->add_row();
     table_->add_row();
     qApp->installEventFilter(window_);
     profiles_->_incarca_profil_implicit();
+}
 
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    // Queued: it runs once the frame being painted has reached the screen.
+    if (watched == root && event->type() == QEvent::Paint &&
+        std::exchange(first_frame_pending_, false))
+        QMetaObject::invokeMethod(this, &App::first_frame_drawn, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void App::_announce_engine_later()
+{
+    // 200 ms after the engine was started, when it is most likely made: the
+    // message tells which transformation Convert will use.
     QTimer::singleShot(200, this, [this] {
-        // The message tells which transformation Convert will use.
         _await_engine();
         if (conversion_->_transdat_active())
             window_->status(QStringLiteral("Transformare ANCPI activă (TransDatRO). Gata."));

@@ -36,8 +36,9 @@ namespace velamira {
 class PointTable;
 
 // When the conversion engine is made: at once, before the window is built
-// (tests, benchmarks), or on a worker thread while the window shows (the
-// program's start), the first command that needs it waiting for it.
+// (tests, benchmarks), or on a worker thread from the moment the window's
+// first frame is drawn (the program's start), the first command that needs
+// it waiting for it.
 enum class EngineStart { at_once, in_background };
 
 class App : public QObject {
@@ -98,6 +99,18 @@ public:
     void _build_transformers();
     void _start_engine();
     void _await_engine();
+    // Says in the footer which transformation Convert will use, once the
+    // engine is made, and then opens files_at_start.
+    void _announce_engine_later();
+
+signals:
+    // Once, when the window's first frame has been drawn: what that frame
+    // does not need (the engine's worker, the window icon) starts then.
+    void first_frame_drawn();
+
+protected:
+    // Tells when the window's first frame is drawn.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Session *session_;
@@ -115,6 +128,10 @@ private:
     std::unique_ptr<KmlController> kml_;
     std::unique_ptr<DxfController> dxf_;
     MainWindow *window_ = nullptr; // owned; deleted first, as it filters the window's events
+    // The worker starts once the window's first frame is drawn: loading
+    // PROJ beside the building and drawing of the window slows them down.
+    bool engine_waits_for_frame_ = false;
+    bool first_frame_pending_ = true;
     // Declared last: a set-up still running ends before anything it reports to.
     EngineInBackground engine_setup_;
 };

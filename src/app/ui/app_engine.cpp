@@ -42,6 +42,8 @@ void App::_build_transformers()
 
 void App::_start_engine()
 {
+    engine_waits_for_frame_ = false;
+    _announce_engine_later();
     converter_ = Converter{};
     if (!components.proj)
         return;
@@ -60,6 +62,9 @@ void App::_start_engine()
 
 void App::_await_engine()
 {
+    // A command before the first frame starts the worker itself.
+    if (engine_waits_for_frame_)
+        _start_engine();
     const std::optional<EngineSetup> setup = engine_setup_.finish(converter_);
     if (!setup)
         return;

@@ -47,11 +47,15 @@ void install_font_substitutions()
     // would clip the toolbar). For Consolas both monospaced candidates are
     // equally wide, but only DejaVu Sans Mono draws "→" at the size of its
     // letters.
+    // Last come the fonts that draw the two symbols none of those has, ⮟
+    // (Noto Sans Symbols2) and ⧉ (Noto Sans Math): named, they are found at
+    // once instead of after asking fontconfig about each font installed.
+    const QStringList sans = {QStringLiteral("Noto Sans"), QStringLiteral("Noto Color Emoji"),
+                              QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Symbols2"),
+                              QStringLiteral("Noto Sans Math")};
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Segoe UI Semibold"), sans);
     const QString emoji = QStringLiteral("Noto Color Emoji");
-    QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
-                               {QStringLiteral("Noto Sans"), emoji, QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Segoe UI Semibold"),
-                               {QStringLiteral("Noto Sans"), emoji, QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(
         QStringLiteral("Consolas"),
         {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"), emoji});

@@ -163,6 +163,25 @@ TEST_F(Window, BackgroundStartWithoutAGridSaysSoOnceTheEngineIsThere)
     EXPECT_TRUE(dialogs->shown.empty());
 }
 
+// The program's start makes the engine once the window's first frame is
+// drawn; a command before that frame starts the worker itself and waits.
+TEST_F(Window, BackgroundStartConvertsBeforeTheFirstFrame)
+{
+    app = nullptr;
+    root = std::make_unique<QWidget>(); // never shown
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    app = new App(root.get(), Components{}, std::move(scripted), profiles_file(),
+                  EngineStart::in_background);
+    EXPECT_TRUE(app->context().engine_coming());
+    fill(0, "", "46.5575817", "26.9807908");
+    EXPECT_TRUE(app->conversion().convert_all(false));
+    ASSERT_EQ(app->session().results().size(), 1u);
+    EXPECT_NEAR(app->session().results().at(0).point.east, 651967.564, 0.001);
+    EXPECT_FALSE(app->context().engine_coming());
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
 // PROJ without its database is found by the engine's set-up, not before the
 // window: the window then warns and Convert refuses as when PROJ is missing.
 TEST_F(Window, BackgroundStartWithoutProjDatabaseWarnsOnceTheEngineIsThere)

@@ -1,0 +1,33 @@
+#pragma once
+// A shared library loaded when the program first needs it instead of being
+// linked: the program starts without loading it (and the libraries it needs
+// in turn), and runs without it, saying what is missing only where it is
+// used. The library stays loaded until the program ends.
+#include <QLibrary>
+#include <QString>
+
+namespace velamira {
+
+class RunTimeLibrary {
+public:
+    // Loads `file`: a soname on Linux, a DLL (found beside the program
+    // first) on Windows.
+    explicit RunTimeLibrary(const QString &file);
+
+    // The function `name`, or null; the first failure is kept in error().
+    template <typename Function> Function resolve(const char *name)
+    {
+        return reinterpret_cast<Function>(find(name));
+    }
+    // Why the library or one of its functions could not be had, in
+    // Romanian; empty while nothing failed.
+    const QString &error() const { return error_; }
+
+private:
+    QFunctionPointer find(const char *name);
+
+    QLibrary library_;
+    QString error_;
+};
+
+} // namespace velamira
