@@ -1,8 +1,29 @@
 #include "base/run_time_library.h"
 
+#include "base/executable_dir.h"
+
+#include <QDir>
+
 namespace velamira {
 
-RunTimeLibrary::RunTimeLibrary(const QString &file) : library_(file)
+namespace {
+
+QString library_path(const QString &file)
+{
+#ifdef Q_OS_WIN
+    // The DLL ships beside the program: asked for by its bare name, Windows
+    // would also look in the current folder, where any file of that name
+    // (say, beside a document the user opens) would be run as our code.
+    const QString dir = executable_dir();
+    if (!dir.isEmpty())
+        return QDir(dir).filePath(file);
+#endif
+    return file;
+}
+
+} // namespace
+
+RunTimeLibrary::RunTimeLibrary(const QString &file) : library_(library_path(file))
 {
     if (!library_.load())
         error_ = QStringLiteral("biblioteca %1 nu a putut fi încărcată: %2")

@@ -10,8 +10,8 @@ namespace velamira {
 
 class RunTimeLibrary {
 public:
-    // Loads `file`: a soname on Linux, a DLL (found beside the program
-    // first) on Windows.
+    // Loads `file`: a soname on Linux (the system's library folders), a DLL
+    // beside the program on Windows (only there).
     explicit RunTimeLibrary(const QString &file);
 
     // The function `name`, or null; the first failure is kept in error().
