@@ -1,6 +1,7 @@
 #include "formats/packed_results.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace velamira {
@@ -86,6 +87,31 @@ void skip_text(const char *&p)
     p += get_length(p);
 }
 
+// Steps over a record put by append().
+void skip_record(const char *&p)
+{
+    const std::uint8_t flags = get<std::uint8_t>(p);
+    p += 16 + ((flags & HEIGHT) ? 8 : 0) + ((flags & SOURCE) ? 16 : 0) +
+         ((flags & SOURCE_HEIGHT) ? 8 : 0);
+    skip_text(p);
+    if (flags & DESC)
+        skip_text(p);
+}
+
+// The chunk a thread read last, with where each of its records starts.
+struct ChunkCache {
+    std::uint64_t owner = 0; // the list's id_, 0 for none
+    std::size_t chunk = 0;
+    QByteArray bytes;
+    std::vector<std::uint32_t> offsets;
+};
+
+std::uint64_t new_id()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 void PackedResults::append(QByteArray &out, QStringView name, const Point &point, QStringView desc,
@@ -112,31 +138,48 @@ void PackedResults::append(QByteArray &out, QStringView name, const Point &point
         put_text(out, desc, desc1);
 }
 
-PackedResults::PackedResults(std::vector<QByteArray> chunks) : chunks_(std::move(chunks))
+PackedResults::PackedResults(qsizetype memory) : spool_(memory), id_(new_id()) {}
+
+PackedResults::PackedResults(std::vector<QByteArray> chunks, qsizetype memory)
+    : PackedResults(memory)
 {
-    // Walks each chunk once to find where its records start.
-    for (QByteArray &chunk : chunks_) {
-        chunk.squeeze();
-        first_.push_back(offsets_.size());
-        const char *p = chunk.constData();
-        const char *end = p + chunk.size();
-        while (p < end) {
-            offsets_.push_back(std::uint32_t(p - chunk.constData()));
-            const std::uint8_t flags = get<std::uint8_t>(p);
-            p += 16 + ((flags & HEIGHT) ? 8 : 0) + ((flags & SOURCE) ? 16 : 0) +
-                 ((flags & SOURCE_HEIGHT) ? 8 : 0);
-            skip_text(p);
-            if (flags & DESC)
-                skip_text(p);
-        }
-    }
+    for (QByteArray &chunk : chunks)
+        add(std::move(chunk));
+}
+
+void PackedResults::add(QByteArray &&chunk)
+{
+    if (chunk.isEmpty())
+        return;
+    chunks_.push_back({count_, spool_.size(), chunk.size()});
+    for (const char *p = chunk.constData(), *end = p + chunk.size(); p < end; ++count_)
+        skip_record(p);
+    chunk.squeeze();
+    spool_.append(std::move(chunk));
 }
 
 const ResultRecord &PackedResults::at(std::size_t i, ResultRecord &r) const
 {
-    const std::size_t chunk =
-        std::size_t(std::upper_bound(first_.begin(), first_.end(), i) - first_.begin()) - 1;
-    const char *p = chunks_[chunk].constData() + offsets_[i];
+    thread_local ChunkCache cache;
+    if (cache.owner != id_ || i < chunks_[cache.chunk].first ||
+        (cache.chunk + 1 < chunks_.size() && i >= chunks_[cache.chunk + 1].first)) {
+        const auto chunk = std::size_t(
+            std::upper_bound(chunks_.begin(), chunks_.end(), i,
+                             [](std::size_t n, const Chunk &c) { return n < c.first; }) -
+            chunks_.begin() - 1);
+        const Chunk &c = chunks_[chunk];
+        cache.owner = id_;
+        cache.chunk = chunk;
+        cache.bytes = spool_.read(c.offset, c.bytes);
+        // Only a temporary file that can no longer be read gives nothing.
+        if (cache.bytes.size() != c.bytes)
+            qFatal("velamira: cannot read back the packed results");
+        cache.offsets.clear();
+        for (const char *p = cache.bytes.constData(), *end = p + cache.bytes.size(); p < end;
+             skip_record(p))
+            cache.offsets.push_back(std::uint32_t(p - cache.bytes.constData()));
+    }
+    const char *p = cache.bytes.constData() + cache.offsets[i - chunks_[cache.chunk].first];
     const std::uint8_t flags = get<std::uint8_t>(p);
     r.point.east = get<double>(p);
     r.point.north = get<double>(p);
