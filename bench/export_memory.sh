@@ -131,6 +131,8 @@ measure() {
   (ulimit -v "$max_kb"; exec /usr/bin/time -v -o "$work/time.txt" "$@") \
     >"$work/stdout.txt" 2>"$work/err.txt" || true
   if [ -p "$out" ]; then
+    # A program that failed before opening the pipe leaves its reader waiting.
+    dd if=/dev/null of="$out" oflag=nonblock status=none 2>/dev/null || true
     wait
     sum=$(cat "$work/sum.txt")
     [ "$sum" = "$(printf '' | sha1sum | cut -d' ' -f1)" ] && sum=""

@@ -98,10 +98,14 @@ void skip_record(const char *&p)
         skip_text(p);
 }
 
-// The chunk a thread read last, with where each of its records starts.
-struct ChunkCache {
+// Records are found by pieces of this many: the writers ask for results in
+// ranges of a few thousand, each thread its own.
+constexpr int PIECE_RECORDS = 1024;
+
+// The piece a thread read last, with where each of its records starts.
+struct PieceCache {
     std::uint64_t owner = 0; // the list's id_, 0 for none
-    std::size_t chunk = 0;
+    std::size_t piece = 0;
     QByteArray bytes;
     std::vector<std::uint32_t> offsets;
 };
@@ -149,27 +153,32 @@ PackedResults::PackedResults(std::vector<QByteArray> chunks, qsizetype memory)
 
 void PackedResults::add(QByteArray &&chunk)
 {
-    if (chunk.isEmpty())
-        return;
-    chunks_.push_back({count_, spool_.size(), chunk.size()});
-    for (const char *p = chunk.constData(), *end = p + chunk.size(); p < end; ++count_)
-        skip_record(p);
     chunk.squeeze();
+    const qint64 at = spool_.size();
+    const char *start = chunk.constData();
+    const char *end = start + chunk.size();
+    for (const char *p = start; p < end;) {
+        Piece piece{count_, at + (p - start), 0};
+        for (int n = 0; n < PIECE_RECORDS && p < end; ++n, ++count_)
+            skip_record(p);
+        piece.bytes = qsizetype(at + (p - start) - piece.offset);
+        pieces_.push_back(piece);
+    }
     spool_.append(std::move(chunk));
 }
 
 const ResultRecord &PackedResults::at(std::size_t i, ResultRecord &r) const
 {
-    thread_local ChunkCache cache;
-    if (cache.owner != id_ || i < chunks_[cache.chunk].first ||
-        (cache.chunk + 1 < chunks_.size() && i >= chunks_[cache.chunk + 1].first)) {
-        const auto chunk = std::size_t(
-            std::upper_bound(chunks_.begin(), chunks_.end(), i,
-                             [](std::size_t n, const Chunk &c) { return n < c.first; }) -
-            chunks_.begin() - 1);
-        const Chunk &c = chunks_[chunk];
+    thread_local PieceCache cache;
+    if (cache.owner != id_ || i < pieces_[cache.piece].first ||
+        (cache.piece + 1 < pieces_.size() && i >= pieces_[cache.piece + 1].first)) {
+        const auto piece = std::size_t(
+            std::upper_bound(pieces_.begin(), pieces_.end(), i,
+                             [](std::size_t n, const Piece &c) { return n < c.first; }) -
+            pieces_.begin() - 1);
+        const Piece &c = pieces_[piece];
         cache.owner = id_;
-        cache.chunk = chunk;
+        cache.piece = piece;
         cache.bytes = spool_.read(c.offset, c.bytes);
         // Only a temporary file that can no longer be read gives nothing.
         if (cache.bytes.size() != c.bytes)
@@ -179,7 +188,7 @@ const ResultRecord &PackedResults::at(std::size_t i, ResultRecord &r) const
              skip_record(p))
             cache.offsets.push_back(std::uint32_t(p - cache.bytes.constData()));
     }
-    const char *p = cache.bytes.constData() + cache.offsets[i - chunks_[cache.chunk].first];
+    const char *p = cache.bytes.constData() + cache.offsets[i - pieces_[cache.piece].first];
     const std::uint8_t flags = get<std::uint8_t>(p);
     r.point.east = get<double>(p);
     r.point.north = get<double>(p);

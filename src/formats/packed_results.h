@@ -31,18 +31,19 @@ public:
     void add(QByteArray &&chunk);
 
     std::size_t size() const override { return count_; }
-    // Fast when each thread asks for results of one chunk after another;
+    // Fast when each thread asks for results in runs of a thousand or more;
     // safe from several threads once every chunk is added.
     const ResultRecord &at(std::size_t i, ResultRecord &scratch) const override;
 
 private:
-    struct Chunk {
+    // A run of results within a chunk, read at a time.
+    struct Piece {
         std::size_t first = 0; // its first result
         qint64 offset = 0;     // in the spool
         qsizetype bytes = 0;
     };
     Spool spool_;
-    std::vector<Chunk> chunks_;
+    std::vector<Piece> pieces_;
     std::size_t count_ = 0;
     std::uint64_t id_; // tells this list's chunks in a thread's cache
 };

@@ -154,8 +154,9 @@ TEST(ExportResults, AFailedWriteSaysWhy)
 
 namespace {
 
-// The records of `packed` and every export of them against `list`.
-void check_packed_results(const PackedResults &packed, const ResultList &list)
+// The records of `packed` and every export of them against `list`, of which
+// `placed` become placemarks.
+void check_packed_results(const PackedResults &packed, const ResultList &list, std::size_t placed)
 {
     ASSERT_EQ(packed.size(), list.size());
     ResultRecord scratch;
@@ -198,7 +199,7 @@ void check_packed_results(const PackedResults &packed, const ResultList &list)
         ASSERT_EQ(b.status, ExportOutcome::Written) << b.error.toStdString();
         EXPECT_EQ(a.points, b.points);
         if (QString::fromLatin1(name).endsWith(".kmz")) {
-            EXPECT_EQ(a.points, 2u);
+            EXPECT_EQ(a.points, placed);
             QString error;
             EXPECT_EQ(read_kmz_document(read_file(from_list), &error),
                       read_kmz_document(read_file(from_packed), &error));
@@ -222,14 +223,28 @@ TEST(ExportResults, PackedResultsExportAsTheSessionsList)
         {"3", {630104.632, 579218.617, 99.5}, "stâlp", std::nullopt},
         {"Ünal", {1e9, 1e9, -1.0}, "", std::nullopt},
     };
-    for (const qsizetype memory : {PackedResults::MEMORY, qsizetype(1)}) {
-        SCOPED_TRACE(memory);
-        std::vector<QByteArray> chunks(2);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const ResultRecord &r = list[i];
-            PackedResults::append(chunks[i / 3], r.name, r.point, r.desc, r.source);
+    // And thousands, read by pieces of a chunk.
+    ResultList many;
+    for (int i = 0; i < 2500; ++i)
+        many.push_back(
+            {QString::number(i + 1),
+             {600000.0 + i, 500000.0 - i, i % 3 ? std::optional<double>(i) : std::nullopt},
+             i % 7 ? QString() : QStringLiteral("desc %1").arg(i),
+             Point{26.0 + i * 1e-4, 46.0, std::nullopt}});
+    struct Case {
+        const ResultList *results;
+        std::size_t per_chunk, placed;
+    };
+    for (const auto &[results, per_chunk, placed] : {Case{&list, 3, 2}, Case{&many, 1100, 2500}}) {
+        for (const qsizetype memory : {PackedResults::MEMORY, qsizetype(1)}) {
+            SCOPED_TRACE(memory);
+            std::vector<QByteArray> chunks((results->size() + per_chunk - 1) / per_chunk);
+            for (std::size_t i = 0; i < results->size(); ++i) {
+                const ResultRecord &r = (*results)[i];
+                PackedResults::append(chunks[i / per_chunk], r.name, r.point, r.desc, r.source);
+            }
+            const PackedResults packed(std::move(chunks), memory);
+            check_packed_results(packed, *results, placed);
         }
-        const PackedResults packed(std::move(chunks), memory);
-        check_packed_results(packed, list);
     }
 }
