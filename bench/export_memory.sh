@@ -16,7 +16,9 @@
 # SHORT=1 writes the shortest lines that convert ("45 25": latitude and
 # longitude in whole degrees), SHORT=2 the shortest the recognition takes as
 # points at all ("1 2", which all fail), instead of numbered points with
-# heights. OTHER_WINDOW is another bench_window_memory to compare (built
+# heights; DESC=N gives numbered points a description of N characters.
+# WINDOW_LINES caps the lines of the window's text (the window takes at most
+# 300,000). OTHER_WINDOW is another bench_window_memory to compare (built
 # here for a COMMIT). PIPE=1 sends TXT, CSV, DXF and KML outputs through a
 # pipe into sha1sum instead of a file (a DXF of short lines takes tens of
 # GB). MAX_GB (default 8) caps each program's address space, so that a
@@ -34,6 +36,8 @@ runs=${RUNS:-1}
 plan=${PLAN:-}
 forms=${FORMS:-txt csv csv-excel dxf kml kmz}
 short=${SHORT:-0}
+desc=${DESC:-0}
+window_lines=${WINDOW_LINES:-0}
 window=${WINDOW:-0}
 pipe=${PIPE:-0}
 max_kb=$(( ${MAX_GB:-8} * 1024 * 1024 ))
@@ -50,11 +54,13 @@ trap 'rm -rf "$work"' EXIT
 # The text: numbered WGS84 points with heights over Moldavia, or short lines
 # (see SHORT), one point per line.
 make_input() {
-  /usr/bin/python3 - "$1" "$2" "$short" <<'PY'
+  /usr/bin/python3 - "$1" "$2" "$short" "$desc" "${4:-0}" <<'PY'
 import random, sys
 random.seed(5)
 limit = int(float(sys.argv[2]) * (1 << 20)) - 4096
 short = sys.argv[3]
+desc = (" " + "gard beton " * (int(sys.argv[4]) // 11 + 1))[:int(sys.argv[4])]
+max_lines = int(sys.argv[5]) or float("inf")
 size, i = 0, 0
 with open(sys.argv[1], "w", newline="") as f:
     lines = []
@@ -64,9 +70,9 @@ with open(sys.argv[1], "w", newline="") as f:
         elif short == "2":
             line = "%d %d\n" % (random.randint(1, 9), random.randint(1, 9))
         else:
-            line = "%d %.7f %.7f %.1f\n" % (i + 1, 46.2 + random.random() * 0.8,
-                                            26.0 + random.random(), 100 + (i % 4000) / 10)
-        if size + len(line) > limit:
+            line = "%d %.7f %.7f %.1f%s\n" % (i + 1, 46.2 + random.random() * 0.8,
+                                              26.0 + random.random(), 100 + (i % 4000) / 10, desc)
+        if size + len(line) > limit or i >= max_lines:
             break
         lines.append(line)
         size += len(line)
@@ -79,7 +85,7 @@ PY
   echo "$3 input: $(du -h "$1" | cut -f1), $(wc -l < "$1") points"
 }
 make_input "$work/input.txt" "$size_mib" "command line"
-[ "$window" = 0 ] || make_input "$work/window.txt" "$window_mib" window
+[ "$window" = 0 ] || make_input "$work/window.txt" "$window_mib" window "$window_lines"
 
 programs=("new=$new_cli")
 if [ -n "$other" ] && [ -x "$other" ] && [ -f "$other" ]; then

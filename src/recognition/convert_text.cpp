@@ -31,6 +31,7 @@ struct NumberedItem {
 };
 
 struct Batch {
+    int box_lines = 0; // the lines of the bulk box it holds
     // Known once the batch is discovered.
     bool discovered = false;
     int lines = 0;
@@ -73,23 +74,45 @@ QStringView number_text(std::size_t number, char16_t (&buffer)[24])
     return QStringView(p, end - p);
 }
 
-// Where a batch of `text` ends: after its `lines`-th line break, or after
-// its last one when it has fewer; 0 when it has none.
-qsizetype batch_end(QStringView text, int lines)
+// Whether `c` ends a line of the bulk box (see first_line_longer_than): the
+// text is cut there, so that a line too long for the box is seen whole. The
+// decoded text has no CR.
+bool ends_box_line(char16_t c)
 {
+    return c == u'\n' || c == 0x2029;
+}
+
+// Where a batch of `text` ends: after its `lines`-th line of the box, or
+// after its last one when it has fewer; 0 when it has none. `*breaks` is set
+// to the lines before that end. The line ends are counted in blocks, which
+// vectorizes well.
+qsizetype batch_end(QStringView text, int lines, int *breaks)
+{
+    constexpr qsizetype BLOCK = 64;
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
+    *breaks = 0;
     qsizetype end = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!is_line_break(p[i]))
-            continue;
-        // CR LF ends one line.
-        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-            ++i;
-        end = i + 1;
-        if (--lines == 0)
+    qsizetype i = 0;
+    for (; i + BLOCK <= n; i += BLOCK) {
+        int found = 0;
+        for (qsizetype k = 0; k < BLOCK; ++k)
+            found += ends_box_line(p[i + k]);
+        if (*breaks + found >= lines)
             break;
+        *breaks += found;
+        if (found > 0)
+            end = i + BLOCK; // the last break is at most this far
     }
+    for (; i < n && *breaks < lines; ++i) {
+        if (ends_box_line(p[i])) {
+            ++*breaks;
+            end = i + 1;
+        }
+    }
+    // Back from the block end to just after the last break.
+    while (end > 0 && !ends_box_line(p[end - 1]))
+        --end;
     return end;
 }
 
@@ -105,9 +128,9 @@ public:
         for (const std::size_t n : numbers) {
             if (n >= cap_)
                 continue;
-            if (n >= taken_.size())
-                taken_.resize(std::min(cap_, std::max(2 * taken_.size(), n + 1)));
-            taken_[n] = true;
+            if (n / 64 >= taken_.size())
+                taken_.resize(std::min(cap_ / 64 + 1, std::max(2 * taken_.size(), n / 64 + 1)));
+            taken_[n / 64] |= std::uint64_t(1) << (n % 64);
         }
         for (const std::size_t p : unnamed) {
             if (!unnamed_.empty() && unnamed_.back().second == p)
@@ -122,8 +145,8 @@ public:
     bool clash() const
     {
         for (const auto &[begin, end] : unnamed_)
-            for (std::size_t p = begin; p < end && p + 1 < taken_.size(); ++p)
-                if (taken_[p + 1])
+            for (std::size_t p = begin; p < end && (p + 1) / 64 < taken_.size(); ++p)
+                if (taken(p + 1))
                     return true;
         return false;
     }
@@ -132,15 +155,17 @@ public:
     PointNumbering numbering(std::size_t points) const
     {
         PointNumbering out(points);
-        for (std::size_t n = 0; n < taken_.size(); ++n)
-            if (taken_[n])
+        for (std::size_t n = 0; n / 64 < taken_.size(); ++n)
+            if (taken(n))
                 out.take(n);
         return out;
     }
 
 private:
+    bool taken(std::size_t n) const { return (taken_[n / 64] >> (n % 64)) & 1; }
+
     std::size_t cap_;
-    std::vector<bool> taken_;
+    std::vector<std::uint64_t> taken_;                         // a bit for each number a name takes
     std::vector<std::pair<std::size_t, std::size_t>> unnamed_; // runs [begin, end)
 };
 
@@ -159,7 +184,8 @@ public:
     // Works through batches until none is left; `report` after each one.
     void work(const Converter &converter, const std::function<void()> &report)
     {
-        QString text;
+        QString block; // holds `text`
+        QStringView text;
         std::vector<NumberedItem> items;
         std::vector<qint64> skipped;
         std::vector<qint64> ambiguous;
@@ -170,7 +196,7 @@ public:
             std::size_t index = 0;
             {
                 std::unique_lock lock(mutex_);
-                if (!take(lock, text, index))
+                if (!take(lock, block, text, index))
                     return;
             }
             items.clear();
@@ -198,6 +224,7 @@ public:
                     }
                 }
             });
+            block = QString();
             Batch *batch = nullptr;
             {
                 std::lock_guard lock(mutex_);
@@ -247,10 +274,10 @@ public:
         if (has_nul_)
             return out;
         if (long_line_) {
-            // Every batch before the refused text was handed out and counted.
+            // Every batch before the refused text was handed out.
             qint64 before = 0;
             for (const Batch &b : batches_)
-                before += b.lines;
+                before += b.box_lines;
             out.long_line = LongLine{before + long_line_->number, long_line_->length};
             return out;
         }
@@ -272,7 +299,8 @@ private:
     // sink refused what it was given. Waits while enough batches are made
     // and not handed on yet. Called with the mutex held: decoding goes in
     // input order.
-    bool take(std::unique_lock<std::mutex> &lock, QString &text, std::size_t &index)
+    bool take(std::unique_lock<std::mutex> &lock, QString &block, QStringView &text,
+              std::size_t &index)
     {
         room_.wait(lock, [&] { return stopped_ || batches_.size() < handed_on_ + ahead_; });
         while (!stopped_ && !has_nul_ && !long_line_) {
@@ -283,7 +311,8 @@ private:
             }
             if (rest.isEmpty())
                 return false;
-            qsizetype cut = batch_end(rest, BATCH_LINES);
+            int breaks = 0;
+            qsizetype cut = batch_end(rest, BATCH_LINES, &breaks);
             if (cut == 0 && !done_) {
                 decode_more(); // a line longer than the text decoded: read on
                 continue;
@@ -296,12 +325,13 @@ private:
                 long_line_ = line;
                 return false;
             }
-            text = rest.first(cut).toString();
+            block = carry_; // shared, not copied
+            text = QStringView(block).sliced(carry_at_, cut);
             carry_at_ += cut;
             if (batches_.empty())
                 layout_ = find_column_layout(text, mode_);
             index = batches_.size();
-            batches_.emplace_back();
+            batches_.emplace_back().box_lines = breaks;
             return true;
         }
         return false;
@@ -310,10 +340,17 @@ private:
     // Decodes the next bytes onto the text not handed out.
     void decode_more()
     {
-        carry_.remove(0, carry_at_);
-        carry_at_ = 0;
         const qsizetype n = std::min(DECODED_BYTES, bytes_.size() - taken_);
         const bool last = taken_ + n == bytes_.size();
+        // A new string for the text not handed out: batches handed out
+        // still read the old one. Room for the next bytes' text, which is
+        // seldom longer than they are.
+        const QStringView rest = QStringView(carry_).sliced(carry_at_);
+        QString next;
+        next.reserve(rest.size() + n);
+        next.append(rest);
+        carry_ = std::move(next);
+        carry_at_ = 0;
         const qsizetype before = carry_.size();
         decoder_.decode(bytes_.sliced(taken_, n), last, carry_);
         taken_ += n;
@@ -396,6 +433,7 @@ private:
             // What the next batches are placed by stays.
             Batch &kept = batches_[handed_on_];
             kept.discovered = kept.placed = kept.finished = true;
+            kept.box_lines = done.box_lines;
             kept.lines = done.lines;
             kept.items = done.items;
             kept.first_line = done.first_line;

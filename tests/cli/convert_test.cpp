@@ -8,6 +8,8 @@
 #include "formats/kml_writer.h"
 #include "formats/text_export.h"
 #include "points/converter.h"
+#include "recognition/import_into_session.h"
+#include "recognition/import_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -531,6 +533,22 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
         EXPECT_EQ(entries(), before);
         EXPECT_EQ(read(good), QByteArray("P1 46.5 26.9\n"));
     }
+}
+
+// A line too long for the box is named by its line in the box, as the
+// window names it, also after many batches of lines that hold two points
+// apart by a vertical tab (one line of the box, two lines of points).
+TEST_F(ConvertFiles, ALineTooLongIsNamedByItsLineInTheBox)
+{
+    const QByteArray text = QByteArray("46.5 26.9\v46.6 26.8\n").repeated(20'000) + "P3 " +
+                            QByteArray(BOX_LINE_LIMIT, '7') + " 46.5 26.9\n";
+    const QString in = write("lung.txt", text);
+    QString window_error;
+    EXPECT_FALSE(read_box_file(in, &window_error));
+    const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("lung.csv"), in});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(window_error.startsWith(QStringLiteral("Rândul 20001 din fișierul")));
+    EXPECT_TRUE(r.err.contains(window_error.toUtf8())) << r.err.toStdString();
 }
 
 // The command's own bound (256 MiB), not the window's import box bound
