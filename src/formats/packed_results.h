@@ -45,7 +45,7 @@ private:
     Spool spool_;
     std::vector<Piece> pieces_;
     std::size_t count_ = 0;
-    std::uint64_t id_; // tells this list's chunks in a thread's cache
+    std::uint64_t id_; // tells this list's pieces in a thread's cache
 };
 
 } // namespace velamira

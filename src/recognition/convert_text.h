@@ -71,10 +71,10 @@ struct ConversionSink {
 // is named k, unless that number is another point's name (see
 // PointNumbering): then the text is converted again with the numbers of the
 // naming rule, `sink` told to restart first. With `sink`, the points and
-// failures go there instead of into `results` and `failures`, and the text
-// made of a NUL or of a line too long was partly handed on before it was
-// refused. `progress`, when given, is called on the calling thread from time
-// to time with the bytes done and the total.
+// failures go there instead of into `results` and `failures`; a text refused
+// for a NUL or a line too long may have been handed on in part by then.
+// `progress`, when given, is called on the calling thread from time to time
+// with the bytes done and the total.
 TextConversion convert_text(QByteArrayView bytes, const Transformation &transformation,
                             ParallelConverter &pool,
                             const std::function<void(qsizetype, qsizetype)> &progress = {},
