@@ -112,7 +112,8 @@ elif [ -n "$other" ]; then
   programs+=("$other=$work/old-build/src/cli/velamira-cli")
 fi
 windows=("new=$new_window")
-[ -n "${OTHER_WINDOW:-}" ] && windows+=("${other:-other}=$OTHER_WINDOW")
+# Named as the other command line is.
+[ -n "${OTHER_WINDOW:-}" ] && windows+=("$(p=${programs[1]:-other=}; echo "${p%%=*}")=$OTHER_WINDOW")
 
 # What a file holds: its bytes, or for a KMZ the document inside.
 digest() {
