@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "cli_command.h"
 #include "cli_io.h"
+#include "conversion_output.h"
 
 #include "base/counted.h"
 #include "base/file_error.h"
@@ -461,106 +462,60 @@ private:
 };
 
 // How the conversion of the points went. The results are the session's,
-// unless they went straight into TXT or CSV lines.
+// unless they went straight into TXT or CSV lines or were packed.
 struct Conversion {
-    bool streamed = false;        // the results are in `text`, not in the session
-    std::vector<QByteArray> text; // streamed: the TXT or CSV lines, in point order
+    // A TXT or CSV output written as the points were converted.
+    std::optional<ExportOutcome> written;
     // The results of a text bound for a drawing or a map, packed: millions of
     // them would not fit in memory as the session holds them.
     std::shared_ptr<const PackedResults> packed;
     std::size_t converted = 0;
-    QStringList failures; // "linia N: reason" or "punctul N: reason" lines
+    // "linia N: reason" or "punctul N: reason" lines
+    std::unique_ptr<FailureLines> failures = std::make_unique<FailureLines>();
     std::size_t points = 0;
     QString skipped; // the lines that held no point, in words; empty when none
 };
 
-// Writes the TXT or CSV lines of the results, after the form's header.
-bool write_text(const Conversion &conversion, const Session &session, TextForm form,
-                QIODevice *device, QString *error)
-{
-    if (!conversion.streamed)
-        return write_results_text(session.results(), session.target_system(), form, device, error,
-                                  session.stereo_order());
-    if (!write_all(device, text_header(form, session.target_system(), session.stereo_order()),
-                   error))
-        return false;
-    for (const QByteArray &chunk : conversion.text) {
-        if (!write_all(device, chunk, error))
-            return false;
-    }
-    return finish_device(device, error);
-}
-
-// Writes the results: text to standard output, lines already made as they
-// are, and everything else through the export the window's commands use.
+// Writes the results through the export the window's commands use.
 ExportOutcome write_results(const Conversion &conversion, const Session &session,
                             const Converter &converter, const Options &options)
 {
+    if (conversion.written)
+        return *conversion.written;
     const QString &output = options.output;
-    if (!output.isEmpty() && conversion.packed)
+    if (conversion.packed)
         return export_results(*conversion.packed, ResultsContext::of(session), output_kind(options),
                               output_form(options), output, converter, kml_icon_host());
-    if (!output.isEmpty() && !conversion.streamed)
-        return export_results(session, output_kind(options), output_form(options), output,
-                              converter, kml_icon_host());
-    ExportOutcome out;
-    bool ok = false;
     if (output.isEmpty()) {
+        // Standard output takes TXT.
+        ExportOutcome out;
         QFile stdout_file;
-        ok = stdout_file.open(stdout, QIODevice::WriteOnly);
+        bool ok = stdout_file.open(stdout, QIODevice::WriteOnly);
         if (ok)
-            ok = write_text(conversion, session, text_form(output_form(options)), &stdout_file,
-                            &out.error);
+            ok = write_results_text(session.results(), session.target_system(),
+                                    text_form(output_form(options)), &stdout_file, &out.error,
+                                    session.stereo_order());
         else
             out.error = QStringLiteral("Nu pot scrie ieșirea: %1")
                             .arg(device_error_reason(stdout_file, FileAccess::write));
-    } else {
-        const TextForm form = text_form(output_form(options));
-        ok = write_to_path(
-            output,
-            [&](QIODevice *device, QString *inner) {
-                return write_text(conversion, session, form, device, inner);
-            },
-            &out.error);
+        if (ok)
+            out = {ExportOutcome::Written, conversion.converted, {}};
+        return out;
     }
-    if (ok)
-        out = {ExportOutcome::Written, conversion.converted, {}};
-    return out;
+    return export_results(session, output_kind(options), output_form(options), output, converter,
+                          kml_icon_host());
 }
 
-// Converts the points of a text. Results bound for a TXT or CSV output are
-// written as they are converted, on every thread; the others become the
-// session's results, for the DXF and KML exports.
-std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Options &options,
-                                             const Converter &converter, Session &session,
-                                             ParallelConverter &pool, Progress &progress)
+// The reason a text is refused before anything is written, reported; true
+// when it is.
+bool refused_text(const TextConversion &done, const Options &options, Progress &progress)
 {
-    const Transformation transformation =
-        chosen_transformation(converter, session.direction(), session.use_transdat());
-    Conversion out;
-    PointWriter writer;
-    if (output_kind(options) == ExportKind::Text) {
-        const TextForm form = text_form(output_form(options));
-        const CoordinateSystem &system = transformation.to();
-        const AxisOrder order = session.stereo_order();
-        writer = [form, &system, order](QByteArray &out, QStringView name, const Point &point,
-                                        QStringView desc, const std::optional<Point> &) {
-            append_result_text(out, form, system, name, point, desc, order);
-        };
-        out.streamed = true;
-    } else {
-        writer = &PackedResults::append;
-    }
-    TextConversion done = convert_text(
-        bytes, transformation, pool, writer,
-        [&](qsizetype at, qsizetype total) { progress.show("conversie", at, total); },
-        session.stereo_order());
     if (done.has_nul) {
         progress.clear();
         input_error(options.input == u"-"
                         ? QStringLiteral("Intrarea standard nu este text.")
                         : QStringLiteral("„%1” nu este un fișier text.").arg(options.input));
-        return std::nullopt;
+        return true;
     }
     if (done.long_line) {
         progress.clear();
@@ -568,20 +523,155 @@ std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Opti
                                           ? QStringLiteral("de la intrarea standard")
                                           : QStringLiteral("din fișierul „%1”").arg(options.input),
                                       *done.long_line));
-        return std::nullopt;
+        return true;
     }
-    if (out.streamed)
-        out.text = std::move(done.text);
-    else
-        out.packed = std::make_shared<const PackedResults>(std::move(done.text));
+    return false;
+}
+
+// What the conversion of a text gave beside the results.
+void set_outcome(Conversion &out, const TextConversion &done)
+{
     out.converted = done.converted;
     out.points = done.points;
-    for (const LineFailure &f : done.failures)
-        out.failures
-            << QStringLiteral("linia %1: %2").arg(f.line).arg(command_line_wording(f.reason));
     out.skipped =
         skipped_lines_text(done.skipped, done.skipped_lines, done.ambiguous, done.ambiguous_lines);
+}
+
+// The progress of a conversion of `bytes`.
+std::function<void(qsizetype, qsizetype)> conversion_progress(Progress &progress)
+{
+    return [&progress](qsizetype at, qsizetype total) { progress.show("conversie", at, total); };
+}
+
+// Converts the points of a text into the lines of a TXT or CSV output:
+// written into the file that replaces OUT once complete as they are made,
+// else (standard output, a pipe or a device at OUT) once the conversion has
+// ended well. Nothing is written when the text is refused or no point
+// converts.
+std::optional<Conversion> convert_text_to_lines(const QByteArray &bytes, const Options &options,
+                                                const Transformation &transformation,
+                                                const Session &session, ParallelConverter &pool,
+                                                Progress &progress)
+{
+    const TextForm form = text_form(output_form(options));
+    const CoordinateSystem &system = transformation.to();
+    const AxisOrder order = session.stereo_order();
+    Conversion out;
+    std::optional<TextConversion> done;
+    // Converts into `lines`; false when nothing is to be written.
+    auto convert_into = [&](LineOutput &lines, QString *error) {
+        ConversionSink sink;
+        sink.write = [form, &system, order](QByteArray &text, QStringView name, const Point &point,
+                                            QStringView desc, const std::optional<Point> &) {
+            append_result_text(text, form, system, name, point, desc, order);
+        };
+        sink.text = [&lines](QByteArray &&text) { return lines.write(std::move(text)); };
+        sink.failures = [&out](std::vector<LineFailure> &&failures) {
+            out.failures->add(failures);
+        };
+        sink.restart = [&] {
+            lines.restart();
+            out.failures->clear();
+        };
+        done =
+            convert_text(bytes, transformation, pool, conversion_progress(progress), order, &sink);
+        if (done->has_nul || done->long_line)
+            return false;
+        if (!lines.error().isEmpty())
+            return fail(error, lines.error());
+        return done->converted > 0;
+    };
+    ExportOutcome written;
+    bool ok = false;
+    const QByteArray header = text_header(form, system, order);
+    if (!options.output.isEmpty() && written_through_temporary(options.output)) {
+        ok = write_to_path(
+            options.output,
+            [&](QIODevice *file, QString *inner) {
+                LineOutput lines(header, file);
+                return convert_into(lines, inner) &&
+                       (lines.finish(file) || fail(inner, lines.error()));
+            },
+            &written.error);
+        if (!done) { // OUT could not be made
+            input_error(written.error);
+            return std::nullopt;
+        }
+    } else {
+        LineOutput lines(header);
+        if (convert_into(lines, &written.error)) {
+            auto finish = [&lines](QIODevice *device, QString *inner) {
+                return lines.finish(device) || fail(inner, lines.error());
+            };
+            if (!options.output.isEmpty()) {
+                ok = write_to_path(options.output, finish, &written.error);
+            } else {
+                QFile stdout_file;
+                if (stdout_file.open(stdout, QIODevice::WriteOnly))
+                    ok = finish(&stdout_file, &written.error);
+                else
+                    written.error = QStringLiteral("Nu pot scrie ieșirea: %1")
+                                        .arg(device_error_reason(stdout_file, FileAccess::write));
+            }
+        }
+    }
+    if (refused_text(*done, options, progress))
+        return std::nullopt;
+    set_outcome(out, *done);
+    if (ok)
+        written = {ExportOutcome::Written, done->converted, {}};
+    if (done->converted > 0)
+        out.written = written;
     return out;
+}
+
+// Converts the points of a text into packed results, for the DXF and KML
+// exports.
+std::optional<Conversion> convert_text_to_results(const QByteArray &bytes, const Options &options,
+                                                  const Transformation &transformation,
+                                                  const Session &session, ParallelConverter &pool,
+                                                  Progress &progress)
+{
+    Conversion out;
+    auto packed = std::make_shared<PackedResults>();
+    ConversionSink sink;
+    if (output_kind(options) == ExportKind::Dxf)
+        // A drawing takes the results alone.
+        sink.write = [](QByteArray &chunk, QStringView name, const Point &point, QStringView desc,
+                        const std::optional<Point> &) {
+            PackedResults::append(chunk, name, point, desc, std::nullopt);
+        };
+    else
+        sink.write = &PackedResults::append;
+    sink.text = [&packed](QByteArray &&chunk) {
+        packed->add(std::move(chunk));
+        return true;
+    };
+    sink.failures = [&out](std::vector<LineFailure> &&failures) { out.failures->add(failures); };
+    sink.restart = [&] {
+        packed = std::make_shared<PackedResults>();
+        out.failures->clear();
+    };
+    const TextConversion done = convert_text(
+        bytes, transformation, pool, conversion_progress(progress), session.stereo_order(), &sink);
+    if (refused_text(done, options, progress))
+        return std::nullopt;
+    set_outcome(out, done);
+    out.packed = std::move(packed);
+    return out;
+}
+
+// The points of a text converted: written as TXT or CSV lines as they are
+// made, or packed for the other exports.
+std::optional<Conversion> convert_text_input(const QByteArray &bytes, const Options &options,
+                                             const Converter &converter, const Session &session,
+                                             ParallelConverter &pool, Progress &progress)
+{
+    const Transformation transformation =
+        chosen_transformation(converter, session.direction(), session.use_transdat());
+    if (output_kind(options) == ExportKind::Text)
+        return convert_text_to_lines(bytes, options, transformation, session, pool, progress);
+    return convert_text_to_results(bytes, options, transformation, session, pool, progress);
 }
 
 // The `points` rows just loaded into the session, converted as Convert
@@ -595,9 +685,9 @@ Conversion convert_loaded_points(std::size_t points, const Converter &converter,
     for (const auto &row : session.rows()) {
         if (row->result_ok())
             continue;
-        out.failures << QStringLiteral("punctul %1: %2")
-                            .arg(row->index + 1)
-                            .arg(command_line_wording(row->failure_reason()));
+        out.failures->add(QStringLiteral("punctul %1: %2")
+                              .arg(row->index + 1)
+                              .arg(command_line_wording(row->failure_reason())));
     }
     return out;
 }
@@ -728,7 +818,7 @@ int run_convert(const QStringList &args)
         conversion = std::move(*done);
     }
 
-    QStringList report = conversion.failures;
+    QStringList report;
     if (!conversion.skipped.isEmpty())
         report << conversion.skipped;
     if (conversion.points == 0)
@@ -750,9 +840,10 @@ int run_convert(const QStringList &args)
         written = out.written();
     }
     progress.clear();
-    report << count_line(conversion.converted, conversion.failures.size());
+    report << count_line(conversion.converted, conversion.failures->count());
+    conversion.failures->print();
     print_report(report);
-    return written && conversion.failures.empty() ? Ok : Failed;
+    return written && conversion.failures->count() == 0 ? Ok : Failed;
 }
 
 } // namespace velamira::cli

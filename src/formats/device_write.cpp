@@ -91,10 +91,15 @@ static bool write_replacing(const QString &path,
 bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
                    QString *error)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
+    if (!written_through_temporary(path))
         return write_in_place(path, write, error);
     return write_replacing(path, write, error);
+}
+
+bool written_through_temporary(const QString &path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || info.isFile();
 }
 
 } // namespace velamira

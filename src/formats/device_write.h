@@ -29,4 +29,8 @@ bool finish_device(QIODevice *device, QString *error);
 bool write_to_path(const QString &path, const std::function<bool(QIODevice *, QString *)> &write,
                    QString *error);
 
+// Whether write_to_path writes `path` through a temporary file: a regular
+// file, or none yet.
+bool written_through_temporary(const QString &path);
+
 } // namespace velamira

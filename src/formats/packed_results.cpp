@@ -1,6 +1,7 @@
 #include "formats/packed_results.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace velamira {
@@ -86,6 +87,35 @@ void skip_text(const char *&p)
     p += get_length(p);
 }
 
+// Steps over a record put by append().
+void skip_record(const char *&p)
+{
+    const std::uint8_t flags = get<std::uint8_t>(p);
+    p += 16 + ((flags & HEIGHT) ? 8 : 0) + ((flags & SOURCE) ? 16 : 0) +
+         ((flags & SOURCE_HEIGHT) ? 8 : 0);
+    skip_text(p);
+    if (flags & DESC)
+        skip_text(p);
+}
+
+// Records are found by pieces of this many: the writers ask for results in
+// ranges of a few thousand, each thread its own.
+constexpr int PIECE_RECORDS = 1024;
+
+// The piece a thread read last, with where each of its records starts.
+struct PieceCache {
+    std::uint64_t owner = 0; // the list's id_, 0 for none
+    std::size_t piece = 0;
+    QByteArray bytes;
+    std::vector<std::uint32_t> offsets;
+};
+
+std::uint64_t new_id()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 void PackedResults::append(QByteArray &out, QStringView name, const Point &point, QStringView desc,
@@ -112,31 +142,53 @@ void PackedResults::append(QByteArray &out, QStringView name, const Point &point
         put_text(out, desc, desc1);
 }
 
-PackedResults::PackedResults(std::vector<QByteArray> chunks) : chunks_(std::move(chunks))
+PackedResults::PackedResults(qsizetype memory) : spool_(memory), id_(new_id()) {}
+
+PackedResults::PackedResults(std::vector<QByteArray> chunks, qsizetype memory)
+    : PackedResults(memory)
 {
-    // Walks each chunk once to find where its records start.
-    for (QByteArray &chunk : chunks_) {
-        chunk.squeeze();
-        first_.push_back(offsets_.size());
-        const char *p = chunk.constData();
-        const char *end = p + chunk.size();
-        while (p < end) {
-            offsets_.push_back(std::uint32_t(p - chunk.constData()));
-            const std::uint8_t flags = get<std::uint8_t>(p);
-            p += 16 + ((flags & HEIGHT) ? 8 : 0) + ((flags & SOURCE) ? 16 : 0) +
-                 ((flags & SOURCE_HEIGHT) ? 8 : 0);
-            skip_text(p);
-            if (flags & DESC)
-                skip_text(p);
-        }
+    for (QByteArray &chunk : chunks)
+        add(std::move(chunk));
+}
+
+void PackedResults::add(QByteArray &&chunk)
+{
+    chunk.squeeze();
+    const qint64 at = spool_.size();
+    const char *start = chunk.constData();
+    const char *end = start + chunk.size();
+    for (const char *p = start; p < end;) {
+        Piece piece{count_, at + (p - start), 0};
+        for (int n = 0; n < PIECE_RECORDS && p < end; ++n, ++count_)
+            skip_record(p);
+        piece.bytes = qsizetype(at + (p - start) - piece.offset);
+        pieces_.push_back(piece);
     }
+    spool_.append(std::move(chunk));
 }
 
 const ResultRecord &PackedResults::at(std::size_t i, ResultRecord &r) const
 {
-    const std::size_t chunk =
-        std::size_t(std::upper_bound(first_.begin(), first_.end(), i) - first_.begin()) - 1;
-    const char *p = chunks_[chunk].constData() + offsets_[i];
+    thread_local PieceCache cache;
+    if (cache.owner != id_ || i < pieces_[cache.piece].first ||
+        (cache.piece + 1 < pieces_.size() && i >= pieces_[cache.piece + 1].first)) {
+        const auto piece = std::size_t(
+            std::upper_bound(pieces_.begin(), pieces_.end(), i,
+                             [](std::size_t n, const Piece &c) { return n < c.first; }) -
+            pieces_.begin() - 1);
+        const Piece &c = pieces_[piece];
+        cache.owner = id_;
+        cache.piece = piece;
+        cache.bytes = spool_.read(c.offset, c.bytes);
+        // Only a temporary file that can no longer be read gives nothing.
+        if (cache.bytes.size() != c.bytes)
+            qFatal("velamira: cannot read back the packed results");
+        cache.offsets.clear();
+        for (const char *p = cache.bytes.constData(), *end = p + cache.bytes.size(); p < end;
+             skip_record(p))
+            cache.offsets.push_back(std::uint32_t(p - cache.bytes.constData()));
+    }
+    const char *p = cache.bytes.constData() + cache.offsets[i - pieces_[cache.piece].first];
     const std::uint8_t flags = get<std::uint8_t>(p);
     r.point.east = get<double>(p);
     r.point.north = get<double>(p);

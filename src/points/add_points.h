@@ -48,6 +48,8 @@ struct AddSummary {
     std::size_t ambiguous = 0;           // as the reader gave them
     std::vector<qint64> ambiguous_lines; // the same
     int first_row = -1;                  // the row of the first point, -1 when none
+    // Nothing added: the table would have had this many rows, too many.
+    std::size_t rows_refused = 0;
 };
 
 // Adds `incoming` to the session as `placement` says, each point's A and B

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace velamira {
@@ -14,8 +15,11 @@ namespace velamira {
 // The points of `text`, as entered into the bulk box (see clean_entered_text),
 // discovered in the session's source system and added by add_points. Returns
 // add_points' summary: no point added, with the rows unchanged, when the text
-// holds none; the lines that held no point are counted as skipped.
-AddSummary import_text_into_session(Session &session, QStringView text);
+// holds none; the lines that held no point are counted as skipped. Nothing
+// is added either, with the rows the table would have in `rows_refused`,
+// when more than `row_limit` rows would hold a point.
+AddSummary import_text_into_session(Session &session, QStringView text,
+                                    std::size_t row_limit = SIZE_MAX);
 
 // The text of the file at `path` as the bulk box takes it: decoded as
 // read_import_file does, and refused, with the user's message in `*error`,

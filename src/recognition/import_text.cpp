@@ -27,6 +27,33 @@ std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit
     return std::nullopt;
 }
 
+qsizetype box_line_count(QStringView text)
+{
+    qsizetype lines = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\n' && c != u'\r' && c != 0x2029)
+            continue;
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        ++lines;
+    }
+    const char16_t last = n > 0 ? text[n - 1].unicode() : u'\n';
+    return lines + (last != u'\n' && last != u'\r' && last != 0x2029 ? 1 : 0);
+}
+
+QString too_many_lines_message(const QString &what, qsizetype lines)
+{
+    const auto in_lines = [](qint64 n) {
+        return counted(n, QStringLiteral("linie"), QStringLiteral("linii"));
+    };
+    return QStringLiteral("%1 %2; caseta și tabelul țin cel mult %3 (o linie = un punct). "
+                          "Împarte punctele în mai multe fișiere sau convertește-le cu "
+                          "velamira-cli convert, care nu are această limită.")
+        .arg(what, in_lines(lines), in_lines(BOX_LINES_LIMIT));
+}
+
 static QString characters(qint64 n)
 {
     return counted(n, QStringLiteral("caracter"), QStringLiteral("caractere"));

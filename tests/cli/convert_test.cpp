@@ -8,6 +8,8 @@
 #include "formats/kml_writer.h"
 #include "formats/text_export.h"
 #include "points/converter.h"
+#include "recognition/import_into_session.h"
+#include "recognition/import_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -533,6 +535,22 @@ TEST_F(ConvertFiles, BadInputsLeaveNothingBehind)
     }
 }
 
+// A line too long for the box is named by its line in the box, as the
+// window names it, also after many batches of lines that hold two points
+// apart by a vertical tab (one line of the box, two lines of points).
+TEST_F(ConvertFiles, ALineTooLongIsNamedByItsLineInTheBox)
+{
+    const QByteArray text = QByteArray("46.5 26.9\v46.6 26.8\n").repeated(20'000) + "P3 " +
+                            QByteArray(BOX_LINE_LIMIT, '7') + " 46.5 26.9\n";
+    const QString in = write("lung.txt", text);
+    QString window_error;
+    EXPECT_FALSE(read_box_file(in, &window_error));
+    const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("lung.csv"), in});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(window_error.startsWith(QStringLiteral("Rândul 20001 din fișierul")));
+    EXPECT_TRUE(r.err.contains(window_error.toUtf8())) << r.err.toStdString();
+}
+
 // The command's own bound (256 MiB), not the window's import box bound
 // (64 MiB), decides which text files are too large.
 TEST_F(ConvertFiles, ATextFileLargerThanTheImportBoxConverts)
@@ -596,6 +614,59 @@ TEST_F(ConvertFiles, ManyPointsKeepTheirOrderAndLineNumbers)
             ++expected;
         ASSERT_TRUE(rows[i].startsWith(QByteArray::number(expected) + ',')) << i;
     }
+}
+
+// A name that is an unnamed point's number makes the naming rule number the
+// points after it anew, over many batches: the text is converted again, and
+// a TXT written as the points are converted, to OUT or to standard output,
+// holds only the second conversion.
+TEST_F(ConvertFiles, NamesTakenByOtherPointsRenumberTheLinesWritten)
+{
+    constexpr int COUNT = 40'000;
+    QByteArray text = "2 46.5 26.9\n";
+    for (int i = 1; i < COUNT; ++i)
+        text += QByteArray::number(46.0 + (i % 1000) * 1e-4, 'f', 4) + " 25.5\n";
+    const QString in = write("puncte.txt", text);
+    const QString out = write("puncte_out.txt", "vechi\n");
+    const CliRun to_file = run_cli({"convert", "--to", "stereo70", "-o", out, in});
+    const CliRun to_stdout = run_cli({"convert", "--to", "stereo70", in});
+    for (const QByteArray &written : {read(out), to_stdout.out}) {
+        const QList<QByteArray> rows = written.split('\n');
+        ASSERT_EQ(rows.size(), COUNT + 1);
+        // 2 is taken, so the point at position 2 takes 3, and each after it
+        // the number after its position.
+        EXPECT_TRUE(rows[0].startsWith("2 "));
+        for (int i = 1; i < COUNT; ++i)
+            ASSERT_TRUE(rows[i].startsWith(QByteArray::number(i + 2) + ' ')) << i;
+    }
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_EQ(to_file.err, "40000 de puncte convertite, 0 erori\n");
+    EXPECT_EQ(entries().size(), 2) << "no temporary file left";
+}
+
+// The lines of hundreds of thousands of failed points, more than the memory
+// that holds them before they go to a temporary file, all reach standard
+// error in line order, before the count.
+TEST_F(ConvertFiles, EveryFailedPointIsToldInLineOrder)
+{
+    constexpr int COUNT = 400'000;
+    QByteArray text;
+    for (int i = 0; i < COUNT; ++i)
+        text += i == 123'456 ? "46.5 26.9\n" : "1 2\n";
+    const QString in = write("departe.txt", text);
+    const CliRun r = run_cli({"convert", "--to", "stereo70", "-o", path("departe.txt.csv"), in});
+    EXPECT_EQ(r.status, 1);
+    const QList<QByteArray> lines = r.err.split('\n');
+    ASSERT_EQ(lines.size(), COUNT + 1);
+    int line = 0;
+    for (int i = 0; i + 2 < lines.size(); ++i) {
+        if (++line == 123'457)
+            ++line;
+        ASSERT_TRUE(lines[i].startsWith("linia " + QByteArray::number(line) + ": punct în afara"))
+            << lines[i].toStdString();
+    }
+    EXPECT_EQ(lines[COUNT - 1], "1 punct convertit, 399999 de erori");
+    EXPECT_EQ(read(path("departe.txt.csv")).count('\n'), 2);
 }
 
 // The same lines in every encoding and line end the import reads, spread over

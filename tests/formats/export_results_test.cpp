@@ -152,26 +152,21 @@ TEST(ExportResults, AFailedWriteSaysWhy)
     }
 }
 
-// Results packed as the command line holds millions of them unpack to the
-// same records, and every export of them writes the bytes the session's
-// list gives (a KMZ's document: the archive's date may differ).
-TEST(ExportResults, PackedResultsExportAsTheSessionsList)
+namespace {
+
+// The records of `packed` and every export of them against `list`, of which
+// `placed` become placemarks.
+void check_packed_results(const PackedResults &packed, const ResultList &list, std::size_t placed)
 {
-    ResultList list = {
-        {"101", {615233.998, 556684.256, 100.0}, "gard „vechi” & <x>", Point{26.5, 46.5, 100.0}},
-        {"Ștefan", {622683.306, 567946.468, std::nullopt}, "", Point{26.6, 46.6, std::nullopt}},
-        {"3", {630104.632, 579218.617, 99.5}, "stâlp", std::nullopt},
-        {"Ünal", {1e9, 1e9, -1.0}, "", std::nullopt},
-    };
-    std::vector<QByteArray> chunks(2);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const ResultRecord &r = list[i];
-        PackedResults::append(chunks[i / 3], r.name, r.point, r.desc, r.source);
-    }
-    const PackedResults packed(std::move(chunks));
     ASSERT_EQ(packed.size(), list.size());
     ResultRecord scratch;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    // Forwards, then backwards: each chunk read again.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        order.push_back(i);
+    for (std::size_t i = list.size(); i-- > 0;)
+        order.push_back(i);
+    for (const std::size_t i : order) {
         SCOPED_TRACE(i);
         const ResultRecord &r = packed.at(i, scratch);
         EXPECT_EQ(r.name, list[i].name);
@@ -204,12 +199,52 @@ TEST(ExportResults, PackedResultsExportAsTheSessionsList)
         ASSERT_EQ(b.status, ExportOutcome::Written) << b.error.toStdString();
         EXPECT_EQ(a.points, b.points);
         if (QString::fromLatin1(name).endsWith(".kmz")) {
-            EXPECT_EQ(a.points, 2u);
+            EXPECT_EQ(a.points, placed);
             QString error;
             EXPECT_EQ(read_kmz_document(read_file(from_list), &error),
                       read_kmz_document(read_file(from_packed), &error));
         } else {
             EXPECT_EQ(read_file(from_list), read_file(from_packed));
+        }
+    }
+}
+
+} // namespace
+
+// Results packed as the command line holds millions of them, in memory or in
+// their temporary file, unpack to the same records in any order, and every
+// export of them writes the bytes the session's list gives (a KMZ's
+// document: the archive's date may differ).
+TEST(ExportResults, PackedResultsExportAsTheSessionsList)
+{
+    ResultList list = {
+        {"101", {615233.998, 556684.256, 100.0}, "gard „vechi” & <x>", Point{26.5, 46.5, 100.0}},
+        {"Ștefan", {622683.306, 567946.468, std::nullopt}, "", Point{26.6, 46.6, std::nullopt}},
+        {"3", {630104.632, 579218.617, 99.5}, "stâlp", std::nullopt},
+        {"Ünal", {1e9, 1e9, -1.0}, "", std::nullopt},
+    };
+    // And thousands, read by pieces of a chunk.
+    ResultList many;
+    for (int i = 0; i < 2500; ++i)
+        many.push_back(
+            {QString::number(i + 1),
+             {600000.0 + i, 500000.0 - i, i % 3 ? std::optional<double>(i) : std::nullopt},
+             i % 7 ? QString() : QStringLiteral("desc %1").arg(i),
+             Point{26.0 + i * 1e-4, 46.0, std::nullopt}});
+    struct Case {
+        const ResultList *results;
+        std::size_t per_chunk, placed;
+    };
+    for (const auto &[results, per_chunk, placed] : {Case{&list, 3, 2}, Case{&many, 1100, 2500}}) {
+        for (const qsizetype memory : {PackedResults::MEMORY, qsizetype(1)}) {
+            SCOPED_TRACE(memory);
+            std::vector<QByteArray> chunks((results->size() + per_chunk - 1) / per_chunk);
+            for (std::size_t i = 0; i < results->size(); ++i) {
+                const ResultRecord &r = (*results)[i];
+                PackedResults::append(chunks[i / per_chunk], r.name, r.point, r.desc, r.source);
+            }
+            const PackedResults packed(std::move(chunks), memory);
+            check_packed_results(packed, *results, placed);
         }
     }
 }

@@ -168,6 +168,52 @@ TEST(ReadBoxFile, RefusesWhatTheBoxCannotTake)
     error.clear();
     EXPECT_FALSE(read_box_file(dir.filePath("lipsa.txt"), &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // As many lines as the box takes, then one more.
+    const QByteArray full = QByteArray("1 2\n").repeated(BOX_LINES_LIMIT);
+    for (const QByteArray &text : {full, full.chopped(1)}) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_TRUE(read_box_file(path, &error));
+    }
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\n1 2");
+    f.close();
+    EXPECT_FALSE(read_box_file(path, &error));
+    EXPECT_EQ(error, QStringLiteral("Fișierul „%1” are 300001 linii; caseta și tabelul țin cel "
+                                    "mult 300000 de linii (o linie = un punct). Împarte "
+                                    "punctele în mai multe fișiere sau convertește-le cu "
+                                    "velamira-cli convert, care nu are această limită.")
+                         .arg(path));
+}
+
+TEST(BoxLineCount, EveryLineEndCountsAndALastLineWithoutOne)
+{
+    const std::pair<QString, qsizetype> cases[] = {
+        {"", 0},           {"a", 1},    {"a\n", 1},          {"a\nb", 2},         {"\n\n", 2},
+        {"a\r\nb\r\n", 2}, {"a\rb", 2}, {u"a\u2029b"_qs, 2}, {u"a\u2028b"_qs, 1}, {"a\vb", 1},
+    };
+    for (const auto &[text, lines] : cases)
+        EXPECT_EQ(box_line_count(text), lines) << text.toStdString();
+}
+
+// An import that would leave more rows with points in the table than it
+// holds adds nothing and says how many there would have been.
+TEST(ImportTextIntoSession, TooManyRowsAddNothing)
+{
+    Session session;
+    add_rows(session, {"P1|46.5|26.9", "||", "P2|46.6|26.8"});
+    const QString text = "46.1 26.1\n46.2 26.2\n46.3 26.3\n";
+    AddSummary summary = import_text_into_session(session, text, 4);
+    EXPECT_EQ(summary.rows_refused, 5u);
+    EXPECT_EQ(summary.added, 0u);
+    EXPECT_EQ(session.rows().size(), 3u) << "the blank row too stays";
+
+    summary = import_text_into_session(session, text, 5);
+    EXPECT_EQ(summary.rows_refused, 0u);
+    EXPECT_EQ(summary.added, 3u);
+    EXPECT_EQ(session.rows().size(), 5u) << "the blank row went";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "recognition/ui/bulk_box.h"
 
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace velamira {
 
@@ -19,6 +22,17 @@ void BulkBox::insertFromMimeData(const QMimeData *source)
     if (const auto line = first_line_longer_than(text, BOX_LINE_LIMIT)) {
         if (on_refused)
             on_refused(*line);
+        return;
+    }
+    // The text replaces the selection: its first line joins the line where
+    // the selection starts, its last the line where it ends.
+    const QTextCursor cursor = textCursor();
+    const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
+    const int last = document()->findBlock(cursor.selectionEnd()).blockNumber();
+    const qsizetype lines = document()->blockCount() - (last - first) + box_line_count(text) - 1;
+    if (lines > BOX_LINES_LIMIT) {
+        if (on_too_many_lines)
+            on_too_many_lines(lines);
         return;
     }
     insertPlainText(text);

@@ -136,6 +136,11 @@ void ImportController::build_bulk(QVBoxLayout *layout)
                              long_line_message(QStringLiteral("din textul lipit"), line) +
                                  QStringLiteral(" Nu l-am pus în casetă."));
     };
+    box->on_too_many_lines = [this](qsizetype lines) {
+        ctx_.dialogs.warning(QStringLiteral("Import"),
+                             too_many_lines_message(QStringLiteral("Caseta ar avea"), lines) +
+                                 QStringLiteral(" Nu l-am pus în casetă."));
+    };
     bulk_text_ = box;
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setAccessibleName(title->text());
@@ -164,16 +169,27 @@ void ImportController::set_box_text(const QString &text)
         bulk_text_->setPlainText(text);
 }
 
-void ImportController::import_bulk()
+bool ImportController::import_bulk()
 {
-    const AddSummary summary = import_text_into_session(ctx_.session, box_text());
+    const AddSummary summary =
+        import_text_into_session(ctx_.session, box_text(), std::size_t(BOX_LINES_LIMIT));
+    if (summary.rows_refused > 0) {
+        ctx_.dialogs.warning(
+            QStringLiteral("Import"),
+            QStringLiteral("Tabelul ar avea %1 cu punctele din casetă; ține cel mult %2. "
+                           "Golește tabelul sau adaugă mai puține puncte.")
+                .arg(counted(std::int64_t(summary.rows_refused), QStringLiteral("rând"),
+                             QStringLiteral("rânduri")),
+                     counted(BOX_LINES_LIMIT, QStringLiteral("rând"), QStringLiteral("rânduri"))));
+        return false;
+    }
     const std::size_t added = summary.added;
     skipped_ = skipped_lines_text(summary.skipped, summary.skipped_lines, summary.ambiguous,
                                   summary.ambiguous_lines);
     if (added == 0) {
         ctx_.dialogs.info(QStringLiteral("Import"),
                           QStringLiteral("Nu am găsit coordonate în text."));
-        return;
+        return true;
     }
     const QString imported =
         QStringLiteral("Importat ") +
@@ -184,6 +200,7 @@ void ImportController::import_bulk()
     else
         ctx_.status(QStringLiteral("%1; %2.").arg(imported, skipped_));
     scroll_table_later(60, &PointTable::scroll_to_top);
+    return true;
 }
 
 void ImportController::import_file()
@@ -200,13 +217,15 @@ void ImportController::import_file()
 void ImportController::_import_file_path(const QString &path)
 {
     QString error;
-    const std::optional<QString> text = read_box_file(path, &error);
+    std::optional<QString> text = read_box_file(path, &error);
     if (!text) {
         ctx_.dialogs.error(QStringLiteral("Eroare fișier"), error);
         return;
     }
     set_box_text(*text);
-    import_bulk();
+    text.reset(); // the box holds it now
+    if (!import_bulk())
+        return;
     QString status = QStringLiteral("Importat din: ") + QFileInfo(path).fileName();
     if (!skipped_.isEmpty())
         status += QStringLiteral("; ") + skipped_ + u'.';

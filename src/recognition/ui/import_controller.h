@@ -40,7 +40,8 @@ public:
     // "⮟ Maps" of a row: the clipboard's point into that row.
     void paste_into(PointRow &row);
     // "⮟ Descoperă și adaugă pe rânduri": the box's points as new rows.
-    void import_bulk();
+    // False when the table would have too many rows: nothing was added.
+    bool import_bulk();
     void import_file();
     // import_file from its second step on, for a file already chosen.
     void _import_file_path(const QString &path);

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 using namespace velamira;
 
@@ -259,6 +260,47 @@ TEST_F(Import, PastingALineTooLongForTheBoxIsRefused)
     app->imports().bulk_text()->paste();
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_EQ(app->imports().box_text(), "P1 46.5 26.9\nP2 46.6 26.8");
+}
+
+// A paste that would leave the box with more lines than it takes is refused
+// whole, with the lines it would have had; a smaller one replacing them is
+// taken. The selection it replaces counts as gone.
+TEST_F(Import, PastingMoreLinesThanTheBoxTakesIsRefused)
+{
+    app->imports().bulk_text()->setPlainText("P1 46.5 26.9");
+    app->imports().bulk_text()->moveCursor(QTextCursor::End);
+    const QString many = QStringLiteral("\n1 2").repeated(BOX_LINES_LIMIT);
+    clip(many);
+    app->imports().bulk_text()->paste();
+    EXPECT_EQ(last_dialog().kind, "warning");
+    EXPECT_EQ(last_dialog().text,
+              "Caseta ar avea 300001 linii; caseta și tabelul țin cel mult 300000 de linii (o "
+              "linie = un punct). Împarte punctele în mai multe fișiere sau convertește-le cu "
+              "velamira-cli convert, care nu are această limită. Nu l-am pus în casetă.");
+    EXPECT_EQ(app->imports().box_text(), "P1 46.5 26.9");
+
+    dialogs->shown.clear();
+    app->imports().bulk_text()->selectAll();
+    clip(many.sliced(1));
+    app->imports().bulk_text()->paste();
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(app->imports().bulk_text()->document()->blockCount(), BOX_LINES_LIMIT);
+}
+
+// A file with more lines than the box takes is refused before it reaches the
+// box, and the table keeps what it had.
+TEST_F(Import, FileWithTooManyLinesIsRefused)
+{
+    const QString path = write_file(QByteArray("1 2\n").repeated(BOX_LINES_LIMIT + 1));
+    const QString box = app->imports().box_text();
+    dialogs->file_answers.push_back(path);
+    app->imports().import_file();
+    EXPECT_EQ(last_dialog().kind, "error");
+    EXPECT_TRUE(last_dialog().text.startsWith(
+        QStringLiteral("Fișierul „%1” are 300001 linii; caseta și tabelul țin").arg(path)))
+        << last_dialog().text.toStdString();
+    EXPECT_EQ(app->imports().box_text(), box);
+    EXPECT_EQ(app->session().rows().size(), 2u);
 }
 
 // Not QString::fromUtf16, which drops a leading byte-order mark.
