@@ -166,7 +166,9 @@ bool reading_in_area(bool named, bool name_may_go_on, const double *v, std::size
         found = r;
         return true;
     };
-    const auto looks = mode == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
+    auto looks = [mode](double a, double b) {
+        return mode == BulkMode::Wgs84 ? _looks_wgs(a, b) : _looks_stereo(a, b);
+    };
     plain.lead_is_name = !named && count >= 3 && looks(v[1], v[2]) && !looks(v[0], v[1]);
     // Four numbers are a point number, two coordinates and a height, as this
     // program writes them, whenever that reading lies in the area: "25 45.25
@@ -324,12 +326,12 @@ LineKind read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout, B
     std::size_t count = 0;
     NumberScanner scan(rest);
     while (count < 4) {
-        const std::optional<NumSpan> n = scan.next();
+        const std::optional<NumSpan> n = scan.next(v[count]);
         if (!n)
             break;
         if (count == 0)
             first = *n;
-        v[count++] = num_value(rest.sliced(n->start, n->length));
+        ++count;
     }
     // A name followed by blanks and a number may be a name written with a
     // space (P 1).
@@ -377,7 +379,7 @@ LineKind read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout, B
         return free_point(free_found);
     // The columns' reading serves only when it may lie in the area or when
     // the free reading has no numbers to fall back on.
-    if (separator && (count < 2 || may_hold_area_point(line, mode))) {
+    if (separator && (count < 2 || may_hold_area_fields(line, separator, marks.quote, mode))) {
         ColumnReading c;
         if (read_columns(line, separator, c)) {
             auto columns_point = [&](const Reading &r) {

@@ -89,24 +89,25 @@ LineMarks marks_of(QStringView line)
 
 LetterSet letters_before_numbers(QStringView line)
 {
-    LetterSet out = 0;
     const char16_t *p = line.utf16();
     const qsizetype n = line.size();
-    auto bits = [&](qsizetype i) {
-        return i < n ? CONTEXT_BITS[std::min<char16_t>(p[i], 0x80)] : 0;
-    };
-    std::uint32_t here = bits(0), next = bits(1);
+    if (n < 2)
+        return 0;
+    auto bits = [&](qsizetype i) { return CONTEXT_BITS[std::min<char16_t>(p[i], 0x80)]; };
     // Each character is tested beside the next two only, so no test waits
     // on the one before, and the test is a conditional move, no branch:
     // which class follows which is no pattern the processor could learn.
-    for (qsizetype i = 0; i < n; ++i) {
-        const std::uint32_t after_next = bits(i + 2);
+    std::uint32_t found = 0; // letter bits, and class bits to drop at the end
+    std::uint32_t here = bits(0), next = bits(1);
+    for (qsizetype i = 2; i < n; ++i) {
+        const std::uint32_t after_next = bits(i);
         const bool number_next = (next & DIGIT) || ((next & GAP) && (after_next & (GAP | DIGIT)));
-        out |= number_next ? here & LETTERS : 0;
+        found |= number_next ? here : 0;
         here = next;
         next = after_next;
     }
-    return out;
+    found |= (next & DIGIT) ? here : 0;
+    return found & LETTERS;
 }
 
 } // namespace velamira
