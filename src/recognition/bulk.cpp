@@ -13,6 +13,8 @@
 #include "recognition/text_decode.h"
 #include "recognition/text_scan.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -92,23 +94,43 @@ QString description(QStringView rest)
     // Numbers hold no letters.
     if (!has_ascii_letter(rest))
         return {};
-    QString text;
-    text.reserve(rest.size());
+    // What stands between the numbers, then trimmed across the pieces, so
+    // that the text is written once, at its size.
+    QVarLengthArray<QStringView, 8> pieces;
     qsizetype from = 0;
     NumberScanner scan(rest);
     while (const std::optional<NumSpan> n = scan.next()) {
-        text.append(rest.sliced(from, n->start - from));
+        pieces.append(rest.sliced(from, n->start - from));
         from = n->start + n->length;
     }
-    text.append(rest.sliced(from));
+    pieces.append(rest.sliced(from));
     auto trimmed = [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && trimmed(text[begin]))
-        ++begin;
-    while (end > begin && trimmed(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
+    qsizetype first = 0;
+    qsizetype last = pieces.size();
+    while (first < last) {
+        QStringView &p = pieces[first];
+        while (!p.isEmpty() && trimmed(p.front()))
+            p = p.sliced(1);
+        if (!p.isEmpty())
+            break;
+        ++first;
+    }
+    while (last > first) {
+        QStringView &p = pieces[last - 1];
+        while (!p.isEmpty() && trimmed(p.back()))
+            p.chop(1);
+        if (!p.isEmpty())
+            break;
+        --last;
+    }
+    qsizetype size = 0;
+    for (qsizetype i = first; i < last; ++i)
+        size += pieces[i].size();
+    QString text;
+    text.reserve(size);
+    for (qsizetype i = first; i < last; ++i)
+        text.append(pieces[i]);
+    return text;
 }
 
 // Up to four numbers of a line, as written and as values.
