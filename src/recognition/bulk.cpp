@@ -89,7 +89,9 @@ bool is_token_separator(char16_t c)
 // What is left of `rest` without its numbers, trimmed of spaces, commas,
 // semicolons and tabs; empty unless it holds an ASCII letter. Lines with
 // letters between their numbers are rare, so the text is only built for them.
-QString description(QStringView rest)
+// The first `found` numbers of `rest` are `spans`, and `scan` goes on
+// after them.
+QString description(QStringView rest, const NumSpan *spans, std::size_t found, NumberScanner &scan)
 {
     // Numbers hold no letters.
     if (!has_ascii_letter(rest))
@@ -98,11 +100,14 @@ QString description(QStringView rest)
     // that the text is written once, at its size.
     QVarLengthArray<QStringView, 8> pieces;
     qsizetype from = 0;
-    NumberScanner scan(rest);
-    while (const std::optional<NumSpan> n = scan.next()) {
-        pieces.append(rest.sliced(from, n->start - from));
-        from = n->start + n->length;
-    }
+    auto cut = [&](const NumSpan &n) {
+        pieces.append(rest.sliced(from, n.start - from));
+        from = n.start + n.length;
+    };
+    for (std::size_t i = 0; i < found; ++i)
+        cut(spans[i]);
+    while (const std::optional<NumSpan> n = scan.next())
+        cut(*n);
     pieces.append(rest.sliced(from));
     auto trimmed = [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u'\t'; };
     qsizetype first = 0;
@@ -344,17 +349,16 @@ LineKind read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout, B
         rest = line.sliced(first_end);
     }
     double v[4];
-    NumSpan first{0, 0};
+    NumSpan spans[4];
     std::size_t count = 0;
     NumberScanner scan(rest);
     while (count < 4) {
         const std::optional<NumSpan> n = scan.next(v[count]);
         if (!n)
             break;
-        if (count == 0)
-            first = *n;
-        ++count;
+        spans[count++] = *n;
     }
+    const NumSpan first = count > 0 ? spans[0] : NumSpan{0, 0};
     // A name followed by blanks and a number may be a name written with a
     // space (P 1).
     bool blanks = count >= 2 && !name.isEmpty() && first.start > 0;
@@ -367,7 +371,8 @@ LineKind read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout, B
     bool ambiguous = false;
     const bool free_reading = count >= 2 && reading_in_area(!name.isEmpty(), blanks, v, count, mode,
                                                             free_found, free_plain, ambiguous);
-    const QString desc = count >= 2 && marks.letter ? description(rest) : QString();
+    const QString desc =
+        count >= 2 && marks.letter ? description(rest, spans, count, scan) : QString();
     auto free_point = [&](const Reading &r) {
         fill_item(item, r, name, name_on, v, count, mode, desc);
         return LineKind::point;

@@ -18,6 +18,7 @@ enum MarkBit : std::uint64_t {
     SEMICOLON = 1ull << 36,
     COMMA = 1ull << 37,
     QUOTE = 1ull << 38,
+    BEYOND_ASCII = 1ull << 39,
 };
 constexpr std::array<std::uint64_t, 0x81> MARK_BITS = [] {
     std::array<std::uint64_t, 0x81> bits{};
@@ -30,6 +31,7 @@ constexpr std::array<std::uint64_t, 0x81> MARK_BITS = [] {
     bits[u';'] = SEMICOLON;
     bits[u','] = COMMA;
     bits[u'"'] = QUOTE;
+    bits[0x80] = BEYOND_ASCII;
     return bits;
 }();
 
@@ -62,17 +64,13 @@ constexpr std::array<std::uint32_t, 0x81> CONTEXT_BITS = [] {
 LineMarks marks_of(QStringView line)
 {
     std::uint64_t bits = 0;
-    char16_t top = 0;
     const char16_t *p = line.utf16();
     const qsizetype n = line.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        bits |= MARK_BITS[std::min<char16_t>(c, 0x80)];
-        top = std::max(top, c);
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        bits |= MARK_BITS[std::min<char16_t>(p[i], 0x80)];
     LineMarks m;
-    // Surrogates are rare: looked for only when some character is that high.
-    if (top >= 0xd800)
+    // Surrogates are rare: looked for only in a line beyond ASCII.
+    if (bits & BEYOND_ASCII)
         m.surrogate =
             std::any_of(p, p + n, [](char16_t c) { return char16_t(c - 0xd800) < 0x800; });
     m.letters = LetterSet(bits);
