@@ -33,8 +33,8 @@ bool may_have_axis_labels(QStringView line, BulkMode mode);
 // Whether a line may label both coordinates of `mode`, by the ASCII letters
 // it has (see LineMarks): every letter of a label of each; and then by
 // which of them stand before a number (see letters_before_numbers): the
-// last letter of a label of each. read_axis_labels finds nothing in a line that may
-// not, and the tests above are spared.
+// last letter of a label of each. read_axis_labels finds nothing in a line
+// that may not, and the tests above are spared.
 bool may_spell_both_axes(LetterSet letters, BulkMode mode);
 bool may_label_both_axes(LetterSet before_number, BulkMode mode);
 

@@ -138,13 +138,6 @@ QString description(QStringView rest, const NumSpan *spans, std::size_t found, N
     return text;
 }
 
-// Up to four numbers of a line, as written and as values.
-struct Numbers {
-    double v[4];
-    NumSpan span[4];
-    std::size_t count = 0;
-};
-
 // The point of numbers `v`, the first of which is a point number when
 // `lead_is_name`: a, b and z in that order, a Romanian longitude-first pair
 // turned round in mode Wgs84.
@@ -315,10 +308,10 @@ LineKind read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout, B
     if (mode == BulkMode::Wgs84) {
         if (auto p = link_pair(line, marks))
             return lat_lon(*p);
-    }
-    if (mode == BulkMode::Wgs84 && may_hold_dms_letters(marks.letters)) {
-        if (auto p = _dms_pair(line))
-            return lat_lon(*p);
+        if (may_hold_dms_letters(marks.letters)) {
+            if (auto p = _dms_pair(line))
+                return lat_lon(*p);
+        }
     }
     // A header names the columns; it is no point and no skipped line.
     if (marks.letter && !has_loose_digit(line) && column_header(line, mode))

@@ -92,9 +92,8 @@ LetterSet letters_before_numbers(QStringView line)
     if (n < 2)
         return 0;
     auto bits = [&](qsizetype i) { return CONTEXT_BITS[std::min<char16_t>(p[i], 0x80)]; };
-    // Each character is tested beside the next two only, so no test waits
-    // on the one before, and the test is a conditional move, no branch:
-    // which class follows which is no pattern the processor could learn.
+    // Each character is tested beside the next two only: no state is
+    // carried along the line, so no test waits on the one before.
     std::uint32_t found = 0; // letter bits, and class bits to drop at the end
     std::uint32_t here = bits(0), next = bits(1);
     for (qsizetype i = 2; i < n; ++i) {

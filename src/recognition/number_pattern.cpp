@@ -17,10 +17,6 @@ bool is_digit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// The value of a text of the form -?[0-9]+([.,][0-9]+)? with at most 15
-// digits in all, when it is one: the digits as an integer divided by a power
-// of ten. Both are exact doubles and the division rounds correctly, so this
-// is the value from_chars reads, found without copying the text.
 constexpr int EXACT_DIGITS = 15;
 constexpr double POW10[EXACT_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -33,6 +29,11 @@ double decimal_of(std::uint64_t digits, int fraction, bool negative)
     return negative ? -value : value;
 }
 
+// The value of a text of the form -?[0-9]+([.,][0-9]+)? with at most
+// EXACT_DIGITS digits in all, when it is one: the digits as an integer
+// divided by a power of ten. Both are exact doubles and the division rounds
+// correctly, so this is the value from_chars reads, found without copying
+// the text.
 std::optional<double> short_decimal(QStringView written)
 {
     const qsizetype n = written.size();
