@@ -3,7 +3,9 @@
 #include "recognition/number_pattern.h"
 #include "recognition/text_scan.h"
 
-#include <initializer_list>
+#include <algorithm>
+#include <array>
+#include <span>
 #include <string_view>
 
 namespace velamira {
@@ -29,63 +31,85 @@ bool is_word(QStringView word, std::u16string_view lower)
     return true;
 }
 
-// The longest label word: latitudine, longitudine.
-constexpr qsizetype LONGEST_LABEL = 11;
+// The labels of each mode. Stereo70's X is the northing and Y the easting.
+struct Label {
+    std::u16string_view word;
+    Axis axis;
+};
+constexpr Label STEREO_LABELS[] = {
+    {u"n", Axis::north},        {u"nord", Axis::north}, {u"north", Axis::north},
+    {u"northing", Axis::north}, {u"x", Axis::north},    {u"e", Axis::east},
+    {u"est", Axis::east},       {u"east", Axis::east},  {u"easting", Axis::east},
+    {u"y", Axis::east},         {u"z", Axis::height},   {u"h", Axis::height},
+    {u"cota", Axis::height},
+};
+constexpr Label WGS84_LABELS[] = {
+    {u"n", Axis::north},          {u"nord", Axis::north},       {u"north", Axis::north},
+    {u"lat", Axis::north},        {u"latitudine", Axis::north}, {u"latitude", Axis::north},
+    {u"e", Axis::east},           {u"est", Axis::east},         {u"east", Axis::east},
+    {u"lon", Axis::east},         {u"long", Axis::east},        {u"lng", Axis::east},
+    {u"longitudine", Axis::east}, {u"longitude", Axis::east},   {u"z", Axis::height},
+    {u"h", Axis::height},         {u"cota", Axis::height},
+};
 
-// Whether `word` may be a label: every label begins with n, e, x, y, l, z,
-// h or c, in either case, and is not longer than LONGEST_LABEL. Most words
-// are spared the comparisons.
+template <std::size_t N> constexpr qsizetype longest(const Label (&labels)[N])
+{
+    std::size_t most = 0;
+    for (const Label &l : labels)
+        most = std::max(most, l.word.size());
+    return qsizetype(most);
+}
+
+// The longest label word: latitudine, longitudine.
+constexpr qsizetype LONGEST_LABEL = std::max(longest(STEREO_LABELS), longest(WGS84_LABELS));
+
+// The first or the last letters of the labels of `axis`, or of every label.
+template <std::size_t N>
+constexpr LetterSet label_letters(const Label (&labels)[N], bool last, Axis axis = Axis::none)
+{
+    LetterSet set = 0;
+    for (const Label &l : labels)
+        if (axis == Axis::none || l.axis == axis)
+            set |= letter_bit(last ? l.word.back() : l.word.front());
+    return set;
+}
+
+// The letters of each label.
+struct Spelling {
+    LetterSet letters = 0;
+    Axis axis = Axis::none;
+};
+template <std::size_t N> constexpr std::array<Spelling, N> spellings_of(const Label (&labels)[N])
+{
+    std::array<Spelling, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        for (const char16_t c : labels[i].word)
+            out[i].letters |= letter_bit(c);
+        out[i].axis = labels[i].axis;
+    }
+    return out;
+}
+
+constexpr LetterSet FIRST_LETTERS =
+    label_letters(STEREO_LABELS, false) | label_letters(WGS84_LABELS, false);
+
+// Whether `word` may be a label: it begins with the first letter of one
+// and is not longer than the longest. Most words are spared the comparisons.
 inline bool may_be_label(QStringView word)
 {
-    if (word.isEmpty() || word.size() > LONGEST_LABEL)
-        return false;
-    switch (word.front().unicode() | 0x20) {
-    case u'n':
-    case u'e':
-    case u'x':
-    case u'y':
-    case u'l':
-    case u'z':
-    case u'h':
-    case u'c': return true;
-    default: return false;
-    }
+    return !word.isEmpty() && word.size() <= LONGEST_LABEL && is_ascii_letter(word.front()) &&
+           (FIRST_LETTERS & letter_bit(word.front().unicode()));
 }
 
 Axis axis_of(QStringView word, BulkMode mode)
 {
     if (!may_be_label(word))
         return Axis::none;
-    auto any = [&](std::initializer_list<std::u16string_view> words) {
-        for (std::u16string_view w : words)
-            if (is_word(word, w))
-                return true;
-        return false;
-    };
-    const bool stereo = mode == BulkMode::Stereo;
-    // The words of each first letter only.
-    switch (word.front().unicode() | 0x20) {
-    case u'n':
-        return any({u"n", u"nord", u"north"}) || (stereo && is_word(word, u"northing"))
-                   ? Axis::north
-                   : Axis::none;
-    case u'x': return stereo && word.size() == 1 ? Axis::north : Axis::none;
-    case u'e':
-        return any({u"e", u"est", u"east"}) || (stereo && is_word(word, u"easting")) ? Axis::east
-                                                                                     : Axis::none;
-    case u'y': return stereo && word.size() == 1 ? Axis::east : Axis::none;
-    case u'l':
-        if (stereo)
-            return Axis::none;
-        if (any({u"lat", u"latitudine", u"latitude"}))
-            return Axis::north;
-        return any({u"lon", u"long", u"lng", u"longitudine", u"longitude"}) ? Axis::east
-                                                                            : Axis::none;
-    case u'z':
-    case u'h': return word.size() == 1 ? Axis::height : Axis::none;
-    case u'c': return is_word(word, u"cota") ? Axis::height : Axis::none;
-    default: return Axis::none;
-    }
+    for (const Label &l : mode == BulkMode::Stereo ? std::span<const Label>(STEREO_LABELS)
+                                                   : std::span<const Label>(WGS84_LABELS))
+        if (is_word(word, l.word))
+            return l.axis;
+    return Axis::none;
 }
 
 // The number that starts at `i` after blanks, one "=" or ":" and blanks.
@@ -111,6 +135,33 @@ std::optional<NumSpan> number_after(QStringView line, qsizetype i)
 }
 
 } // namespace
+
+bool may_spell_both_axes(LetterSet letters, BulkMode mode)
+{
+    static constexpr auto stereo = spellings_of(STEREO_LABELS);
+    static constexpr auto wgs84 = spellings_of(WGS84_LABELS);
+    auto spelt = [letters](std::span<const Spelling> all, Axis axis) {
+        return std::any_of(all.begin(), all.end(), [&](const Spelling &s) {
+            return s.axis == axis && (s.letters & letters) == s.letters;
+        });
+    };
+    const std::span<const Spelling> all = mode == BulkMode::Stereo
+                                              ? std::span<const Spelling>(stereo)
+                                              : std::span<const Spelling>(wgs84);
+    return spelt(all, Axis::north) && spelt(all, Axis::east);
+}
+
+bool may_label_both_axes(LetterSet before_number, BulkMode mode)
+{
+    // A label's number follows its last letter.
+    static constexpr LetterSet stereo_north = label_letters(STEREO_LABELS, true, Axis::north);
+    static constexpr LetterSet stereo_east = label_letters(STEREO_LABELS, true, Axis::east);
+    static constexpr LetterSet wgs84_north = label_letters(WGS84_LABELS, true, Axis::north);
+    static constexpr LetterSet wgs84_east = label_letters(WGS84_LABELS, true, Axis::east);
+    const bool stereo = mode == BulkMode::Stereo;
+    return (before_number & (stereo ? stereo_north : wgs84_north)) &&
+           (before_number & (stereo ? stereo_east : wgs84_east));
+}
 
 bool has_axis_label_word(QStringView text, BulkMode mode)
 {

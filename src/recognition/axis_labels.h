@@ -3,6 +3,7 @@
 // "P8 N=633518.929 E=462240.167", "X: 633518.929 Y: 462240.167",
 // "Nord 633518.929 Est 462240.167", "Lat 46.5 Lon 26.9".
 #include "recognition/bulk.h"
+#include "recognition/line_marks.h"
 
 #include <QStringView>
 #include <optional>
@@ -28,5 +29,13 @@ bool has_axis_label_word(QStringView text, BulkMode mode);
 // may be its number: without one read_axis_labels finds nothing, so a line
 // without one is spared the slower tests.
 bool may_have_axis_labels(QStringView line, BulkMode mode);
+
+// Whether a line may label both coordinates of `mode`, by the ASCII letters
+// it has (see LineMarks): every letter of a label of each; and then by
+// which of them stand before a number (see letters_before_numbers): the
+// last letter of a label of each. read_axis_labels finds nothing in a line
+// that may not, and the tests above are spared.
+bool may_spell_both_axes(LetterSet letters, BulkMode mode);
+bool may_label_both_axes(LetterSet before_number, BulkMode mode);
 
 } // namespace velamira

@@ -6,6 +6,7 @@
 #include "recognition/columns.h"
 #include "recognition/import_text.h"
 #include "recognition/latlon.h"
+#include "recognition/line_marks.h"
 #include "recognition/number_pattern.h"
 #include "recognition/patterns.h"
 #include "recognition/point_area.h"
@@ -26,90 +27,20 @@ namespace velamira {
 
 namespace {
 
-// A Google Maps link in a bulk line: the marked place, a query key right after
-// ? or &, or the map view. Each is only tried when its leading character is in
-// the line, which spares the regex on ordinary lines.
-// What one pass over a line tells about it, so that the forms it cannot hold
-// are not looked for.
-struct LineMarks {
-    bool surrogate = false; // some UTF-16 surrogate
-    bool letter = false;    // an ASCII letter
-    bool bang = false;      // '!'
-    bool equals = false;    // '='
-    bool at = false;        // '@'
-    bool tab = false, semicolon = false, comma = false, quote = false;
-    // The field separator, as field_separator() finds it.
-    char16_t separator() const { return tab ? u'\t' : semicolon ? u';' : comma ? u',' : 0; }
-};
-
-// The marks of each ASCII character as bits, the last entry standing for
-// every other character: one look-up per character instead of a test per mark.
-enum MarkBit : std::uint16_t {
-    LETTER = 1,
-    BANG = 2,
-    EQUALS = 4,
-    AT = 8,
-    TAB = 16,
-    SEMICOLON = 32,
-    COMMA = 64,
-    QUOTE = 128,
-};
-constexpr std::array<std::uint16_t, 0x81> MARK_BITS = [] {
-    std::array<std::uint16_t, 0x81> bits{};
-    for (char16_t c = u'a'; c <= u'z'; ++c)
-        bits[c] = bits[c - 0x20] = LETTER;
-    bits[u'!'] = BANG;
-    bits[u'='] = EQUALS;
-    bits[u'@'] = AT;
-    bits[u'\t'] = TAB;
-    bits[u';'] = SEMICOLON;
-    bits[u','] = COMMA;
-    bits[u'"'] = QUOTE;
-    return bits;
-}();
-
-LineMarks marks_of(QStringView line)
-{
-    unsigned bits = 0;
-    char16_t top = 0;
-    const char16_t *p = line.utf16();
-    const qsizetype n = line.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        bits |= MARK_BITS[std::min<char16_t>(c, 0x80)];
-        top = std::max(top, c);
-    }
-    LineMarks m;
-    // Surrogates are rare: looked for only when some character is that high.
-    if (top >= 0xd800)
-        m.surrogate =
-            std::any_of(p, p + n, [](char16_t c) { return char16_t(c - 0xd800) < 0x800; });
-    m.letter = bits & LETTER;
-    m.bang = bits & BANG;
-    m.equals = bits & EQUALS;
-    m.at = bits & AT;
-    m.tab = bits & TAB;
-    m.semicolon = bits & SEMICOLON;
-    m.comma = bits & COMMA;
-    m.quote = bits & QUOTE;
-    return m;
-}
-
 // Whether two separators stand with nothing but blanks between them: an
 // empty field, such as a missing height.
 bool has_empty_field(QStringView line, char16_t separator)
 {
-    qsizetype at = line.indexOf(QChar(separator));
-    while (at >= 0) {
-        const qsizetype next = line.indexOf(QChar(separator), at + 1);
-        if (next < 0)
-            return false;
-        qsizetype i = at + 1;
-        while (i < next && (line[i] == u' ' || line[i] == u'\t'))
-            ++i;
-        if (i == next)
-            return true;
-        at = next;
+    bool after_separator = false; // and nothing but blanks since
+    for (const QChar ch : line) {
+        const char16_t c = ch.unicode();
+        if (c == separator) {
+            if (after_separator)
+                return true;
+            after_separator = true;
+        } else if (c != u' ' && c != u'\t') {
+            after_separator = false;
+        }
     }
     return false;
 }
@@ -129,6 +60,9 @@ bool has_loose_digit(QStringView line)
     return false;
 }
 
+// A Google Maps link in a bulk line: the marked place, a query key right after
+// ? or &, or the map view. Each is only tried when its leading character is in
+// the line, which spares the regex on ordinary lines.
 std::optional<LatLon> link_pair(QStringView line, const LineMarks &marks)
 {
     static const QRegularExpression pin = recognition_regex(u"!3d({NUM})!4d({NUM})");
@@ -155,60 +89,54 @@ bool is_token_separator(char16_t c)
 // What is left of `rest` without its numbers, trimmed of spaces, commas,
 // semicolons and tabs; empty unless it holds an ASCII letter. Lines with
 // letters between their numbers are rare, so the text is only built for them.
-QString description(QStringView rest)
+// The first `found` numbers of `rest` are `spans`, and `scan` goes on
+// after them.
+QString description(QStringView rest, const NumSpan *spans, std::size_t found, NumberScanner &scan)
 {
-    // The numbers met before the first letter are kept, so that building
-    // the text does not look for them again.
-    QVarLengthArray<NumSpan, 8> spans;
-    bool letter = false;
-    bool more = true;
-    qsizetype from = 0;
-    NumberScanner scan(rest);
-    while (!letter && more) {
-        const std::optional<NumSpan> n = scan.next();
-        more = n.has_value();
-        const qsizetype end = n ? n->start : rest.size();
-        letter = has_ascii_letter(rest.sliced(from, end - from));
-        if (n) {
-            spans.append(*n);
-            from = n->start + n->length;
-        }
-    }
-    if (!letter)
+    // Numbers hold no letters.
+    if (!has_ascii_letter(rest))
         return {};
-
-    QString text;
-    text.reserve(rest.size());
-    from = 0;
+    // What stands between the numbers, then trimmed across the pieces, so
+    // that the text is written once, at its size.
+    QVarLengthArray<QStringView, 8> pieces;
+    qsizetype from = 0;
     auto cut = [&](const NumSpan &n) {
-        text.append(rest.sliced(from, n.start - from));
+        pieces.append(rest.sliced(from, n.start - from));
         from = n.start + n.length;
     };
-    for (const NumSpan &n : spans)
-        cut(n);
-    while (more) {
-        const std::optional<NumSpan> n = scan.next();
-        more = n.has_value();
-        if (n)
-            cut(*n);
-    }
-    text.append(rest.sliced(from));
+    for (std::size_t i = 0; i < found; ++i)
+        cut(spans[i]);
+    while (const std::optional<NumSpan> n = scan.next())
+        cut(*n);
+    pieces.append(rest.sliced(from));
     auto trimmed = [](QChar c) { return c == u' ' || c == u',' || c == u';' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && trimmed(text[begin]))
-        ++begin;
-    while (end > begin && trimmed(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
+    qsizetype first = 0;
+    qsizetype last = pieces.size();
+    while (first < last) {
+        QStringView &p = pieces[first];
+        while (!p.isEmpty() && trimmed(p.front()))
+            p = p.sliced(1);
+        if (!p.isEmpty())
+            break;
+        ++first;
+    }
+    while (last > first) {
+        QStringView &p = pieces[last - 1];
+        while (!p.isEmpty() && trimmed(p.back()))
+            p.chop(1);
+        if (!p.isEmpty())
+            break;
+        --last;
+    }
+    qsizetype size = 0;
+    for (qsizetype i = first; i < last; ++i)
+        size += pieces[i].size();
+    QString text;
+    text.reserve(size);
+    for (qsizetype i = first; i < last; ++i)
+        text.append(pieces[i]);
+    return text;
 }
-
-// Up to four numbers of a line, as written and as values.
-struct Numbers {
-    double v[4];
-    NumSpan span[4];
-    std::size_t count = 0;
-};
 
 // The point of numbers `v`, the first of which is a point number when
 // `lead_is_name`: a, b and z in that order, a Romanian longitude-first pair
@@ -249,43 +177,48 @@ struct Reading {
 // range while the two after it do is a point number such as 101. When that
 // reading is no point of the area, the other choice for a leading number
 // and, after a name followed by blanks and a number, the name with that
-// number (P 1, Borna 12) are tried. Returns the reading in the area, if
-// any; `plain` is the plain rules' reading.
-std::optional<Reading> reading_in_area(bool named, bool name_may_go_on, const double *v,
-                                       std::size_t count, BulkMode mode, Reading &plain,
-                                       bool &ambiguous)
+// number (P 1, Borna 12) are tried. Whether a reading lies in the area,
+// then `found`; `plain` is the plain rules' reading.
+bool reading_in_area(bool named, bool name_may_go_on, const double *v, std::size_t count,
+                     BulkMode mode, Reading &found, Reading &plain, bool &ambiguous)
 {
-    const auto looks = mode == BulkMode::Wgs84 ? _looks_wgs : _looks_stereo;
+    auto take = [&found](Reading r) {
+        found = r;
+        return true;
+    };
+    auto looks = [mode](double a, double b) {
+        return mode == BulkMode::Wgs84 ? _looks_wgs(a, b) : _looks_stereo(a, b);
+    };
     plain.lead_is_name = !named && count >= 3 && looks(v[1], v[2]) && !looks(v[0], v[1]);
     // Four numbers are a point number, two coordinates and a height, as this
     // program writes them, whenever that reading lies in the area: "25 45.25
     // 22.95 101.5" would otherwise read 25 as a longitude.
     if (!named && count >= 4 && !plain.lead_is_name &&
         in_area(mode, values_of(v, count, true, mode)))
-        return Reading{true, false};
+        return take({true, false});
     if (in_area(mode, values_of(v, count, plain.lead_is_name, mode))) {
         // Three numbers led by a whole one that both readings place in the
         // area: nothing in the line says which is meant.
         if (!named && count == 3 && v[0] == std::trunc(v[0]) &&
             in_area(mode, values_of(v, count, !plain.lead_is_name, mode))) {
             ambiguous = true;
-            return std::nullopt;
+            return false;
         }
-        return plain;
+        return take(plain);
     }
     if (!named && count >= 3 && in_area(mode, values_of(v, count, !plain.lead_is_name, mode)))
-        return Reading{!plain.lead_is_name, false};
+        return take({!plain.lead_is_name, false});
     if (named && name_may_go_on && count >= 3 &&
         in_area(mode, values_of(v + 1, count - 1, false, mode)))
-        return Reading{false, true};
-    return std::nullopt;
+        return take({false, true});
+    return false;
 }
 
-// The item of a reading; `name_on` is the name with its number (P 1).
-BulkItem item_of(const Reading &r, QStringView name, QStringView name_on, const double *v,
-                 std::size_t count, BulkMode mode)
+// `item` as the point of a reading, every field set; `name_on` is the name
+// with its number (P 1).
+void fill_item(BulkItem &item, const Reading &r, QStringView name, QStringView name_on,
+               const double *v, std::size_t count, BulkMode mode, QString desc)
 {
-    BulkItem item;
     Values values;
     if (r.name_goes_on) {
         item.name = name_on.toString();
@@ -297,7 +230,8 @@ BulkItem item_of(const Reading &r, QStringView name, QStringView name_on, const 
     item.a = values.a;
     item.b = values.b;
     item.z = values.z;
-    return item;
+    item.desc = std::move(desc);
+    item.z_text = QString();
 }
 
 // The line read by columns at `separator`: a name field or none, then two to
@@ -351,48 +285,47 @@ bool read_columns(QStringView line, char16_t separator, ColumnReading &r)
     return true;
 }
 
-LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout)
+// What `raw` gives, its point written into `item`, which comes empty. The
+// item may be left half written when the line gives no point.
+LineKind read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout, BulkItem &item)
 {
-    LineReading out;
     // Longer than the bulk box takes: no line of points.
-    if (raw.size() > BOX_LINE_LIMIT) {
-        out.kind = LineKind::skipped;
-        return out;
-    }
+    if (raw.size() > BOX_LINE_LIMIT)
+        return LineKind::skipped;
     const LineMarks marks = marks_of(raw);
     // The patterns match nothing on ill-formed UTF-16.
     if (marks.surrogate && has_unpaired_surrogate(raw))
-        return read_line(repair_surrogates(raw), mode, layout);
+        return read_line(repair_surrogates(raw), mode, layout, item);
     const QStringView line = strip_blank(raw);
     if (line.isEmpty() || line.front() == u'#')
-        return out;
-    auto point = [&out](BulkItem item) {
-        out.kind = LineKind::point;
-        out.item = std::move(item);
-        return std::move(out);
+        return LineKind::ignored;
+    auto lat_lon = [&item](const LatLon &p) {
+        item.a = p.lat;
+        item.b = p.lon;
+        return LineKind::point;
     };
 
     if (mode == BulkMode::Wgs84) {
         if (auto p = link_pair(line, marks))
-            return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}, {}});
-        // A hemisphere letter is an ASCII letter.
-        if (marks.letter) {
+            return lat_lon(*p);
+        if (may_hold_dms_letters(marks.letters)) {
             if (auto p = _dms_pair(line))
-                return point(BulkItem{{}, p->lat, p->lon, std::nullopt, {}, {}});
+                return lat_lon(*p);
         }
     }
     // A header names the columns; it is no point and no skipped line.
     if (marks.letter && !has_loose_digit(line) && column_header(line, mode))
-        return out;
+        return LineKind::ignored;
 
     // By a header: the reading stands unless it lies outside the area while
-    // another does not.
-    std::optional<BulkItem> labelled;
+    // another does not. Such a reading is kept in `item` meanwhile.
+    bool labelled = false;
     if (layout.valid()) {
-        if (auto item = read_by_layout(line, layout)) {
-            if (in_point_area(mode, *item))
-                return point(std::move(*item));
-            labelled = std::move(item);
+        if (auto by_layout = read_by_layout(line, layout)) {
+            item = std::move(*by_layout);
+            if (in_point_area(mode, item))
+                return LineKind::point;
+            labelled = true;
         }
     }
 
@@ -409,17 +342,16 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
         rest = line.sliced(first_end);
     }
     double v[4];
-    NumSpan first{0, 0};
+    NumSpan spans[4];
     std::size_t count = 0;
     NumberScanner scan(rest);
     while (count < 4) {
-        const std::optional<NumSpan> n = scan.next();
+        const std::optional<NumSpan> n = scan.next(v[count]);
         if (!n)
             break;
-        if (count == 0)
-            first = *n;
-        v[count++] = num_value(rest.sliced(n->start, n->length));
+        spans[count++] = *n;
     }
+    const NumSpan first = count > 0 ? spans[0] : NumSpan{0, 0};
     // A name followed by blanks and a number may be a name written with a
     // space (P 1).
     bool blanks = count >= 2 && !name.isEmpty() && first.start > 0;
@@ -427,29 +359,32 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
         blanks = is_blank_char(rest[i].unicode());
     const QStringView name_on =
         blanks ? line.first(first_end + first.start + first.length) : QStringView();
+    Reading free_found;
     Reading free_plain;
     bool ambiguous = false;
-    const std::optional<Reading> free_reading =
-        count >= 2 ? reading_in_area(!name.isEmpty(), blanks, v, count, mode, free_plain, ambiguous)
-                   : std::nullopt;
-    const QString desc = count >= 2 && marks.letter ? description(rest) : QString();
-    auto free_item = [&](const Reading &r) {
-        BulkItem item = item_of(r, name, name_on, v, count, mode);
-        item.desc = desc;
-        return item;
+    const bool free_reading = count >= 2 && reading_in_area(!name.isEmpty(), blanks, v, count, mode,
+                                                            free_found, free_plain, ambiguous);
+    const QString desc =
+        count >= 2 && marks.letter ? description(rest, spans, count, scan) : QString();
+    auto free_point = [&](const Reading &r) {
+        fill_item(item, r, name, name_on, v, count, mode, desc);
+        return LineKind::point;
     };
 
     // Axes named in the text (N=, X:, Nord, Lat ...): looked for when the
     // name or what the free reading leaves as description holds such a word.
-    // The words first: they are short, the line is not.
-    if (!labelled && marks.letter &&
+    // The letters first, then those before numbers, then the words, which
+    // are short, then the line.
+    if (!labelled && marks.letter && may_spell_both_axes(marks.letters, mode) &&
+        may_label_both_axes(letters_before_numbers(line), mode) &&
         (has_axis_label_word(name, mode) || has_axis_label_word(desc, mode) ||
          (count < 2 && has_axis_label_word(line, mode))) &&
         may_have_axis_labels(line, mode)) {
-        if (auto item = read_axis_labels(line, mode)) {
-            if (in_point_area(mode, *item))
-                return point(std::move(*item));
-            labelled = std::move(item);
+        if (auto by_labels = read_axis_labels(line, mode)) {
+            item = std::move(*by_labels);
+            if (in_point_area(mode, item))
+                return LineKind::point;
+            labelled = true;
         }
     }
 
@@ -461,62 +396,61 @@ LineReading read_line(QStringView raw, BulkMode mode, const ColumnLayout &layout
         return separator && (marks.quote || has_empty_field(line, separator));
     };
     if (free_reading && !columns_first())
-        return point(free_item(*free_reading));
-    std::optional<ColumnReading> columns;
-    Reading columns_plain;
+        return free_point(free_found);
     // The columns' reading serves only when it may lie in the area or when
     // the free reading has no numbers to fall back on.
-    if (separator && (count < 2 || may_hold_area_point(line, mode))) {
-        columns.emplace();
-        if (read_columns(line, separator, *columns)) {
-            const ColumnReading &c = *columns;
-            if (std::optional<Reading> r =
-                    reading_in_area(c.named, false, c.v, c.count, mode, columns_plain, ambiguous)) {
-                BulkItem item =
-                    item_of(*r, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode);
-                item.desc = c.desc();
-                return point(std::move(item));
-            }
-        } else {
-            columns.reset();
+    if (separator && (count < 2 || may_hold_area_fields(line, separator, marks.quote, mode))) {
+        ColumnReading c;
+        if (read_columns(line, separator, c)) {
+            auto columns_point = [&](const Reading &r) {
+                fill_item(item, r, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode,
+                          c.desc());
+                return LineKind::point;
+            };
+            Reading found;
+            Reading plain;
+            if (reading_in_area(c.named, false, c.v, c.count, mode, found, plain, ambiguous))
+                return columns_point(found);
+            // Nothing else to go by: the plain rules' reading of the columns.
+            if (!free_reading && !ambiguous && !labelled && count < 2)
+                return columns_point(plain);
         }
     }
     if (free_reading)
-        return point(free_item(*free_reading));
-    if (ambiguous) {
-        out.kind = LineKind::ambiguous;
-        return out;
-    }
+        return free_point(free_found);
+    if (ambiguous)
+        return LineKind::ambiguous;
     // No reading lies in the area: labels as written win over the plain
     // rules' reading, which the conversion then refuses with its reason.
     if (labelled)
-        return point(std::move(*labelled));
+        return LineKind::point;
     if (count >= 2)
-        return point(free_item(free_plain));
-    if (columns) {
-        const ColumnReading &c = *columns;
-        BulkItem item =
-            item_of(columns_plain, c.named ? c.fields[0] : QStringView(), {}, c.v, c.count, mode);
-        item.desc = c.desc();
-        return point(std::move(item));
-    }
-    out.kind = LineKind::skipped;
-    return out;
+        return free_point(free_plain);
+    return LineKind::skipped;
 }
 
 } // namespace
 
+LineKind read_bulk_line(QStringView line, BulkMode mode, const ColumnLayout &layout, BulkItem &item)
+{
+    return read_line(line, mode, layout, item);
+}
+
 LineReading read_bulk_line(QStringView line, BulkMode mode, const ColumnLayout &layout)
 {
-    return read_line(line, mode, layout);
+    LineReading r;
+    r.kind = read_line(line, mode, layout, r.item);
+    if (r.kind != LineKind::point)
+        r.item = BulkItem();
+    return r;
 }
 
 std::optional<BulkItem> parse_bulk_line(QStringView line, BulkMode mode)
 {
-    LineReading r = read_line(line, mode, ColumnLayout{});
-    if (r.kind != LineKind::point)
+    BulkItem item;
+    if (read_line(line, mode, ColumnLayout{}, item) != LineKind::point)
         return std::nullopt;
-    return std::move(r.item);
+    return item;
 }
 
 ColumnLayout find_column_layout(QStringView text, BulkMode mode)
@@ -543,7 +477,8 @@ ColumnLayout find_column_layout(QStringView text, BulkMode mode)
             if (std::optional<ColumnLayout> layout = column_header(line, mode))
                 return *layout;
         }
-        if (read_line(line, mode, found).kind == LineKind::point)
+        BulkItem item;
+        if (read_line(line, mode, found, item) == LineKind::point)
             break;
     }
     return found;
@@ -618,14 +553,16 @@ void parse_piece(QStringView text, BulkMode mode, const ColumnLayout &layout,
         reserve_items(items, items.size() + count_line_feeds(text) + 1);
     for_each_line(text, [&](QStringView line) {
         ++piece.lines;
-        LineReading r = read_line(line, mode, layout);
-        if (r.kind == LineKind::point) {
-            items.push_back(std::move(r.item));
-        } else if (r.kind != LineKind::ignored) {
+        // Read straight into the list: the point is not moved again.
+        const LineKind kind = read_line(line, mode, layout, items.emplace_back());
+        if (kind == LineKind::point)
+            return;
+        items.pop_back();
+        if (kind != LineKind::ignored) {
             if (piece.skipped_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                 piece.skipped_lines.push_back(piece.lines);
             ++piece.skipped;
-            if (r.kind == LineKind::ambiguous) {
+            if (kind == LineKind::ambiguous) {
                 if (piece.ambiguous_lines.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                     piece.ambiguous_lines.push_back(piece.lines);
                 ++piece.ambiguous;

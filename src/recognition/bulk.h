@@ -75,6 +75,11 @@ struct LineReading {
     BulkItem item; // for a point
 };
 LineReading read_bulk_line(QStringView line, BulkMode mode, const ColumnLayout &layout);
+// The same, the point written into `item`, which must come empty (as
+// default-constructed) and is left unspecified for a line without a point:
+// a list of points is read into its own last entry.
+LineKind read_bulk_line(QStringView line, BulkMode mode, const ColumnLayout &layout,
+                        BulkItem &item);
 
 // The point of one line, as parse_bulk finds it there; `line` holds no line
 // break. Without the text around it the line has no header.

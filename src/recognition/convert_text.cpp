@@ -208,16 +208,20 @@ public:
             int line = 0;
             for_each_line(text, [&](QStringView l) {
                 ++line;
-                LineReading r = read_bulk_line(l, mode_, layout_);
-                if (r.kind == LineKind::point) {
-                    if (numbering_ && r.item.name.trimmed().isEmpty())
-                        unnamed_items.push_back(std::uint32_t(items.size()));
-                    items.push_back({line, std::move(r.item)});
-                } else if (r.kind != LineKind::ignored) {
+                NumberedItem &numbered = items.emplace_back();
+                const LineKind kind = read_bulk_line(l, mode_, layout_, numbered.item);
+                if (kind == LineKind::point) {
+                    numbered.line = line;
+                    if (numbering_ && numbered.item.name.trimmed().isEmpty())
+                        unnamed_items.push_back(std::uint32_t(items.size() - 1));
+                    return;
+                }
+                items.pop_back();
+                if (kind != LineKind::ignored) {
                     if (skipped.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                         skipped.push_back(line);
                     ++skipped_count;
-                    if (r.kind == LineKind::ambiguous) {
+                    if (kind == LineKind::ambiguous) {
                         if (ambiguous.size() < BulkDiscovery::KEPT_LINE_NUMBERS)
                             ambiguous.push_back(line);
                         ++ambiguous_count;

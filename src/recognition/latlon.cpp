@@ -247,6 +247,13 @@ template <class Find> std::optional<DmsPair> dms_pair_by(QStringView line, Find 
 
 } // namespace
 
+bool may_hold_dms_letters(LetterSet letters)
+{
+    constexpr LetterSet latitude = letter_bit(u'n') | letter_bit(u's');
+    constexpr LetterSet longitude = letter_bit(u'e') | letter_bit(u'w');
+    return (letters & latitude) && (letters & longitude);
+}
+
 std::optional<LatLon> _dms_pair(QStringView line)
 {
     // Read with letters after, N 46 33 27.3 E 26 58 50.8 would pair 46 33

@@ -1,5 +1,6 @@
 #include "recognition/number_pattern.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,14 +17,25 @@ bool is_digit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// The value of a text of the form -?[0-9]+([.,][0-9]+)? with at most 15
-// digits in all, when it is one: the digits as an integer divided by a power
-// of ten. Both are exact doubles and the division rounds correctly, so this
-// is the value from_chars reads, found without copying the text.
+constexpr int EXACT_DIGITS = 15;
+constexpr double POW10[EXACT_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The value of `digits` read as an integer, `fraction` of them after the
+// point: exact when there are at most EXACT_DIGITS of them.
+double decimal_of(std::uint64_t digits, int fraction, bool negative)
+{
+    const double value = double(digits) / POW10[fraction];
+    return negative ? -value : value;
+}
+
+// The value of a text of the form -?[0-9]+([.,][0-9]+)? with at most
+// EXACT_DIGITS digits in all, when it is one: the digits as an integer
+// divided by a power of ten. Both are exact doubles and the division rounds
+// correctly, so this is the value from_chars reads, found without copying
+// the text.
 std::optional<double> short_decimal(QStringView written)
 {
-    static constexpr double POW10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const qsizetype n = written.size();
     qsizetype i = 0;
     const bool negative = n > 0 && written[0] == u'-';
@@ -45,10 +57,9 @@ std::optional<double> short_decimal(QStringView written)
             return std::nullopt;
         }
     }
-    if (count == 0 || count > 15 || fraction == 0)
+    if (count == 0 || count > EXACT_DIGITS || fraction == 0)
         return std::nullopt;
-    const double value = double(digits) / POW10[fraction < 0 ? 0 : fraction];
-    return negative ? -value : value;
+    return decimal_of(digits, fraction < 0 ? 0 : fraction, negative);
 }
 
 // Reads an ASCII decimal text (sign, digits, at most one point). `ok` is false
@@ -121,7 +132,7 @@ bool is_joiner(char16_t c)
 
 } // namespace
 
-std::optional<NumSpan> NumberScanner::next()
+template <bool VALUE> std::optional<NumSpan> NumberScanner::find(double *value)
 {
     const QStringView text = m_text;
     const qsizetype n = text.size();
@@ -140,12 +151,23 @@ std::optional<NumSpan> NumberScanner::next()
         const qsizetype start = i;
         if (text[i] == u'-')
             ++i;
-        while (i < n && is_digit(text[i].unicode()))
-            ++i;
-        if (i + 1 < n && (text[i] == u'.' || text[i] == u',') && is_digit(text[i + 1].unicode())) {
-            i += 2;
-            while (i < n && is_digit(text[i].unicode()))
+        // With VALUE, the digits are gathered as they are passed.
+        std::uint64_t digits = 0;
+        auto skip_digits = [&] {
+            const qsizetype from = i;
+            while (i < n && is_digit(text[i].unicode())) {
+                if constexpr (VALUE)
+                    digits = digits * 10 + (text[i].unicode() - u'0');
                 ++i;
+            }
+            return i - from;
+        };
+        qsizetype count = skip_digits();
+        qsizetype fraction = 0;
+        if (i + 1 < n && (text[i] == u'.' || text[i] == u',') && is_digit(text[i + 1].unicode())) {
+            ++i;
+            fraction = skip_digits();
+            count += fraction;
         }
         // A number followed by a point, slash, colon or hyphen and more digits
         // is part of a date, a time or a dotted code: the whole run is passed
@@ -159,9 +181,15 @@ std::optional<NumSpan> NumberScanner::next()
             continue;
         }
         m_pos = i;
+        if constexpr (VALUE)
+            *value = count <= EXACT_DIGITS ? decimal_of(digits, int(fraction), text[start] == u'-')
+                                           : num_value(text.sliced(start, i - start));
         return NumSpan{start, i - start};
     }
 }
+
+template std::optional<NumSpan> NumberScanner::find<false>(double *);
+template std::optional<NumSpan> NumberScanner::find<true>(double *);
 
 QString number_name(double value)
 {

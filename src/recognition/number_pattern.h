@@ -39,9 +39,14 @@ class NumberScanner {
 public:
     explicit NumberScanner(QStringView text) : m_text(text) {}
     // The next occurrence, or nothing at the end of the text.
-    std::optional<NumSpan> next();
+    std::optional<NumSpan> next() { return find<false>(nullptr); }
+    // The same, with its value as num_value reads it, from the digits met
+    // while finding it.
+    std::optional<NumSpan> next(double &value) { return find<true>(&value); }
 
 private:
+    template <bool VALUE> std::optional<NumSpan> find(double *value);
+
     QStringView m_text;
     qsizetype m_pos = 0;
 };
