@@ -87,9 +87,16 @@ struct Fixture {
             const double la = lat(random), lo = lon(random), h = z(random);
             velamira::ProjPoint en;
             // Inside the official grid and EPSG:3844's area of use, so
-            // both transformations take every point.
+            // both transformations take every point: the standard one also
+            // refuses where the grid has no data, and its result lies up to
+            // 1.5 m from the official one, so a point right at the grid's
+            // edge is left out (its neighbours 0.001° away must convert).
             const bool in_area = la >= 43.44 && la <= 48.27 && lo >= 20.26 && lo <= 31.41;
-            if (!in_area || !official.forward({lo, la}, en, nullptr))
+            const auto converts = [&](double dlo, double dla) {
+                return official.forward({lo + dlo, la + dla}, en, nullptr);
+            };
+            if (!in_area || !converts(0, 0) || !converts(-0.001, 0) || !converts(0.001, 0) ||
+                !converts(0, -0.001) || !converts(0, 0.001))
                 continue;
             std::fprintf(f, "%.8f %.8f %.3f\n", la, lo, h);
             ++written;
