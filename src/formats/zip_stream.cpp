@@ -22,8 +22,9 @@ constexpr std::uint16_t SIZES_AFTER_DATA = 0x0008;
 constexpr std::uint16_t DEFLATED = 8;
 constexpr std::uint32_t REGULAR_FILE_644 = 0100644u << 16;
 constexpr std::uint64_t ZIP32_LIMIT = std::numeric_limits<std::uint32_t>::max();
-// What the input limits never let a document reach: sizes past 4 GiB would
-// need ZIP64's records.
+// Sizes past 4 GiB would need ZIP64's records; only a text of tens of
+// millions of very short lines, near the command line's input limit, gives
+// such a document.
 const QString TOO_LARGE =
     QStringLiteral("Arhiva KMZ nu poate fi creată: documentul are peste 4 GiB.");
 
