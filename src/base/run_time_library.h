@@ -30,4 +30,25 @@ private:
     QString error_;
 };
 
+// The function table `Api` of the library `file`, loaded and filled by
+// `fill(library, table)` on the first call (from any thread) and kept for
+// the program's life; null when the library or one of its functions is
+// missing, with the reason in `error`. One table per `Fill`, so each caller
+// passes a lambda of its own.
+template <typename Api, typename Fill>
+const Api *library_functions(const QString &file, Fill fill, QString *error)
+{
+    static RunTimeLibrary library(file);
+    static const Api table = [&] {
+        Api found;
+        fill(library, found);
+        return found;
+    }();
+    if (library.error().isEmpty())
+        return &table;
+    if (error)
+        *error = library.error();
+    return nullptr;
+}
+
 } // namespace velamira

@@ -6,19 +6,15 @@ namespace velamira {
 
 const ZipApi *zip_api(QString *error)
 {
-    static RunTimeLibrary library(QStringLiteral(VELAMIRA_ZIP_LIBRARY));
-    static const ZipApi api = [] {
-        ZipApi found;
+    // The file name is the one the program was built against.
+    return library_functions<ZipApi>(
+        QStringLiteral(VELAMIRA_ZIP_LIBRARY),
+        [](RunTimeLibrary &library, ZipApi &found) {
 #define VELAMIRA_ZIP_RESOLVE(name) found.name = library.resolve<decltype(&::name)>(#name);
-        VELAMIRA_ZIP_FUNCTIONS(VELAMIRA_ZIP_RESOLVE)
+            VELAMIRA_ZIP_FUNCTIONS(VELAMIRA_ZIP_RESOLVE)
 #undef VELAMIRA_ZIP_RESOLVE
-        return found;
-    }();
-    if (library.error().isEmpty())
-        return &api;
-    if (error)
-        *error = library.error();
-    return nullptr;
+        },
+        error);
 }
 
 } // namespace velamira
