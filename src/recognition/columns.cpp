@@ -39,11 +39,6 @@ QStringView strip_field(QStringView field)
     return field;
 }
 
-bool is_digit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 } // namespace
 
 Fields split_fields(QStringView line, char16_t separator, QStringList &storage)

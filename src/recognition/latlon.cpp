@@ -9,11 +9,6 @@ namespace velamira {
 
 namespace {
 
-bool is_digit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // N, S, E or W, in either case.
 bool is_hemisphere_letter(char16_t c)
 {

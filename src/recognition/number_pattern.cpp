@@ -1,4 +1,5 @@
 #include "recognition/number_pattern.h"
+#include "recognition/text_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +12,6 @@
 namespace velamira {
 
 namespace {
-
-bool is_digit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 constexpr int EXACT_DIGITS = 15;
 constexpr double POW10[EXACT_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

@@ -1,4 +1,5 @@
 #include "recognition/point_area.h"
+#include "recognition/text_scan.h"
 
 #include <cstdint>
 
@@ -30,11 +31,6 @@ struct WholePart {
         return value >= low && value <= high;
     }
 };
-
-bool is_digit(char16_t c)
-{
-    return char16_t(c - u'0') <= 9;
-}
 
 } // namespace
 

@@ -16,6 +16,13 @@ inline bool is_blank_char(char16_t c)
            c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
 }
 
+// An ASCII digit, the only digits coordinates are read in. One test: below
+// '0' the difference wraps around to a large number.
+inline bool is_digit(char16_t c)
+{
+    return char16_t(c - u'0') <= 9;
+}
+
 // The same set as the body of a regular-expression character class, for use
 // inside [...] where a pattern would otherwise say \s (PCRE's \s is ASCII only
 // unless Unicode properties are switched on, which would also widen \d).
