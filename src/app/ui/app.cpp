@@ -86,9 +86,11 @@ App::App(QWidget *root_window, Components available, std::unique_ptr<Dialogs> di
 bool App::eventFilter(QObject *watched, QEvent *event)
 {
     // Queued: it runs once the frame being painted has reached the screen.
-    if (watched == root && event->type() == QEvent::Paint &&
-        std::exchange(first_frame_pending_, false))
+    // Only the first paint matters, so the filter goes with it.
+    if (watched == root && event->type() == QEvent::Paint) {
+        root->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &App::first_frame_drawn, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 

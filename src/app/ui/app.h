@@ -131,7 +131,6 @@ private:
     // The worker starts once the window's first frame is drawn: loading
     // PROJ beside the building and drawing of the window slows them down.
     bool engine_waits_for_frame_ = false;
-    bool first_frame_pending_ = true;
     // Declared last: a set-up still running ends before anything it reports to.
     EngineInBackground engine_setup_;
 };
