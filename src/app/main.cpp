@@ -16,7 +16,8 @@
 namespace {
 
 // Under Wine, Qt's GDI font engine can fail on the host's colour emoji font,
-// which Wine offers as a fallback for the toolbar's emoji; FreeType reads it.
+// which Wine offers as a fallback for the emoji of some menu entries;
+// FreeType reads it.
 // Real Windows keeps its native engine.
 void use_freetype_under_wine()
 {

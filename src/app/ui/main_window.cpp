@@ -181,8 +181,8 @@ void MainWindow::_build_toolbar()
         grid->addLayout(row, rows++, 1);
         return row;
     };
-    // The buttons' font, as their style sheet names it, to ask whether it
-    // draws the symbol that opens each label.
+    // The buttons' font, as their style sheet names it: the icons are as
+    // tall as its lines.
     QFont button_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
     // A button for `action`, under its icon text; it runs the action and
     // follows its text and enabled state.

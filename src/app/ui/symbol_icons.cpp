@@ -25,17 +25,6 @@ LabelSymbol split_label_symbol(const QString &label)
     return {symbol, label.mid(rest)};
 }
 
-bool font_draws(const QFont &font, char32_t symbol)
-{
-    const QFontMetrics metrics(font);
-    if (!metrics.inFontUcs4(uint(symbol)))
-        return false;
-    // A colour emoji font made of fixed-size bitmaps is drawn unscaled by
-    // some font engines (Qt's FreeType engine under Wine): many times the
-    // size of the text.
-    return metrics.horizontalAdvance(QString::fromUcs4(&symbol, 1)) <= 2 * metrics.height();
-}
-
 namespace {
 
 // Each drawing is made on a 16 x 16 grid.
@@ -160,9 +149,8 @@ void set_button_label(QPushButton *button, const QString &label, const QFont &fo
                       const QColor &color)
 {
     const LabelSymbol split = split_label_symbol(label);
-    const QIcon icon = split.symbol && !font_draws(font, split.symbol)
-                           ? symbol_icon(split.symbol, color, QFontMetrics(font).height())
-                           : QIcon();
+    const int side = QFontMetrics(font).height();
+    const QIcon icon = split.symbol ? symbol_icon(split.symbol, color, side) : QIcon();
     if (icon.isNull()) {
         button->setText(label);
         button->setIcon({});
@@ -170,7 +158,6 @@ void set_button_label(QPushButton *button, const QString &label, const QFont &fo
     }
     button->setText(QStringLiteral(" ") + split.rest); // apart from the icon
     button->setIcon(icon);
-    const int side = QFontMetrics(font).height();
     button->setIconSize(QSize(side, side));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The symbols that open the labels of the toolbar and the theme button
-// ("📂  Importă fișier"). Where no font of the system draws one (Wine has no
-// emoji font; an old Windows may lack one), the program draws its own icon
-// beside the text instead of leaving an empty box.
+// ("📂  Importă fișier") are drawn by the program, beside the text: they look
+// the same on every system (Wine has no emoji font, Windows 10 draws its
+// emoji flat, Linux in colour), and the window's first frame needs no emoji
+// font, whose colour bitmaps are slow to load.
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -20,17 +21,13 @@ struct LabelSymbol {
 };
 LabelSymbol split_label_symbol(const QString &label);
 
-// Whether `font`, with the fallback fonts the system gives it, draws `symbol`
-// at about the size of its letters.
-bool font_draws(const QFont &font, char32_t symbol);
-
 // The program's own drawing of `symbol` in `color`, `size` pixels square;
 // a null icon for a symbol it has no drawing of.
 QIcon symbol_icon(char32_t symbol, const QColor &color, int size);
 
-// Shows `label` on `button`: as it is when `font` draws its symbol (or it
-// has none), else the text without the symbol beside the program's icon in
-// `color`.
+// Shows `label` on `button`: the text without its symbol beside the
+// program's icon of it in `color`, as tall as a line of `font`; the label as
+// it is when it has no symbol or the program no drawing of it.
 void set_button_label(QPushButton *button, const QString &label, const QFont &font,
                       const QColor &color);
 

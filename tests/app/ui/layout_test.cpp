@@ -105,15 +105,15 @@ TEST(SymbolLabels, SplitAndDrawnWhereNoFontCan)
         EXPECT_FALSE(symbol_icon(symbol, Qt::black, 16).isNull()) << uint(symbol);
     EXPECT_TRUE(symbol_icon(U'x', Qt::black, 16).isNull());
 
-    // A font without fallbacks stands for a system without an emoji font.
-    QFont font(QStringLiteral("DejaVu Sans"), 10);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    ASSERT_FALSE(font_draws(font, U'📂'));
+    // The symbol is drawn beside the text even where a font has it (the
+    // emoji font of this system).
+    const QFont font(QStringLiteral("DejaVu Sans"), 10);
     QPushButton button;
     set_button_label(&button, QStringLiteral("📂  Importă fișier"), font, Qt::black);
     EXPECT_EQ(button.text(), " Importă fișier");
     EXPECT_FALSE(button.icon().isNull());
-    // A symbol the font draws stays in the text, and so does one without a drawing.
+    EXPECT_EQ(button.iconSize().height(), QFontMetrics(font).height());
+    // A label without a symbol, or with one the program has no drawing of, stays as it is.
     for (const char *label : {"A  Importă", "→  Importă"}) {
         set_button_label(&button, QString::fromUtf8(label), font, Qt::black);
         EXPECT_EQ(button.text(), QString::fromUtf8(label));
