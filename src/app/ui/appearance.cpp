@@ -56,9 +56,13 @@ void install_font_substitutions()
     QFont::insertSubstitutions(QStringLiteral("Segoe UI"), sans);
     QFont::insertSubstitutions(QStringLiteral("Segoe UI Semibold"), sans);
     const QString emoji = QStringLiteral("Noto Color Emoji");
-    QFont::insertSubstitutions(
-        QStringLiteral("Consolas"),
-        {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"), emoji});
+    const QStringList mono = {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
+                              emoji};
+    QFont::insertSubstitutions(QStringLiteral("Consolas"), mono);
+    // The window names the stand-ins themselves (window_family); the fonts
+    // after them still draw what they lack.
+    QFont::insertSubstitutions(sans.first(), sans.mid(1));
+    QFont::insertSubstitutions(mono.first(), mono.mid(1));
 }
 
 void install_translations(QCoreApplication *application)

@@ -183,7 +183,7 @@ void MainWindow::_build_toolbar()
     };
     // The buttons' font, as their style sheet names it: the icons are as
     // tall as its lines.
-    QFont button_font(QStringLiteral("Segoe UI"), 10, QFont::Bold);
+    QFont button_font(window_family(QStringLiteral("Segoe UI")), 10, QFont::Bold);
     // A button for `action`, under its icon text; it runs the action and
     // follows its text and enabled state.
     auto mkbtn = [&](QHBoxLayout *row, QAction *action, const QString &color,
@@ -364,7 +364,7 @@ void MainWindow::_build_direction()
                                  .hover_text = palette().TEAL_SOFT},
                                 h->parentWidget());
         set_button_label(btn_theme, toggle->text(),
-                         QFont(QStringLiteral("Segoe UI"), 9, QFont::Bold), QColor(palette().TEXT));
+                         QFont(window_family(QStringLiteral("Segoe UI")), 9, QFont::Bold), QColor(palette().TEXT));
         connect(btn_theme, &QPushButton::clicked, toggle, [toggle] { toggle->trigger(); });
         h->addWidget(btn_theme);
     });

@@ -154,10 +154,12 @@ void set_button_label(QPushButton *button, const QString &label, const QFont &fo
     if (icon.isNull()) {
         button->setText(label);
         button->setIcon({});
+        button->setAccessibleName(label);
         return;
     }
     button->setText(QStringLiteral(" ") + split.rest); // apart from the icon
     button->setIcon(icon);
+    button->setAccessibleName(split.rest); // a screen reader says the words alone
     button->setIconSize(QSize(side, side));
 }
 

@@ -27,7 +27,8 @@ QIcon symbol_icon(char32_t symbol, const QColor &color, int size);
 
 // Shows `label` on `button`: the text without its symbol beside the
 // program's icon of it in `color`, as tall as a line of `font`; the label as
-// it is when it has no symbol or the program no drawing of it.
+// it is when it has no symbol or the program no drawing of it. The button's
+// accessible name is the text it shows, without the blank before it.
 void set_button_label(QPushButton *button, const QString &label, const QFont &font,
                       const QColor &color);
 

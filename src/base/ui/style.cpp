@@ -1,14 +1,40 @@
 #include "base/ui/style.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace velamira {
+
+QString window_family(const QString &family)
+{
+    // Looked up once per family and substitutes: QFontDatabase::hasFamily
+    // would ask the font configuration to resolve every name.
+    const QStringList substitutes = QFont::substitutes(family);
+    static QHash<QString, QString> found;
+    const QString key = family + QChar(u'\n') + substitutes.join(QChar(u'\n'));
+    if (const auto it = found.constFind(key); it != found.cend())
+        return *it;
+    const QStringList installed = QFontDatabase::families();
+    QString chosen = family;
+    if (!installed.contains(family)) {
+        const auto first = std::find_if(substitutes.begin(), substitutes.end(),
+                                        [&](const QString &s) { return installed.contains(s); });
+        if (first != substitutes.end())
+            chosen = *first;
+    }
+    found.insert(key, chosen);
+    return chosen;
+}
 
 QString css_font(int points, bool bold, const QString &family)
 {
     return QStringLiteral("%1%2pt '%3'")
-        .arg(bold ? QStringLiteral("bold ") : QString(), QString::number(points), family);
+        .arg(bold ? QStringLiteral("bold ") : QString(), QString::number(points),
+             window_family(family));
 }
 
 QLabel *styled_label(const QString &text, const QString &color, const QString &font,

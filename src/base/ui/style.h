@@ -16,7 +16,15 @@ namespace velamira {
 // where the fill is light).
 inline constexpr const char *TICK_IMAGE = ":/velamira/tick.png";
 
-// A style-sheet font: css_font(9, true) gives "bold 9pt 'Segoe UI'".
+// The family the window asks for in place of `family`, a font Windows has
+// ("Segoe UI", "Segoe UI Semibold", "Consolas"): the family itself where it
+// is installed, else the first installed of its substitutes, so that Qt
+// finds the font at once instead of asking the system's font configuration
+// for every size and weight of a missing one.
+QString window_family(const QString &family);
+
+// A style-sheet font: css_font(9, true) gives "bold 9pt 'Segoe UI'" (with the
+// family window_family gives).
 QString css_font(int points, bool bold = false, const QString &family = QStringLiteral("Segoe UI"));
 
 // A label showing `text` as plain text, on a transparent background.

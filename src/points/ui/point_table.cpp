@@ -1,6 +1,7 @@
 #include "points/ui/point_table.h"
 
 #include "base/theme.h"
+#include "base/ui/style.h"
 #include "points/session.h"
 #include "points/ui/row_widget.h"
 
@@ -67,10 +68,10 @@ PointTable::PointTable(Session &session, RowCommands commands, QWidget *parent)
     const Palette &pal = Theme::palette(session_.theme_name());
     setStyleSheet(QStringLiteral("QFrame#table { background: %1; }"
                                  "QWidget#hdr { background: %2; }"
-                                 "QWidget#hdr QLabel { color: %3; font: bold 9pt 'Segoe UI';"
+                                 "QWidget#hdr QLabel { color: %3; font: %5;"
                                  "  background: %2; }"
                                  "QWidget#canvas, QWidget#area { background: %4; }")
-                      .arg(pal.BORDER, pal.BG, pal.BROWN_SOFT, pal.PANEL));
+                      .arg(pal.BORDER, pal.BG, pal.BROWN_SOFT, pal.PANEL, css_font(9, true)));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "points/ui/row_widget.h"
 
 #include "base/theme.h"
+#include "base/ui/style.h"
 #include "points/session.h"
 #include "points/ui/point_table.h"
 
@@ -27,23 +28,25 @@ QString row_style(const Palette &pal, const QString &stripe)
                "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5,"
                "  radius:0.5, fx:0.5, fy:0.5, stop:0 %3, stop:0.45 %3, stop:0.5 %2); }"
                "QLineEdit { background: %2; color: %4; border: 1px solid %6; padding: 2px;"
-               "  font: 10pt 'Consolas'; selection-background-color: %3; }"
+               "  font: %15; selection-background-color: %3; }"
                "QLineEdit:focus { border: 1px solid %5; }"
                "QPushButton#paste { background: %7; color: %12; border: none;"
-               "  padding: 2px 6px; font: bold 8pt 'Segoe UI'; }"
+               "  padding: 2px 6px; font: %16; }"
                "QPushButton#paste:hover { background: %3; }"
                "QPushButton#copy { background: %5; color: %13; border: none;"
-               "  padding: 2px 6px; font: bold 8pt 'Segoe UI'; }"
+               "  padding: 2px 6px; font: %16; }"
                "QPushButton#copy:hover { background: %8; }"
                "QPushButton#copy:disabled { background: %9; color: %10; }"
                "QPushButton#del { background: %1; color: %11; border: none;"
-               "  font: bold 11pt 'Segoe UI'; padding: 0 4px; }"
+               "  font: %17; padding: 0 4px; }"
                "QPushButton#del:hover { color: %14; }"
-               "QLabel#result { background: %1; font: 8pt 'Consolas'; color: %3; }"
+               "QLabel#result { background: %1; font: %18; color: %3; }"
                "QLabel#result[ok=\"false\"] { color: %11; }")
         .arg(stripe, pal.FIELD_BG, pal.TEAL_SOFT, pal.TEXT, pal.BROWN, pal.BORDER, pal.TEAL,
              pal.BROWN_SOFT, pal.PANEL_ALT, pal.TEXT_DIM, pal.DANGER, QLatin1String(Theme::ON_TEAL),
-             QLatin1String(Theme::ON_BROWN), QLatin1String(Theme::DELETE_HOVER));
+             QLatin1String(Theme::ON_BROWN), QLatin1String(Theme::DELETE_HOVER),
+             css_font(10, false, QStringLiteral("Consolas")), css_font(8, true), css_font(11, true),
+             css_font(8, false, QStringLiteral("Consolas")));
 }
 
 QPushButton *make_button(const QString &text, const char *name, QWidget *parent)

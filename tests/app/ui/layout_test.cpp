@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFontInfo>
 #include <QPushButton>
 
 using namespace velamira;
@@ -65,6 +66,10 @@ TEST_F(Layout, NoTextIsClippedAtTheSmallestWindowWithAWideFont)
         SCOPED_TRACE(theme.toStdString());
         app->themes()._rebuild_with_theme(theme);
         settle();
+        // The wide font is the one the window's buttons really get.
+        for (QPushButton *b : root->findChildren<QPushButton *>())
+            if (b->isVisible())
+                EXPECT_EQ(QFontInfo(b->font()).family(), "DejaVu Sans") << b->text().toStdString();
         root->resize(root->minimumSize());
         settle();
         EXPECT_GE(root->width(), 900);
@@ -78,9 +83,8 @@ TEST_F(Layout, NoTextIsClippedAtTheSmallestWindowWithAWideFont)
     }
 }
 
-// The symbol before a label's words is kept where a font draws it, and
-// drawn by the program where none does.
-TEST(SymbolLabels, SplitAndDrawnWhereNoFontCan)
+// The symbol before a label's words is drawn by the program beside them.
+TEST(SymbolLabels, SplitAndDrawnBesideTheWords)
 {
     const struct {
         const char *label;

@@ -3,6 +3,7 @@
 // a button or an entry runs its controller's command.
 #include "app/ui/main_window.h"
 #include "app/ui/profiles_controller.h"
+#include "app/ui/symbol_icons.h"
 #include "app/ui/theme_controller.h"
 #include "formats/ui/dxf_controller.h"
 #include "formats/ui/export_controller.h"
@@ -76,9 +77,12 @@ TEST_F(ShellAlone, ButtonsShowTheControllersActions)
     all << exports.act_open_folder;
     ASSERT_EQ(window.toolbar_buttons.size(), all.size());
     for (qsizetype i = 0; i < all.size(); ++i)
-        EXPECT_EQ(window.toolbar_buttons[i]->text(), all[i]->iconText()) << i;
+        EXPECT_EQ(window.toolbar_buttons[i]->text(),
+                  " " + split_label_symbol(all[i]->iconText()).rest)
+            << i;
     // The menu shows the longer name of the same command.
-    EXPECT_EQ(window.toolbar_buttons[1]->text(), "📂  Importă fișier");
+    EXPECT_EQ(all[1]->iconText(), "📂  Importă fișier");
+    EXPECT_EQ(window.toolbar_buttons[1]->text(), " Importă fișier");
     EXPECT_EQ(imports.act_import_file->text(), "Importă fișier (TXT/CSV)…");
     EXPECT_TRUE(menu("Fișier")->actions().contains(imports.act_import_file));
     EXPECT_TRUE(menu("Fișier")->actions().contains(kml.act_import_kml));
@@ -108,7 +112,7 @@ TEST_F(ShellAlone, AButtonRunsItsActionAndFollowsItsState)
 TEST_F(ShellAlone, TheThemeActionsFollowTheSession)
 {
     EXPECT_EQ(themes.act_toggle->text(), "☀  Light");
-    EXPECT_EQ(window.btn_theme->text(), "☀  Light");
+    EXPECT_EQ(window.btn_theme->text(), " Light");
     window.btn_theme->click();
     EXPECT_EQ(session.theme_name(), "Light");
     EXPECT_EQ(rebuilds, 1);

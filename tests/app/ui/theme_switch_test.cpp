@@ -42,10 +42,10 @@ TEST_F(ThemeSwitch, ThemeButtonLeadsToLightAndBack)
     struct Case {
         const char *from, *to, *button_after;
     } cases[] = {
-        {"Sunset", "Light", "🌙  Dark"},
-        {"Light", "Dark", "☀  Light"},
-        {"Dark", "Light", "🌙  Dark"},
-        {"Mono", "Light", "🌙  Dark"},
+        {"Sunset", "Light", " Dark"},
+        {"Light", "Dark", " Light"},
+        {"Dark", "Light", " Dark"},
+        {"Mono", "Light", " Dark"},
     };
     settle(250); // past the start-up message
     for (const auto &c : cases) {

@@ -52,20 +52,20 @@ TEST_F(Window, HeaderAndFooterTexts)
 
 TEST_F(Window, ToolbarButtonsInOrderWithAccessibleNames)
 {
-    const QStringList expected = {"➕  Adaugă rând",         "📂  Importă fișier",
-                                  "🌐  Adaugă din KML/KMZ",  "📍  Adaugă din Google Maps",
-                                  "🔄  Convertește",         "📄  Export TXT",
-                                  "💾  Export DXF (TopoLT)", "🌍  Export KML / KMZ",
-                                  "📁  Deschide folder"};
+    // Each beside the program's drawing of its symbol.
+    const QStringList expected = {
+        "Adaugă rând",    "Importă fișier", "Adaugă din KML/KMZ",  "Adaugă din Google Maps",
+        "Convertește",    "Export TXT",     "Export DXF (TopoLT)", "Export KML / KMZ",
+        "Deschide folder"};
     QStringList texts;
     for (QPushButton *b : app->main_window().toolbar_buttons) {
-        texts << b->text();
-        EXPECT_EQ(accessible_name(b), b->text());
+        texts << b->text().trimmed();
+        EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
     }
     EXPECT_EQ(texts, expected);
     for (QPushButton *b : root->findChildren<QPushButton *>())
         if (b->isVisible()) {
-            EXPECT_EQ(accessible_name(b), b->text());
+            EXPECT_EQ(accessible_name(b), b->text().trimmed());
         }
 }
 
