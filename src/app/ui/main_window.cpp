@@ -364,7 +364,8 @@ void MainWindow::_build_direction()
                                  .hover_text = palette().TEAL_SOFT},
                                 h->parentWidget());
         set_button_label(btn_theme, toggle->text(),
-                         QFont(window_family(QStringLiteral("Segoe UI")), 9, QFont::Bold), QColor(palette().TEXT));
+                         QFont(window_family(QStringLiteral("Segoe UI")), 9, QFont::Bold),
+                         QColor(palette().TEXT));
         connect(btn_theme, &QPushButton::clicked, toggle, [toggle] { toggle->trigger(); });
         h->addWidget(btn_theme);
     });

@@ -144,13 +144,12 @@ void ImportController::build_bulk(QVBoxLayout *layout)
     bulk_text_ = box;
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setAccessibleName(title->text());
-    box->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
-                       " border: 1px solid %3; font: %6;"
-                       " selection-background-color: %4; }"
-                       "QPlainTextEdit:focus { border: 1px solid %5; }")
-            .arg(palette.FIELD_BG, palette.TEXT, palette.BORDER, palette.TEAL_SOFT, palette.BROWN,
-                 css_font(10, false, QStringLiteral("Consolas"))));
+    box->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2;"
+                                      " border: 1px solid %3; font: %6;"
+                                      " selection-background-color: %4; }"
+                                      "QPlainTextEdit:focus { border: 1px solid %5; }")
+                           .arg(palette.FIELD_BG, palette.TEXT, palette.BORDER, palette.TEAL_SOFT,
+                                palette.BROWN, css_font(10, false, QStringLiteral("Consolas"))));
     const int line = box->fontMetrics().lineSpacing();
     box->setFixedHeight(4 * line + 2 * int(box->document()->documentMargin()) + 4);
     box->setPlainText(QStringLiteral("# ex WGS84:  101 46.5670 26.9147 142.3 descriere\n"
