@@ -62,7 +62,7 @@ TEST(TableRowLimit, KmlAndDxfLoadsTakeUpToTheLimitAndRefuseMoreWhole)
          {"|||", "X|46.1|26.1|", "Y|||", "|||"},
          2,
          4},
-        {"no point is never refused", {"A|1|2|", "B|3|4|", "C|5|6|", "D|7|8|"}, 0, 0},
+        {"nothing to add is never refused", {"A|1|2|", "B|3|4|", "C|5|6|", "D|7|8|"}, 0, 0},
     };
     const struct {
         const char *what;
