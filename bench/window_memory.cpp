@@ -1,9 +1,11 @@
-// Peak memory of the window's own path for a text file of points: the file
-// imported into the table as "Importă fișier" imports it, the table
-// converted as "Convertește" converts it, then the results saved by the
-// export command OUT's ending picks (a save dialog that answers OUT), on an
-// offscreen window. Prints the peak resident memory after each step;
-// bench/export_memory.sh runs it beside the command line.
+// Peak memory of the window's own path for a file of points: the file
+// imported into the table as the window opens it (a text file as "Importă
+// fișier" imports it, a KML/KMZ project's points into the table, a DXF
+// plan's points), the table converted as "Convertește" converts it, then the
+// results saved by the export command OUT's ending picks (a save dialog that
+// answers OUT), on an offscreen window. Prints the peak resident memory after
+// each step, and stops after the import when the window refused the file;
+// bench/export_memory.sh and bench/window_rows_memory.sh run it.
 //
 //   bench_window_memory INPUT OUT [--csv-excel]
 #include "app/ui/app.h"
@@ -35,13 +37,21 @@ public:
     AnsweringDialogs(QString path, int filter) : path_(std::move(path)), filter_(filter) {}
 
     void info(const QString &, const QString &) override {}
-    void warning(const QString &title, const QString &text) override { tell(title, text); }
+    void warning(const QString &title, const QString &text) override
+    {
+        tell(title, text);
+        warned = true;
+    }
     void error(const QString &title, const QString &text) override
     {
         tell(title, text);
         failed = true;
     }
-    bool ask_yes_no(const QString &, const QString &) override { return true; }
+    // Yes, but a KML/KMZ project goes into the table, not into a drawing.
+    bool ask_yes_no(const QString &title, const QString &) override
+    {
+        return title != u"Import KML/KMZ";
+    }
     QString open_file(const QString &, const QList<FileFilter> &) override { return {}; }
     QString save_file(const QString &, const QString &, const QList<FileFilter> &, const QString &,
                       int *chosen_filter) override
@@ -58,6 +68,7 @@ public:
     }
 
     bool failed = false;
+    bool warned = false;
 
 private:
     static void tell(const QString &title, const QString &text)
@@ -101,10 +112,14 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     std::printf("peak %.1f MB with the window shown\n", peak_mb());
 
-    app->imports()._import_file_path(args[1]);
+    app->open_files({args[1]});
     QApplication::processEvents();
     if (answers.failed)
         return 1;
+    if (answers.warned) {
+        std::printf("refused, peak %.1f MB after the import\n", peak_mb());
+        return 0;
+    }
     std::printf("%zu rows, peak %.1f MB after the import\n", app->session().rows().size(),
                 peak_mb());
 

@@ -789,8 +789,8 @@ int run_convert(const QStringList &args)
             return draw_dxf_kml(*drawing,
                                 chosen_transformation(converter, Direction::st2wgs, official),
                                 options.output);
-        conversion =
-            convert_loaded_points(load_dxf_points(session, *drawing), converter, session, pool);
+        conversion = convert_loaded_points(load_dxf_points(session, *drawing).added, converter,
+                                           session, pool);
     } else if (kml) {
         std::optional<KmlFeatures> features = _parse_kml_file(options.input, &error);
         if (!features)
@@ -802,8 +802,8 @@ int run_convert(const QStringList &args)
         }
         if (output_kind(options) == ExportKind::Dxf)
             return draw_kml(*features, session, converter, options.output);
-        conversion =
-            convert_loaded_points(load_kml_points(session, *features), converter, session, pool);
+        conversion = convert_loaded_points(load_kml_points(session, *features).added, converter,
+                                           session, pool);
     } else {
         progress.show("citire...");
         std::optional<QByteArray> bytes =

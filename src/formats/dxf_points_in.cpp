@@ -1,5 +1,7 @@
 #include "formats/dxf_points_in.h"
 
+#include "points/table_rows.h"
+
 namespace velamira {
 
 IncomingPoints dxf_incoming_points(const DxfDrawing &drawing)
@@ -12,13 +14,17 @@ IncomingPoints dxf_incoming_points(const DxfDrawing &drawing)
     return in;
 }
 
-std::size_t load_dxf_points(Session &session, const DxfDrawing &drawing)
+AddSummary load_dxf_points(Session &session, const DxfDrawing &drawing, std::size_t row_limit)
 {
+    AddSummary out;
+    if (drawing.points.empty())
+        return out;
+    out.rows_refused = rows_refused(session, drawing.points.size(), row_limit);
+    if (out.rows_refused > 0)
+        return out;
     const IncomingPoints incoming = dxf_incoming_points(drawing);
-    if (incoming.points.empty())
-        return 0;
     session.set_direction(Direction::st2wgs);
-    return add_points(session, incoming).added;
+    return add_points(session, incoming);
 }
 
 } // namespace velamira

@@ -8,6 +8,7 @@
 #include "points/session.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace velamira {
 
@@ -18,8 +19,11 @@ IncomingPoints dxf_incoming_points(const DxfDrawing &drawing);
 
 // Sets the direction to Stereo70 -> WGS84 and adds the points through
 // add_points (blank rows go first, unnamed points are named by the one
-// rule). Returns how many; 0, with the rows and the direction unchanged,
-// when the drawing has no point.
-std::size_t load_dxf_points(Session &session, const DxfDrawing &drawing);
+// rule). Returns add_points' summary, whose `added` is how many; none, with
+// the rows and the direction unchanged, when the drawing has no point, or
+// when the table would have more than `row_limit` rows holding a point
+// (rows_refused), which the summary's `rows_refused` then says.
+AddSummary load_dxf_points(Session &session, const DxfDrawing &drawing,
+                           std::size_t row_limit = SIZE_MAX);
 
 } // namespace velamira

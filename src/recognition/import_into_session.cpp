@@ -1,5 +1,6 @@
 #include "recognition/import_into_session.h"
 
+#include "points/table_rows.h"
 #include "recognition/import_rows.h"
 #include "recognition/import_text.h"
 #include "recognition/text_decode.h"
@@ -10,10 +11,7 @@ AddSummary import_text_into_session(Session &session, QStringView text, std::siz
 {
     const CoordinateSystem &system = session.source_system();
     BulkDiscovery found = discover_bulk(clean_entered_text(text), bulk_mode_for(system));
-    std::size_t rows = found.items.size();
-    for (const auto &row : session.rows())
-        rows += row->blank() ? 0 : 1;
-    if (rows > row_limit) {
+    if (const std::size_t rows = rows_refused(session, found.items.size(), row_limit)) {
         AddSummary refused;
         refused.rows_refused = rows;
         return refused;
@@ -37,7 +35,7 @@ std::optional<QString> read_box_file(const QString &path, QString *error)
             *error = long_line_message(QStringLiteral("din fișierul „%1”").arg(path), *line);
         return std::nullopt;
     }
-    if (const qsizetype lines = box_line_count(*text); lines > BOX_LINES_LIMIT) {
+    if (const qsizetype lines = box_line_count(*text); lines > TABLE_ROW_LIMIT) {
         if (error)
             *error = too_many_lines_message(QStringLiteral("Fișierul „%1” are").arg(path), lines);
         return std::nullopt;

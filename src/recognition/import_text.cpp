@@ -2,6 +2,7 @@
 
 #include "base/counted.h"
 #include "base/file_error.h"
+#include "points/table_rows.h"
 #include "recognition/text_decode.h"
 
 #include <QFile>
@@ -51,7 +52,7 @@ QString too_many_lines_message(const QString &what, qsizetype lines)
     return QStringLiteral("%1 %2; caseta și tabelul țin cel mult %3 (o linie = un punct). "
                           "Împarte punctele în mai multe fișiere sau convertește-le cu "
                           "velamira-cli convert, care nu are această limită.")
-        .arg(what, in_lines(lines), in_lines(BOX_LINES_LIMIT));
+        .arg(what, in_lines(lines), in_lines(TABLE_ROW_LIMIT));
 }
 
 static QString characters(qint64 n)

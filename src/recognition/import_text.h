@@ -16,12 +16,6 @@ inline constexpr qint64 IMPORT_FILE_LIMIT = 64 * 1024 * 1024;
 // while a line of points is never a hundred characters long.
 inline constexpr qsizetype BOX_LINE_LIMIT = 10000;
 
-// The most lines the bulk box takes, and the most rows an import leaves in
-// the table. Each costs the window about 1.4 KB (the box's layout of the
-// line, the row, its conversion and export), so that a box and a table this
-// full, beside 64 MiB of text, stay within 1 GB.
-inline constexpr qsizetype BOX_LINES_LIMIT = 300000;
-
 // A line too long for the box: its number (from 1) and its length.
 struct LongLine {
     qint64 number;
@@ -37,8 +31,9 @@ std::optional<LongLine> first_line_longer_than(QStringView text, qsizetype limit
 qsizetype box_line_count(QStringView text);
 
 // Why a text that would give `lines` lines or rows, more than
-// BOX_LINES_LIMIT, is refused, in the user's words; `what` says what would
-// have them ("Fișierul „x” are", "Caseta ar avea").
+// TABLE_ROW_LIMIT (the bulk box takes as many lines as the table takes
+// rows), is refused, in the user's words; `what` says what would have them
+// ("Fișierul „x” are", "Caseta ar avea").
 QString too_many_lines_message(const QString &what, qsizetype lines);
 
 // Why a text with `line` is refused (the window's box and the command line

@@ -77,7 +77,7 @@ TEST(KmlSession, PointsGoBelowTheRowsWithDataInWgs84Mode)
         QObject::connect(&session, &Session::direction_changed,
                          [&](Direction) { ++direction_signals; });
 
-        EXPECT_EQ(load_kml_points(session, c.features), c.features.points.size());
+        EXPECT_EQ(load_kml_points(session, c.features).added, c.features.points.size());
         EXPECT_EQ(table(session), c.after);
         EXPECT_EQ(session.direction(), Direction::wgs2st);
         EXPECT_EQ(direction_signals, 1) << "its follow-ups run once";

@@ -1,6 +1,7 @@
 // Discovered points into a session's rows: blank rows before them go, the
 // texts follow the direction and rows without a name get their number.
 #include "points/add_points.h"
+#include "points/table_rows.h"
 #include "recognition/import_into_session.h"
 #include "recognition/import_text.h"
 
@@ -170,7 +171,7 @@ TEST(ReadBoxFile, RefusesWhatTheBoxCannotTake)
     EXPECT_FALSE(error.isEmpty());
 
     // As many lines as the box takes, then one more.
-    const QByteArray full = QByteArray("1 2\n").repeated(BOX_LINES_LIMIT);
+    const QByteArray full = QByteArray("1 2\n").repeated(TABLE_ROW_LIMIT);
     for (const QByteArray &text : {full, full.chopped(1)}) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);

@@ -5,7 +5,9 @@
 #include "formats/dxf_points_in.h"
 #include "formats/dxf_reader.h"
 #include "formats/dxf_to_kml.h"
+#include "formats/table_refusal.h"
 #include "formats/ui/export_controller.h"
+#include "points/table_rows.h"
 
 #include <QFileInfo>
 
@@ -47,7 +49,17 @@ void DxfController::_import_dxf_path(const QString &path)
         ctx_.dialogs.error(DXF_ERROR, error);
         return;
     }
-    const std::size_t loaded = load_dxf_points(ctx_.session, *drawing);
+    const AddSummary summary =
+        load_dxf_points(ctx_.session, *drawing, std::size_t(TABLE_ROW_LIMIT));
+    if (summary.rows_refused > 0) {
+        ctx_.dialogs.warning(
+            QStringLiteral("Import DXF"),
+            too_many_rows_message(QStringLiteral("Desenul „%1”").arg(QFileInfo(path).fileName()),
+                                  QStringLiteral("desenul"), drawing->points.size(),
+                                  summary.rows_refused, std::size_t(TABLE_ROW_LIMIT)));
+        return;
+    }
+    const std::size_t loaded = summary.added;
     if (loaded == 0) {
         ctx_.dialogs.info(QStringLiteral("Import DXF"),
                           QStringLiteral("Nu am găsit puncte în desen: nici blocuri (PUNCT sau "

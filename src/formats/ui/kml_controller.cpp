@@ -3,7 +3,11 @@
 #include "base/counted.h"
 #include "base/ui/command_action.h"
 #include "formats/kml_session.h"
+#include "formats/table_refusal.h"
 #include "formats/ui/export_controller.h"
+#include "points/table_rows.h"
+
+#include <QFileInfo>
 
 namespace velamira {
 
@@ -56,12 +60,21 @@ void KmlController::_import_kml_path(const QString &path)
     if (to_dxf)
         _export_kml_to_dxf(*feats);
     else
-        _load_kml_points(*feats);
+        _load_kml_points(*feats, path);
 }
 
-void KmlController::_load_kml_points(const KmlFeatures &feats)
+void KmlController::_load_kml_points(const KmlFeatures &feats, const QString &path)
 {
-    const std::size_t loaded = load_kml_points(ctx_.session, feats);
+    const AddSummary summary = load_kml_points(ctx_.session, feats, std::size_t(TABLE_ROW_LIMIT));
+    if (summary.rows_refused > 0) {
+        ctx_.dialogs.warning(
+            QStringLiteral("Import KML/KMZ"),
+            too_many_rows_message(QStringLiteral("Proiectul „%1”").arg(QFileInfo(path).fileName()),
+                                  QStringLiteral("proiectul"), feats.points.size(),
+                                  summary.rows_refused, std::size_t(TABLE_ROW_LIMIT)));
+        return;
+    }
+    const std::size_t loaded = summary.added;
     ctx_.status((loaded == 1 ? QStringLiteral("Încărcat ") : QStringLiteral("Încărcate ")) +
                 counted(std::int64_t(loaded), QStringLiteral("punct"), QStringLiteral("puncte")) +
                 QStringLiteral(" din KML."));

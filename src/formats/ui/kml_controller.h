@@ -21,7 +21,9 @@ public:
     void import_kml();
     // import_kml from its second step on, for a file already chosen.
     void _import_kml_path(const QString &path);
-    void _load_kml_points(const KmlFeatures &feats);
+    // The points of the project at `path` into the table, or, when the table
+    // would have more rows than it takes, a refusal and nothing changed.
+    void _load_kml_points(const KmlFeatures &feats, const QString &path);
     void _export_kml_to_dxf(const KmlFeatures &feats);
 
     // The import command the window places, in the menu and on a button.

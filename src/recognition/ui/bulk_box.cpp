@@ -1,5 +1,7 @@
 #include "recognition/ui/bulk_box.h"
 
+#include "points/table_rows.h"
+
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,7 +32,7 @@ void BulkBox::insertFromMimeData(const QMimeData *source)
     const int first = document()->findBlock(cursor.selectionStart()).blockNumber();
     const int last = document()->findBlock(cursor.selectionEnd()).blockNumber();
     const qsizetype lines = document()->blockCount() - (last - first) + box_line_count(text) - 1;
-    if (lines > BOX_LINES_LIMIT) {
+    if (lines > TABLE_ROW_LIMIT) {
         if (on_too_many_lines)
             on_too_many_lines(lines);
         return;

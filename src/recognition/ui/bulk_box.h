@@ -2,7 +2,7 @@
 // The bulk box's text field: a plain text field that refuses pasted or dropped
 // text with a line too long for it (see BOX_LINE_LIMIT), instead of freezing
 // the window while it lays the line out, and text that would leave it with
-// more lines than it takes (BOX_LINES_LIMIT).
+// more lines than it takes (TABLE_ROW_LIMIT).
 #include "recognition/import_text.h"
 
 #include <QPlainTextEdit>

@@ -6,6 +6,7 @@
 #include "base/ui/style.h"
 #include "points/add_points.h"
 #include "points/number_text.h"
+#include "points/table_rows.h"
 #include "points/ui/point_table.h"
 #include "recognition/import_into_session.h"
 #include "recognition/import_text.h"
@@ -172,7 +173,7 @@ void ImportController::set_box_text(const QString &text)
 bool ImportController::import_bulk()
 {
     const AddSummary summary =
-        import_text_into_session(ctx_.session, box_text(), std::size_t(BOX_LINES_LIMIT));
+        import_text_into_session(ctx_.session, box_text(), std::size_t(TABLE_ROW_LIMIT));
     if (summary.rows_refused > 0) {
         ctx_.dialogs.warning(
             QStringLiteral("Import"),
@@ -180,7 +181,7 @@ bool ImportController::import_bulk()
                            "Golește tabelul sau adaugă mai puține puncte.")
                 .arg(counted(std::int64_t(summary.rows_refused), QStringLiteral("rând"),
                              QStringLiteral("rânduri")),
-                     counted(BOX_LINES_LIMIT, QStringLiteral("rând"), QStringLiteral("rânduri"))));
+                     counted(TABLE_ROW_LIMIT, QStringLiteral("rând"), QStringLiteral("rânduri"))));
         return false;
     }
     const std::size_t added = summary.added;

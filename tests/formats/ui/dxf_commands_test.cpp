@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "formats/dxf_points.h"
+#include "points/table_rows.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -105,4 +106,29 @@ TEST_F(DxfCommands, PlanNotInStereo70AsksForNoFile)
     ASSERT_EQ(dialogs->shown.size(), 2u);
     EXPECT_EQ(dialogs->shown[1].kind, "error");
     EXPECT_TRUE(dialogs->shown[1].text.contains("grade WGS84"));
+}
+
+// A plan with more points than the table takes is refused whole: the table,
+// its blank rows too, the direction and the status stay as they were.
+TEST_F(DxfCommands, PlanTooLargeForTheTableIsRefused)
+{
+    QByteArray dxf = "0\nSECTION\n2\nENTITIES\n";
+    dxf +=
+        QByteArray("0\nPOINT\n8\n0\n10\n651967.5\n20\n563892.25\n").repeated(TABLE_ROW_LIMIT + 1);
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    app->main_window().status("înainte");
+    const QStringList before = table(); // two blank rows, which an import would remove
+
+    dialogs->file_answers.push_back(file("mare.dxf", dxf));
+    app->dxf().import_dxf_points();
+    ASSERT_EQ(dialogs->shown.size(), 2u);
+    EXPECT_EQ(last_dialog().kind, "warning");
+    EXPECT_EQ(last_dialog().title, "Import DXF");
+    EXPECT_EQ(last_dialog().text,
+              "Desenul „mare.dxf” are 300001 puncte; tabelul ține cel mult 300000 de rânduri. "
+              "Împarte desenul sau convertește-l cu velamira-cli convert, care nu are această "
+              "limită.");
+    EXPECT_EQ(table(), before);
+    EXPECT_EQ(app->session().direction(), Direction::wgs2st);
+    EXPECT_EQ(status(), "înainte");
 }

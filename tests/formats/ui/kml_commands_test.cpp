@@ -3,6 +3,7 @@
 #include "../kml_check.h"
 #include "../zip_fixture.h"
 #include "app_fixture.h"
+#include "points/table_rows.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -288,4 +289,45 @@ TEST_F(KmlCommands, NothingFoundAndUnreadableFiles)
         EXPECT_EQ(table(), before) << c.name;
     }
     EXPECT_FALSE(app->session().last_saved());
+}
+
+// A project that would leave the table with more rows than it takes is
+// refused when its points are to go into the table, and the table, the
+// direction and the status stay as they were; the drawing takes it whole.
+TEST_F(KmlCommands, ProjectTooLargeForTheTableIsRefused)
+{
+    QByteArray kml = "<kml><Document>";
+    const QByteArray placemark =
+        "<Placemark><Point><coordinates>26.1,46.2</coordinates></Point></Placemark>";
+    kml += placemark.repeated(TABLE_ROW_LIMIT);
+    kml += "</Document></kml>";
+    const QString path = file("mare.kmz", make_zip({{"doc.kml", kml}}));
+    fill(0, "A", "651967.563", "563892.256");
+    app->session().set_direction(Direction::st2wgs);
+    app->main_window().status("înainte");
+    const QStringList before = table();
+
+    dialogs->file_answers.push_back(path);
+    dialogs->yes_no_answers = {false};
+    app->kml().import_kml();
+    ASSERT_EQ(dialogs->shown.size(), 3u);
+    EXPECT_EQ(last_dialog().kind, "warning");
+    EXPECT_EQ(last_dialog().title, "Import KML/KMZ");
+    EXPECT_EQ(last_dialog().text,
+              "Proiectul „mare.kmz” are 300000 de puncte, iar tabelul are deja 1 rând completat; "
+              "împreună ar fi 300001 rânduri, dar tabelul ține cel mult 300000 de rânduri. "
+              "Golește tabelul, împarte proiectul sau convertește-l cu velamira-cli convert, care "
+              "nu are această limită.");
+    EXPECT_EQ(table(), before);
+    EXPECT_EQ(app->session().direction(), Direction::st2wgs);
+    EXPECT_EQ(status(), "înainte");
+
+    const QString dxf = dir.filePath("mare_kml.dxf");
+    dialogs->file_answers = {path, dxf};
+    dialogs->yes_no_answers = {true};
+    app->kml().import_kml();
+    EXPECT_EQ(last_dialog().kind, "info");
+    EXPECT_EQ(last_dialog().title, "Export DXF din KML/KMZ");
+    EXPECT_EQ(app->session().last_saved(), dxf);
+    EXPECT_EQ(table(), before);
 }

@@ -1,5 +1,6 @@
 // Clipboard paste, the bulk box and file import on the main window.
 #include "app_fixture.h"
+#include "points/table_rows.h"
 #include "recognition/import_text.h"
 
 #include <QClipboard>
@@ -269,7 +270,7 @@ TEST_F(Import, PastingMoreLinesThanTheBoxTakesIsRefused)
 {
     app->imports().bulk_text()->setPlainText("P1 46.5 26.9");
     app->imports().bulk_text()->moveCursor(QTextCursor::End);
-    const QString many = QStringLiteral("\n1 2").repeated(BOX_LINES_LIMIT);
+    const QString many = QStringLiteral("\n1 2").repeated(TABLE_ROW_LIMIT);
     clip(many);
     app->imports().bulk_text()->paste();
     EXPECT_EQ(last_dialog().kind, "warning");
@@ -284,14 +285,14 @@ TEST_F(Import, PastingMoreLinesThanTheBoxTakesIsRefused)
     clip(many.sliced(1));
     app->imports().bulk_text()->paste();
     EXPECT_TRUE(dialogs->shown.empty());
-    EXPECT_EQ(app->imports().bulk_text()->document()->blockCount(), BOX_LINES_LIMIT);
+    EXPECT_EQ(app->imports().bulk_text()->document()->blockCount(), TABLE_ROW_LIMIT);
 }
 
 // A file with more lines than the box takes is refused before it reaches the
 // box, and the table keeps what it had.
 TEST_F(Import, FileWithTooManyLinesIsRefused)
 {
-    const QString path = write_file(QByteArray("1 2\n").repeated(BOX_LINES_LIMIT + 1));
+    const QString path = write_file(QByteArray("1 2\n").repeated(TABLE_ROW_LIMIT + 1));
     const QString box = app->imports().box_text();
     dialogs->file_answers.push_back(path);
     app->imports().import_file();
