@@ -10,6 +10,7 @@
 #include "base/version.h"
 #include "recognition/text_decode.h"
 
+#include <QObject>
 #include <QStringList>
 #include <cstdio>
 #include <string>
@@ -59,6 +60,14 @@ std::string help_text()
 
 int main(int argc, char **argv)
 {
+    // The command line runs without a Qt application. The first QObject it
+    // makes (a QFile) gives the main thread Qt's per-thread data, which only
+    // thread-local storage then points to, and which is never freed: the
+    // leak checker of the sanitizer builds sees it lost at exit, or not,
+    // depending on timing. One QObject held for the program's life keeps
+    // that data in reach.
+    static const QObject *const main_thread_anchor = new QObject;
+    Q_UNUSED(main_thread_anchor);
 #if defined(_WIN32)
     // Bytes in and out as they are: no CR added before each LF on the way
     // out, none taken away on the way in.

@@ -22,8 +22,11 @@ inline CliRun run_cli(const QStringList &args, const QByteArray &input = {})
     process.write(input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    CliRun run{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    // A crash shows the end of what the program said, where a sanitizer
+    // writes its report.
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << run.err.right(6000).toStdString();
+    return run;
 }
 
 } // namespace velamira
