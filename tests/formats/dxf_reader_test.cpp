@@ -39,7 +39,7 @@ double dist2d(const DxfVec3 &a, const DxfVec3 &b)
 }
 
 // The largest distance between the chords of `pts` and the circle they lie on.
-double worst_sagitta(const DxfVec3 *pts, std::size_t n, double radius)
+template <typename Points> double worst_sagitta(const Points &pts, std::size_t n, double radius)
 {
     double worst = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -291,7 +291,7 @@ TEST(DxfReader, ChordToleranceHoldsUpToItsRadius)
     for (const double r : {0.01, 1.0, 50.0, 1000.0, 10000.0}) {
         std::vector<DxfVec3> pts;
         dxf_append_arc(pts, {0, 0, 0}, r, 0, 2 * PI, DXF_CHORD_TOLERANCE, false);
-        EXPECT_LE(worst_sagitta(pts.data(), pts.size(), r), DXF_CHORD_TOLERANCE) << r;
+        EXPECT_LE(worst_sagitta(pts, pts.size(), r), DXF_CHORD_TOLERANCE) << r;
         EXPECT_LE(pts.size(), std::size_t(DXF_MAX_CIRCLE_SEGMENTS + 1));
     }
     EXPECT_EQ(dxf_arc_segments(1e7, 2 * PI, DXF_CHORD_TOLERANCE), DXF_MAX_CIRCLE_SEGMENTS);
