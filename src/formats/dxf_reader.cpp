@@ -153,8 +153,7 @@ private:
 };
 
 // What reading holds at once, against DxfReadLimits::max_drawing_bytes: the
-// file's bytes, the memory of the entity being read and of the drawing made,
-// counted as allocated (a vector by its capacity).
+// file's bytes, the memory of the entity being read and of the drawing made.
 class Budget {
 public:
     Budget(qint64 most, qint64 held) : most_(most), held_(held) {}
@@ -165,7 +164,8 @@ public:
         held_ += bytes;
         return held_ <= most_;
     }
-    // Room in `v` for one more element. A vector grows by doubling and
+    // Room in `v`, a buffer reused from entity to entity, for one more
+    // element, counted by what it allocates. A vector grows by doubling and
     // holds its old memory while it copies it to the new: false, with
     // nothing grown, when both together would pass the budget.
     template <typename T> bool room_for_one(std::vector<T> &v)
@@ -177,6 +177,19 @@ public:
             return false;
         held_ += qint64((next - v.capacity()) * sizeof(T));
         v.reserve(next);
+        return true;
+    }
+    // Counts one more element of `v`, a list of the drawing, by its size:
+    // the memory a vector reserves past its size is never touched, so never
+    // resident. When it grows, the copy of its elements is made while they
+    // are still held: false, with nothing grown, when that would pass the
+    // budget.
+    template <typename T> bool add_one(std::vector<T> &v)
+    {
+        const qint64 copy = v.size() == v.capacity() ? qint64(v.size() * sizeof(T)) : 0;
+        if (held_ + copy + qint64(sizeof(T)) > most_)
+            return false;
+        held_ += qint64(sizeof(T));
         return true;
     }
     QString message() const
@@ -396,6 +409,15 @@ private:
     template <typename T> bool room_for_one(std::vector<T> &v)
     {
         if (budget_.room_for_one(v))
+            return true;
+        set_error(budget_.message());
+        return false;
+    }
+    // Counts one more element of a list of the drawing; false with the
+    // error set when the budget has no room for it.
+    template <typename T> bool add_one(std::vector<T> &v)
+    {
+        if (budget_.add_one(v))
             return true;
         set_error(budget_.message());
         return false;
@@ -778,7 +800,7 @@ void Reader::deliver(Shape &s, int target)
         std::vector<Shape> &shapes = blocks_[size_t(target)].shapes;
         spend(qint64(s.verts.size()) * qint64(sizeof(DxfVec3) + sizeof(double)) +
               qint64(s.attribs.size() * sizeof(s.attribs[0])) + string_bytes(s.text));
-        if (room_for_one(shapes))
+        if (add_one(shapes))
             shapes.push_back(s);
         return;
     }
@@ -792,7 +814,7 @@ void Reader::deliver(Shape &s, int target)
             return;
         if (blocks_done_)
             expand(s, DxfAffine{}, s.layer, 0);
-        else if (room_for_one(deferred_))
+        else if (add_one(deferred_))
             deferred_.push_back(s);
         return;
     }
@@ -850,7 +872,7 @@ void Reader::model_point(const Shape &s)
     else if (point.at.z != 0)
         point.height = point.at.z;
     spend(string_bytes(point.name) + string_bytes(point.code));
-    if (room_for_one(out_.points))
+    if (add_one(out_.points))
         out_.points.push_back(std::move(point));
 }
 
@@ -898,7 +920,7 @@ void Reader::end_path(int layer, bool closed)
         ++skipped_[path_seen_ < 2 ? "linie cu un singur vârf" : "coordonate nenumerice"];
         return;
     }
-    if (!room_for_one(out_.paths))
+    if (!add_one(out_.paths))
         return;
     out_.paths.push_back(
         {layer, closed, std::uint32_t(first), std::uint32_t(out_.vertices.size() - first)});
@@ -985,7 +1007,7 @@ void Reader::draw(const Shape &s, const DxfAffine &m, int inherited, int depth)
         if (text.isEmpty() || !std::isfinite(at.x) || !std::isfinite(at.y))
             return;
         spend(string_bytes(text));
-        if (room_for_one(out_.labels))
+        if (add_one(out_.labels))
             out_.labels.push_back({layer, at, text});
         break;
     }
