@@ -21,11 +21,14 @@ for ((r = 0; r < runs; r++)); do
   for build in "$@"; do
     for plan in $inputs; do
       in=$plans/$plan.dxf
-      cli_peak=$(/usr/bin/time -f '%M' "$build/src/cli/velamira-cli" convert "$in" \
-        -o "$work/out.kml" 2>&1 >/dev/null | tail -1 || true)
-      cli_said=$("$build/src/cli/velamira-cli" convert "$in" -o "$work/out.kml" 2>&1 | tail -1 | cut -c1-90 || true)
-      window=$("$build/bench/bench_window_memory" "$in" "$work/out.dxf" 2>&1 | tail -1 || true)
-      window_peak=$(grep -o 'peak [0-9.]*' <<<"$window" | tail -1 | cut -d' ' -f2)
+      /usr/bin/time -f '%M' -o "$work/time" "$build/src/cli/velamira-cli" convert "$in" \
+        -o "$work/out.kml" >/dev/null 2>"$work/said" || true
+      cli_peak=$(tail -1 "$work/time")
+      cli_said=$(head -1 "$work/said" | cut -c1-90)
+      # The whole process's peak: a refused import prints none of its own.
+      window=$(/usr/bin/time -f '%M' -o "$work/time" "$build/bench/bench_window_memory" "$in" \
+        "$work/out.dxf" 2>&1 | tail -1 || true)
+      window_peak=$(bc <<<"scale=1; $(tail -1 "$work/time") / 1024")
       printf '%-44s %-14s cli %7.1f MB  window %7s MB  (%s | %s)\n' "$build" "$plan" \
         "$(bc <<<"scale=1; $cli_peak / 1024")" "${window_peak:-?}" "$cli_said" "${window:0:70}"
       peaks["$build $plan cli"]+="$(bc <<<"scale=1; $cli_peak / 1024") "

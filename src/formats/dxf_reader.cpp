@@ -210,6 +210,11 @@ qint64 string_bytes(const QString &s)
 {
     return s.isEmpty() ? 0 : STRING_OVERHEAD + s.size() * qint64(sizeof(QChar));
 }
+// An entry of a map by name: its node, bucket and key.
+qint64 map_entry_bytes(std::size_t key_size)
+{
+    return 64 + STRING_OVERHEAD + qint64(key_size);
+}
 
 // One record: a pair with code 0 naming its type and the pairs up to the next.
 struct Record {
@@ -460,8 +465,13 @@ int Reader::layer_of(std::string_view raw)
     const auto it = layers_.find(key);
     if (it != layers_.end())
         return it->second;
+    // A drawing may name millions of layers: each is counted. Layer "0"
+    // always exists, so a layer refused falls back to it.
+    if (!out_.layers.empty() && !add_one(out_.layers))
+        return 0;
     const int index = int(out_.layers.size());
     out_.layers.push_back({decode(name)});
+    spend(string_bytes(out_.layers.back().name) + map_entry_bytes(key.size()));
     layers_.emplace(std::move(key), index);
     return index;
 }
@@ -760,8 +770,12 @@ void Reader::entity(const Record &r, int target)
         }
     }
     if (!parse(r, scratch_)) {
-        if (t != "ATTDEF") // a block's attribute definitions become its references' ATTRIBs
-            ++skipped_[std::string(t)];
+        if (t != "ATTDEF") { // a block's attribute definitions become its references' ATTRIBs
+            const auto [it, added] = skipped_.try_emplace(std::string(t), 0);
+            if (added) // here and in the drawing's list, of any number of names
+                spend(2 * map_entry_bytes(t.size()));
+            ++it->second;
+        }
         return;
     }
     if (failed())
@@ -1179,6 +1193,9 @@ bool Reader::run(QString *error)
                         number(p, b.base.z);
                 }
                 b.name = decode(trim(name));
+                if (!add_one(blocks_))
+                    break;
+                spend(string_bytes(b.name) + map_entry_bytes(name.size()));
                 block = int(blocks_.size());
                 blocks_.push_back(std::move(b));
                 expanding_.push_back(false);

@@ -389,6 +389,32 @@ TEST(DxfReader, MemoryBudgetRefusesLargeDrawings)
     EXPECT_TRUE(error.contains(QStringLiteral("de valori"))) << error.toStdString();
 }
 
+// Every name a drawing brings is held: millions of them pass the budget as
+// surely as millions of vertices.
+TEST(DxfReader, MemoryBudgetCountsNamesOfAnyNumber)
+{
+    QByteArray layers, types;
+    for (int i = 0; i < 20000; ++i) {
+        layers += "0\nLAYER\n2\nL" + QByteArray::number(i) + "\n70\n0\n";
+        types += "0\nX" + QByteArray::number(i) + "\n8\n0\n";
+    }
+    const QByteArray cases[] = {
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n" + layers + "0\nENDTAB\n0\nENDSEC\n0\nEOF\n",
+        drawing(types.constData()), // entity types never read, each counted by name
+    };
+    for (const QByteArray &bytes : cases) {
+        DxfReadLimits limits;
+        limits.max_drawing_bytes = bytes.size() + (1 << 20);
+        QString error;
+        EXPECT_FALSE(read_dxf(bytes, &error, limits));
+        EXPECT_TRUE(error.contains(QStringLiteral("Desenul DXF e prea mare")))
+            << error.toStdString();
+        // The same names fit a budget made for them.
+        limits.max_drawing_bytes = bytes.size() + (16 << 20);
+        EXPECT_TRUE(read_dxf(bytes, &error, limits)) << error.toStdString();
+    }
+}
+
 // The budget counts the vertices' storage as it is allocated, a block at a
 // time, not their number: one vertex past a full block takes a whole block.
 TEST(DxfReader, MemoryBudgetCountsTheVerticesStorage)
