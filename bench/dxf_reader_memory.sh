@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Peak memory of reading large DXF plans (bench/dxf_memory_plans.py writes
-# them): velamira-cli convert PLAN -o PLAN.kml under /usr/bin/time -v, and the
-# window's DXF import, conversion and export (bench_window_memory). The builds
-# named alternate in every round, RUNS rounds (default 3); prints each run's
-# peak and the median with its range per build and input.
+# them): velamira-cli convert PLAN -o PLAN.kml, and the window's DXF import,
+# conversion and export (bench_window_memory), each under /usr/bin/time. The
+# builds named alternate in every round, RUNS rounds (default 3); prints each
+# run's peak and the median with its range per build and input.
 #
 #   bench/dxf_reader_memory.sh PLANS_DIR BUILD_DIR [BUILD_DIR...]
 set -euo pipefail
