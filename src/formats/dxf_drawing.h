@@ -3,6 +3,7 @@
 // inserted as CAD shows them, in world coordinates of the drawing (metres for
 // a Stereo70 plan: x = easting, y = northing).
 #include "formats/dxf_document.h"
+#include "formats/dxf_vertices.h"
 
 #include <QString>
 #include <cstddef>
@@ -57,7 +58,7 @@ struct DxfDrawing {
     std::vector<DxfReadLayer> layers; // the layer table, then layers only entities name
     std::vector<DxfDrawnPoint> points;
     std::vector<DxfDrawnPath> paths;
-    std::vector<DxfVec3> vertices;
+    DxfVertices vertices;
     std::vector<DxfLabel> labels;
     // Entities read, by type, counted where they stand in model space (an
     // entity inside a block counts once per reference that draws it).
@@ -65,7 +66,10 @@ struct DxfDrawing {
     // Entities left out, by type or reason ("HATCH", "spațiul hârtiei").
     std::map<QString, std::size_t> skipped;
 
-    const DxfVec3 *path_vertices(const DxfDrawnPath &p) const { return vertices.data() + p.first; }
+    DxfPathVertices path_vertices(const DxfDrawnPath &p) const
+    {
+        return {vertices, p.first, p.count};
+    }
 };
 
 } // namespace velamira

@@ -152,6 +152,70 @@ private:
     QString error_;
 };
 
+// What reading holds at once, against DxfReadLimits::max_drawing_bytes: the
+// file's bytes, the memory of the entity being read and of the drawing made.
+class Budget {
+public:
+    Budget(qint64 most, qint64 held) : most_(most), held_(held) {}
+
+    // Counts `bytes` more; false once the total passes the budget.
+    bool spend(qint64 bytes)
+    {
+        held_ += bytes;
+        return held_ <= most_;
+    }
+    // Room in `v`, a buffer reused from entity to entity, for one more
+    // element, counted by what it allocates. A vector grows by doubling and
+    // holds its old memory while it copies it to the new: false, with
+    // nothing grown, when both together would pass the budget.
+    template <typename T> bool room_for_one(std::vector<T> &v)
+    {
+        if (v.size() < v.capacity())
+            return true;
+        const std::size_t next = std::max<std::size_t>(8, v.capacity() * 2);
+        if (held_ + qint64(next * sizeof(T)) > most_)
+            return false;
+        held_ += qint64((next - v.capacity()) * sizeof(T));
+        v.reserve(next);
+        return true;
+    }
+    // Counts one more element of `v`, a list of the drawing, by its size:
+    // the memory a vector reserves past its size is never touched, so never
+    // resident. When it grows, the copy of its elements is made while they
+    // are still held: false, with nothing grown, when that would pass the
+    // budget.
+    template <typename T> bool add_one(std::vector<T> &v)
+    {
+        const qint64 copy = v.size() == v.capacity() ? qint64(v.size() * sizeof(T)) : 0;
+        if (held_ + copy + qint64(sizeof(T)) > most_)
+            return false;
+        held_ += qint64(sizeof(T));
+        return true;
+    }
+    QString message() const
+    {
+        return QStringLiteral("Desenul DXF e prea mare: citirea lui ar ocupa peste %1 MiB "
+                              "de memorie, cât poate folosi VelaMira.")
+            .arg(most_ >> 20);
+    }
+
+private:
+    qint64 most_;
+    qint64 held_;
+};
+
+// The memory of a text beside its characters: the string's header.
+constexpr qint64 STRING_OVERHEAD = 32;
+qint64 string_bytes(const QString &s)
+{
+    return s.isEmpty() ? 0 : STRING_OVERHEAD + s.size() * qint64(sizeof(QChar));
+}
+// An entry of a map by name: its node, bucket and key.
+qint64 map_entry_bytes(std::size_t key_size)
+{
+    return 64 + STRING_OVERHEAD + qint64(key_size);
+}
+
 // One record: a pair with code 0 naming its type and the pairs up to the next.
 struct Record {
     std::string_view type;
@@ -162,7 +226,10 @@ struct Record {
 class Records {
 public:
     // A record of more than `most_pairs` pairs is refused: its pairs are held at once.
-    Records(std::string_view text, std::size_t most_pairs) : pairs_(text), most_(most_pairs) {}
+    Records(std::string_view text, std::size_t most_pairs, Budget &budget)
+        : pairs_(text), most_(most_pairs), budget_(budget)
+    {
+    }
 
     bool next(Record &record)
     {
@@ -185,15 +252,18 @@ public:
                 has_pending_ = true;
                 break;
             }
-            if (p.code != COMMENT)
-                record.pairs.push_back(p);
-            if (record.pairs.size() > most_) {
+            if (p.code == COMMENT)
+                continue;
+            // Refused at the limit, or sooner when holding more values would
+            // pass the budget.
+            if (record.pairs.size() == most_ || !budget_.room_for_one(record.pairs)) {
                 too_long_ = QStringLiteral("Entitatea de la linia %1 are peste %2 de valori; "
                                            "desenul nu poate fi citit.")
                                 .arg(record.line)
-                                .arg(most_);
+                                .arg(record.pairs.size());
                 return false;
             }
+            record.pairs.push_back(p);
         }
         return true;
     }
@@ -203,6 +273,7 @@ public:
 private:
     Pairs pairs_;
     std::size_t most_;
+    Budget &budget_;
     QString too_long_;
     Pair pending_;
     bool has_pending_ = false;
@@ -279,8 +350,9 @@ std::optional<double> height_text(std::string_view raw)
 class Reader {
 public:
     Reader(std::string_view text, const DxfReadLimits &limits, DxfDrawing &out)
-        : records_(text, std::size_t(limits.max_drawing_bytes) / (4 * sizeof(Pair))),
-          limits_(limits), out_(out), held_(qint64(text.size()))
+        : budget_(limits.max_drawing_bytes, qint64(text.size())),
+          records_(text, std::size_t(limits.max_drawing_bytes) / (4 * sizeof(Pair)), budget_),
+          limits_(limits), out_(out)
     {
         layer_of("0");
     }
@@ -329,20 +401,38 @@ private:
     void draw(const Shape &s, const DxfAffine &m, int inherited, int depth);
     void expand(const Shape &s, const DxfAffine &m, int layer, int depth);
     void add_path(int layer, const std::vector<DxfVec3> &pts, const DxfAffine &m, bool closed);
+    void begin_path();
+    void put_vertices(const std::vector<DxfVec3> &pts, const DxfAffine &m);
+    void end_path(int layer, bool closed);
     void spend(qint64 bytes)
     {
-        held_ += bytes;
-        if (held_ > limits_.max_drawing_bytes)
-            set_error(QStringLiteral("Desenul DXF e prea mare: citirea lui ar ocupa peste %1 MiB "
-                                     "de memorie, cât poate folosi VelaMira.")
-                          .arg(limits_.max_drawing_bytes >> 20));
+        if (!budget_.spend(bytes))
+            set_error(budget_.message());
+    }
+    // Room for one more element in `v`, counted; false with the error set
+    // when the budget has none.
+    template <typename T> bool room_for_one(std::vector<T> &v)
+    {
+        if (budget_.room_for_one(v))
+            return true;
+        set_error(budget_.message());
+        return false;
+    }
+    // Counts one more element of a list of the drawing; false with the
+    // error set when the budget has no room for it.
+    template <typename T> bool add_one(std::vector<T> &v)
+    {
+        if (budget_.add_one(v))
+            return true;
+        set_error(budget_.message());
+        return false;
     }
     void name_points_by_labels();
 
+    Budget budget_;
     Records records_;
     const DxfReadLimits &limits_;
     DxfDrawing &out_;
-    qint64 held_;
     QString error_;
 
     std::string version_, code_page_;
@@ -361,7 +451,11 @@ private:
     enum class Open { None, Insert, Polyline } open_ = Open::None;
     Shape open_shape_;
     Shape scratch_;
-    std::vector<DxfVec3> flat_;
+    std::vector<DxfVec3> flat_; // a few segments of a curve at a time
+    // The path being put into out_.vertices.
+    std::size_t path_first_ = 0;
+    std::size_t path_seen_ = 0; // its vertices, finite or not
+    bool path_finite_ = true;
 };
 
 int Reader::layer_of(std::string_view raw)
@@ -371,8 +465,13 @@ int Reader::layer_of(std::string_view raw)
     const auto it = layers_.find(key);
     if (it != layers_.end())
         return it->second;
+    // A drawing may name millions of layers: each is counted. Layer "0"
+    // always exists, so a layer refused falls back to it.
+    if (!out_.layers.empty() && !add_one(out_.layers))
+        return 0;
     const int index = int(out_.layers.size());
     out_.layers.push_back({decode(name)});
+    spend(string_bytes(out_.layers.back().name) + map_entry_bytes(key.size()));
     layers_.emplace(std::move(key), index);
     return index;
 }
@@ -479,6 +578,8 @@ bool Reader::parse(const Record &r, Shape &s)
             if (!number(p, v))
                 return true;
             if (s.kind == Kind::LwPolyline) {
+                if (!room_for_one(s.verts) || !room_for_one(s.bulges))
+                    return true;
                 s.verts.push_back({v, 0, 0});
                 s.bulges.push_back(0);
             } else {
@@ -631,9 +732,10 @@ void Reader::entity(const Record &r, int target)
             if (!(flags & (16 | 128))) {
                 if (!open_shape_.three_d)
                     v.z = open_shape_.p.z;
+                if (!room_for_one(open_shape_.verts) || !room_for_one(open_shape_.bulges))
+                    return;
                 open_shape_.verts.push_back(v);
                 open_shape_.bulges.push_back(bulge);
-                spend(32);
             }
             return;
         }
@@ -649,8 +751,8 @@ void Reader::entity(const Record &r, int target)
                 else if (p.code == TEXT_VALUE)
                     value = p.value;
             }
-            open_shape_.attribs.emplace_back(tag, value);
-            spend(qint64(sizeof(open_shape_.attribs.back())));
+            if (room_for_one(open_shape_.attribs))
+                open_shape_.attribs.emplace_back(tag, value);
             return;
         }
         flush(target);
@@ -668,8 +770,12 @@ void Reader::entity(const Record &r, int target)
         }
     }
     if (!parse(r, scratch_)) {
-        if (t != "ATTDEF") // a block's attribute definitions become its references' ATTRIBs
-            ++skipped_[std::string(t)];
+        if (t != "ATTDEF") { // a block's attribute definitions become its references' ATTRIBs
+            const auto [it, added] = skipped_.try_emplace(std::string(t), 0);
+            if (added) // here and in the drawing's list, of any number of names
+                spend(2 * map_entry_bytes(t.size()));
+            ++it->second;
+        }
         return;
     }
     if (failed())
@@ -704,8 +810,12 @@ void Reader::deliver(Shape &s, int target)
     if (failed())
         return;
     if (target >= 0) {
-        spend(qint64(sizeof(Shape)) + qint64(s.verts.size()) * 32 + s.text.size() * 2);
-        blocks_[size_t(target)].shapes.push_back(s);
+        // The copy holds as much as the shape has, no more.
+        std::vector<Shape> &shapes = blocks_[size_t(target)].shapes;
+        spend(qint64(s.verts.size()) * qint64(sizeof(DxfVec3) + sizeof(double)) +
+              qint64(s.attribs.size() * sizeof(s.attribs[0])) + string_bytes(s.text));
+        if (add_one(shapes))
+            shapes.push_back(s);
         return;
     }
     ++read_[size_t(s.kind)];
@@ -718,7 +828,7 @@ void Reader::deliver(Shape &s, int target)
             return;
         if (blocks_done_)
             expand(s, DxfAffine{}, s.layer, 0);
-        else
+        else if (add_one(deferred_))
             deferred_.push_back(s);
         return;
     }
@@ -775,28 +885,57 @@ void Reader::model_point(const Shape &s)
         point.height = height;
     else if (point.at.z != 0)
         point.height = point.at.z;
-    spend(qint64(sizeof(DxfDrawnPoint)) + (point.name.size() + point.code.size()) * 2);
-    out_.points.push_back(std::move(point));
+    spend(string_bytes(point.name) + string_bytes(point.code));
+    if (add_one(out_.points))
+        out_.points.push_back(std::move(point));
 }
 
 void Reader::add_path(int layer, const std::vector<DxfVec3> &pts, const DxfAffine &m, bool closed)
 {
-    if (pts.size() < 2) {
-        ++skipped_["linie cu un singur vârf"];
+    begin_path();
+    put_vertices(pts, m);
+    end_path(layer, closed);
+}
+
+void Reader::begin_path()
+{
+    path_first_ = out_.vertices.size();
+    path_seen_ = 0;
+    path_finite_ = true;
+}
+
+// Appends `pts`, placed by `m`, to the path begun; a long curve comes in parts.
+void Reader::put_vertices(const std::vector<DxfVec3> &pts, const DxfAffine &m)
+{
+    path_seen_ += pts.size();
+    if (!path_finite_ || failed())
         return;
-    }
     const bool identity = m.is_identity();
-    const std::size_t first = out_.vertices.size();
+    const std::size_t blocks_before = out_.vertices.capacity();
     for (const DxfVec3 &v : pts) {
         const DxfVec3 w = identity ? v : m.apply(v);
         if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) {
-            out_.vertices.resize(first);
-            ++skipped_["coordonate nenumerice"];
-            return;
+            path_finite_ = false;
+            break;
         }
         out_.vertices.push_back(w);
     }
-    spend(qint64(pts.size()) * qint64(sizeof(DxfVec3)) + qint64(sizeof(DxfDrawnPath)));
+    spend(qint64((out_.vertices.capacity() - blocks_before) * sizeof(DxfVec3)));
+}
+
+void Reader::end_path(int layer, bool closed)
+{
+    const std::size_t first = path_first_;
+    const bool usable = path_seen_ >= 2 && path_finite_;
+    if (!usable || failed()) {
+        out_.vertices.truncate(first);
+        if (failed())
+            return;
+        ++skipped_[path_seen_ < 2 ? "linie cu un singur vârf" : "coordonate nenumerice"];
+        return;
+    }
+    if (!add_one(out_.paths))
+        return;
     out_.paths.push_back(
         {layer, closed, std::uint32_t(first), std::uint32_t(out_.vertices.size() - first)});
 }
@@ -833,20 +972,25 @@ void Reader::draw(const Shape &s, const DxfAffine &m, int inherited, int depth)
             add_path(layer, s.verts, m, s.closed);
             break;
         }
+        // Straight into the drawing's vertices, a few segments at a time.
+        constexpr std::size_t PART = 4096;
+        begin_path();
         flat_.clear();
         flat_.push_back(s.verts[0]);
         const std::size_t n = s.verts.size();
-        for (std::size_t i = 0; i + 1 < n; ++i)
+        for (std::size_t i = 0; i + 1 < n && !failed(); ++i) {
             dxf_append_bulge(flat_, s.verts[i], s.verts[i + 1], s.bulges[i], tolerance);
+            if (flat_.size() >= PART) {
+                put_vertices(flat_, placed);
+                flat_.clear();
+            }
+        }
         if (s.closed && n > 1 && s.bulges[n - 1] != 0) {
             dxf_append_bulge(flat_, s.verts[n - 1], s.verts[0], s.bulges[n - 1], tolerance);
             flat_.pop_back(); // the first vertex again
         }
-        if (flat_.size() > std::size_t(limits_.max_drawing_bytes / qint64(sizeof(DxfVec3)))) {
-            spend(limits_.max_drawing_bytes);
-            return;
-        }
-        add_path(layer, flat_, placed, s.closed && n > 1);
+        put_vertices(flat_, placed);
+        end_path(layer, s.closed && n > 1);
         break;
     }
     case Kind::Circle:
@@ -876,8 +1020,9 @@ void Reader::draw(const Shape &s, const DxfAffine &m, int inherited, int depth)
         const QString text = s.text.trimmed();
         if (text.isEmpty() || !std::isfinite(at.x) || !std::isfinite(at.y))
             return;
-        spend(qint64(sizeof(DxfLabel)) + text.size() * 2);
-        out_.labels.push_back({layer, at, text});
+        spend(string_bytes(text));
+        if (add_one(out_.labels))
+            out_.labels.push_back({layer, at, text});
         break;
     }
     case Kind::Insert: expand(s, m, layer, depth + 1); break;
@@ -1048,6 +1193,9 @@ bool Reader::run(QString *error)
                         number(p, b.base.z);
                 }
                 b.name = decode(trim(name));
+                if (!add_one(blocks_))
+                    break;
+                spend(string_bytes(b.name) + map_entry_bytes(name.size()));
                 block = int(blocks_.size());
                 blocks_.push_back(std::move(b));
                 expanding_.push_back(false);
@@ -1116,13 +1264,24 @@ std::optional<DxfDrawing> read_dxf(const QByteArray &bytes, QString *error,
 
 std::optional<DxfDrawing> read_dxf(QIODevice *device, QString *error, const DxfReadLimits &limits)
 {
+    // Read in place: a file of known size into memory taken once, without a
+    // copy of each piece beside the bytes read.
     QByteArray bytes;
+    if (!device->isSequential()) {
+        const qint64 left = device->size() - device->pos();
+        if (left > 0)
+            bytes.reserve(qsizetype(std::min(left, limits.max_file_bytes) + 1));
+    }
     for (;;) {
-        const QByteArray piece = device->read(
-            std::min<qint64>(qint64(64) << 20, limits.max_file_bytes + 1 - qint64(bytes.size())));
-        if (piece.isEmpty())
+        const qint64 free = qint64(bytes.capacity()) - qint64(bytes.size());
+        const qint64 want = std::min<qint64>(free > 0 ? free : qint64(64) << 20,
+                                             limits.max_file_bytes + 1 - qint64(bytes.size()));
+        const qsizetype before = bytes.size();
+        bytes.resize(before + qsizetype(want));
+        const qint64 got = device->read(bytes.data() + before, want);
+        bytes.resize(before + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0)
             break;
-        bytes += piece;
         if (qint64(bytes.size()) > limits.max_file_bytes) {
             fail(error, QStringLiteral("Desenul DXF e prea mare (peste %1 MiB).")
                             .arg(limits.max_file_bytes >> 20));

@@ -150,11 +150,15 @@ struct BodyItem {
 struct DxfKmlPlan {
     Converted c;
     std::vector<BodyItem> items;
+    std::size_t chunk = 1; // items per chunk of the body
     QByteArray head;
 };
 
-// Entities per chunk of the body: a few hundred kilobytes of text.
+// Entities per chunk of the body: a few hundred kilobytes of text...
 constexpr std::size_t BODY_CHUNK = 4096;
+// ...fewer when they are long lines: the chunks made at once (one per thread
+// and a few waiting) stay small beside the drawing.
+constexpr std::size_t BODY_CHUNK_POSITIONS = 8 * BODY_CHUNK;
 
 std::optional<DxfKmlPlan> plan_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs,
                                        const QString &title, const QString &icon_host,
@@ -240,6 +244,10 @@ std::optional<DxfKmlPlan> plan_dxf_kml(const DxfDrawing &drawing, const Transfor
                         dxf_kml_report(sum));
         return std::nullopt;
     }
+
+    const double positions_per_item = double(positions.count()) / double(plan.items.size());
+    plan.chunk = std::clamp<std::size_t>(
+        std::size_t(double(BODY_CHUNK_POSITIONS) / positions_per_item), 1, BODY_CHUNK);
 
     QByteArray &out = plan.head;
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -361,7 +369,7 @@ bool write_dxf_kml(const DxfDrawing &drawing, const Transformation &to_wgs, cons
         path,
         [&](QIODevice *device, QString *inner) {
             return write_kml_document(
-                device, form, 1, plan->head, plan->items.size(), BODY_CHUNK,
+                device, form, 1, plan->head, plan->items.size(), plan->chunk,
                 [&](std::size_t begin, std::size_t end, QByteArray &out, std::size_t &placemarks) {
                     append_body(drawing, *plan, begin, end, out, placemarks);
                 },

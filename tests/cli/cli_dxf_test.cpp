@@ -77,7 +77,8 @@ TEST(CliDxf, PlanToKmzMatchesTheOfficialTransformation)
             }
         for (const DxfDrawnPath &p : d->paths)
             if (std::size_t(p.layer) == layer) {
-                std::vector<DxfVec3> v(d->path_vertices(p), d->path_vertices(p) + p.count);
+                const DxfPathVertices path = d->path_vertices(p);
+                std::vector<DxfVec3> v(path.begin(), path.end());
                 if (p.closed)
                     v.push_back(v.front());
                 want.push_back(v);

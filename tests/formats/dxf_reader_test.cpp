@@ -39,7 +39,7 @@ double dist2d(const DxfVec3 &a, const DxfVec3 &b)
 }
 
 // The largest distance between the chords of `pts` and the circle they lie on.
-double worst_sagitta(const DxfVec3 *pts, std::size_t n, double radius)
+template <typename Points> double worst_sagitta(const Points &pts, std::size_t n, double radius)
 {
     double worst = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -291,7 +291,7 @@ TEST(DxfReader, ChordToleranceHoldsUpToItsRadius)
     for (const double r : {0.01, 1.0, 50.0, 1000.0, 10000.0}) {
         std::vector<DxfVec3> pts;
         dxf_append_arc(pts, {0, 0, 0}, r, 0, 2 * PI, DXF_CHORD_TOLERANCE, false);
-        EXPECT_LE(worst_sagitta(pts.data(), pts.size(), r), DXF_CHORD_TOLERANCE) << r;
+        EXPECT_LE(worst_sagitta(pts, pts.size(), r), DXF_CHORD_TOLERANCE) << r;
         EXPECT_LE(pts.size(), std::size_t(DXF_MAX_CIRCLE_SEGMENTS + 1));
     }
     EXPECT_EQ(dxf_arc_segments(1e7, 2 * PI, DXF_CHORD_TOLERANCE), DXF_MAX_CIRCLE_SEGMENTS);
@@ -387,4 +387,82 @@ TEST(DxfReader, MemoryBudgetRefusesLargeDrawings)
     limits.max_drawing_bytes = 256 << 10;
     EXPECT_FALSE(read_dxf(drawing(one.constData()), &error, limits));
     EXPECT_TRUE(error.contains(QStringLiteral("de valori"))) << error.toStdString();
+}
+
+// Every name a drawing brings is held: millions of them pass the budget as
+// surely as millions of vertices.
+TEST(DxfReader, MemoryBudgetCountsNamesOfAnyNumber)
+{
+    QByteArray layers, types;
+    for (int i = 0; i < 20000; ++i) {
+        layers += "0\nLAYER\n2\nL" + QByteArray::number(i) + "\n70\n0\n";
+        types += "0\nX" + QByteArray::number(i) + "\n8\n0\n";
+    }
+    const QByteArray cases[] = {
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n" + layers + "0\nENDTAB\n0\nENDSEC\n0\nEOF\n",
+        drawing(types.constData()), // entity types never read, each counted by name
+    };
+    for (const QByteArray &bytes : cases) {
+        DxfReadLimits limits;
+        limits.max_drawing_bytes = bytes.size() + (1 << 20);
+        QString error;
+        EXPECT_FALSE(read_dxf(bytes, &error, limits));
+        EXPECT_TRUE(error.contains(QStringLiteral("Desenul DXF e prea mare")))
+            << error.toStdString();
+        // The same names fit a budget made for them.
+        limits.max_drawing_bytes = bytes.size() + (16 << 20);
+        EXPECT_TRUE(read_dxf(bytes, &error, limits)) << error.toStdString();
+    }
+}
+
+// The budget counts the vertices' storage as it is allocated, a block at a
+// time, not their number: one vertex past a full block takes a whole block.
+TEST(DxfReader, MemoryBudgetCountsTheVerticesStorage)
+{
+    // Polylines of three vertices; vertex k lies at x = k.
+    auto polylines = [](int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i) {
+            out += "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n";
+            for (int k = 3 * i; k < 3 * i + 3; ++k)
+                out += "10\n" + QByteArray::number(k) + "\n20\n0\n";
+        }
+        return out;
+    };
+    constexpr int FILL_BLOCK = int(DxfVertices::BLOCK / 3); // one vertex short of a block
+    constexpr qint64 BLOCK_BYTES = qint64(DxfVertices::BLOCK_BYTES);
+    const struct {
+        int polylines;
+        qint64 blocks_allowed; // beside the file's bytes, with 1 MiB for the rest
+        bool accepted;
+    } cases[] = {
+        {FILL_BLOCK, 1, true},
+        {FILL_BLOCK + 1, 1, false}, // its last two vertices need a second block
+        {FILL_BLOCK + 1, 2, true},
+    };
+    for (const auto &c : cases) {
+        const QByteArray bytes = drawing(polylines(c.polylines).constData());
+        DxfReadLimits limits;
+        limits.max_drawing_bytes = bytes.size() + c.blocks_allowed * BLOCK_BYTES + (1 << 20);
+        QString error;
+        const std::optional<DxfDrawing> d = read_dxf(bytes, &error, limits);
+        const std::string what = std::to_string(c.polylines) + " polylines, " +
+                                 std::to_string(c.blocks_allowed) + " blocks";
+        ASSERT_EQ(bool(d), c.accepted) << what << ": " << error.toStdString();
+        if (!d) {
+            EXPECT_TRUE(error.contains(QStringLiteral("Desenul DXF e prea mare")) &&
+                        error.contains(QStringLiteral("MiB de memorie")))
+                << error.toStdString();
+            continue;
+        }
+        ASSERT_EQ(d->vertices.size(), std::size_t(3 * c.polylines)) << what;
+        for (std::size_t k = 0; k < d->vertices.size(); ++k)
+            ASSERT_EQ(d->vertices[k].x, double(k)) << what;
+        // The last path, across the blocks' boundary in the last case.
+        const DxfPathVertices last = d->path_vertices(d->paths.back());
+        ASSERT_EQ(last.size(), 3u);
+        EXPECT_EQ(std::vector<double>({last[0].x, last[1].x, last[2].x}),
+                  std::vector<double>(
+                      {3.0 * (c.polylines - 1), 3.0 * c.polylines - 2, 3.0 * c.polylines - 1}));
+    }
 }
