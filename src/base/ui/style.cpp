@@ -18,13 +18,21 @@ QString window_family(const QString &family)
     const QString key = family + QChar(u'\n') + substitutes.join(QChar(u'\n'));
     if (const auto it = found.constFind(key); it != found.cend())
         return *it;
+    // Qt keeps the substitutes in lower case; the family is named as installed.
     const QStringList installed = QFontDatabase::families();
+    const auto named = [&](const QString &name) {
+        return std::find_if(installed.begin(), installed.end(), [&](const QString &f) {
+            return f.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
     QString chosen = family;
-    if (!installed.contains(family)) {
-        const auto first = std::find_if(substitutes.begin(), substitutes.end(),
-                                        [&](const QString &s) { return installed.contains(s); });
-        if (first != substitutes.end())
-            chosen = *first;
+    if (named(family) == installed.end()) {
+        for (const QString &s : substitutes) {
+            if (const auto it = named(s); it != installed.end()) {
+                chosen = *it;
+                break;
+            }
+        }
     }
     found.insert(key, chosen);
     return chosen;

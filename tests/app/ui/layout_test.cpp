@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "app/ui/symbol_icons.h"
+#include "base/ui/style.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -66,7 +67,11 @@ TEST_F(Layout, NoTextIsClippedAtTheSmallestWindowWithAWideFont)
         SCOPED_TRACE(theme.toStdString());
         app->themes()._rebuild_with_theme(theme);
         settle();
-        // The wide font is the one the window's buttons really get.
+        // The wide font is the one the window asks for by name (as it is
+        // installed: Qt keeps substitutes in lower case), and the one its
+        // buttons really get.
+        EXPECT_EQ(window_family(QStringLiteral("Segoe UI")), "DejaVu Sans");
+        EXPECT_EQ(window_family(QStringLiteral("Consolas")), "DejaVu Sans Mono");
         for (QPushButton *b : root->findChildren<QPushButton *>())
             if (b->isVisible())
                 EXPECT_EQ(QFontInfo(b->font()).family(), "DejaVu Sans") << b->text().toStdString();
