@@ -103,7 +103,10 @@ def start_once(d, title, command):
         raise SystemExit(f"{title}: no window drawn after {TIMEOUT} s")
     finally:
         drawing.close()
-        os.killpg(program.pid, 9)
+        try:
+            os.killpg(program.pid, 9)
+        except ProcessLookupError:  # it ended by itself: its message stands
+            pass
         program.wait()
         time.sleep(0.3)  # the window goes before the next start
 
