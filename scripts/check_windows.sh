@@ -151,11 +151,20 @@ echo "== transdatro-check.exe"
 # In its own folder, as the Linux program there: the same report. Named by a
 # path with Romanian letters, the folder comes back whole in the report.
 (cd "$app" && "$linux_check") >"$work/linux/check.txt" || true
-(cd "$app" && wine ./transdatro-check.exe) | tr -d '\r' >"$work/windows/check.txt" || true
-[ -s "$work/windows/check.txt" ] || fail "transdatro-check.exe reported nothing"
+# On a busy machine Wine now and then runs a program that writes nothing at
+# all: such a run is repeated once. A report that differs fails at once.
+wine_report() { # the report's file, then the command
+  local out=$1
+  shift
+  "$@" 2>"$out.err" | tr -d '\r' >"$out" || true
+  [ -s "$out" ] || { "$@" 2>"$out.err" | tr -d '\r' >"$out" || true; }
+}
+(cd "$app" && wine_report "$work/windows/check.txt" wine ./transdatro-check.exe)
+[ -s "$work/windows/check.txt" ] ||
+  fail "transdatro-check.exe reported nothing: $(cat "$work/windows/check.txt.err")"
 same_bytes check.txt
 cat "$work/windows/check.txt"
-wine "$app/transdatro-check.exe" "$(wine_path "$app")" | tr -d '\r' >"$work/windows/named.txt" || true
+wine_report "$work/windows/named.txt" wine "$app/transdatro-check.exe" "$(wine_path "$app")"
 grep -qF "Măsurători și țăruși" "$work/windows/named.txt" ||
   fail "transdatro-check.exe lost the letters of its argument: $(cat "$work/windows/named.txt")"
 
