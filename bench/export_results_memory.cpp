@@ -7,6 +7,7 @@
 //
 //   bench_export_results_memory INPUT OUT
 #include "formats/export_results.h"
+#include "peak_memory.h"
 #include "points/parallel_convert.h"
 #include "points/session.h"
 #include "recognition/convert_text.h"
@@ -15,20 +16,8 @@
 #include <QFile>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace velamira;
-
-namespace {
-
-double peak_mb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -11,24 +11,17 @@
 #include "app/ui/app.h"
 #include "base/ui/dialogs.h"
 #include "formats/output_forms.h"
+#include "peak_memory.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace velamira;
 
 namespace {
-
-double peak_mb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // Answers every save dialog with one path and form, and reports every
 // message on standard error.

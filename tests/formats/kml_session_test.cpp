@@ -1,22 +1,13 @@
 // The points of a KML/KMZ project loaded into a session, as the window's
 // import and velamira-cli load them before Convert.
 #include "formats/kml_session.h"
+#include "session_rows.h"
 
 #include <gtest/gtest.h>
 
 using namespace velamira;
 
 namespace {
-
-QStringList table(const Session &session)
-{
-    QStringList out;
-    for (const auto &row : session.rows()) {
-        const auto v = row->get_values();
-        out << QStringList(v.begin(), v.end()).join('|');
-    }
-    return out;
-}
 
 struct Row {
     const char *name, *a, *b, *z;
@@ -78,7 +69,7 @@ TEST(KmlSession, PointsGoBelowTheRowsWithDataInWgs84Mode)
                          [&](Direction) { ++direction_signals; });
 
         EXPECT_EQ(load_kml_points(session, c.features).added, c.features.points.size());
-        EXPECT_EQ(table(session), c.after);
+        EXPECT_EQ(row_texts(session), c.after);
         EXPECT_EQ(session.direction(), Direction::wgs2st);
         EXPECT_EQ(direction_signals, 1) << "its follow-ups run once";
         for (std::size_t i = 0; i < session.rows().size(); ++i)

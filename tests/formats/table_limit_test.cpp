@@ -6,6 +6,7 @@
 #include "formats/kml_session.h"
 #include "formats/table_refusal.h"
 #include "points/table_rows.h"
+#include "session_rows.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,16 +16,6 @@ using namespace velamira;
 namespace {
 
 constexpr std::size_t LIMIT = 3;
-
-QStringList table(const Session &session)
-{
-    QStringList out;
-    for (const auto &row : session.rows()) {
-        const auto v = row->get_values();
-        out << QStringList(v.begin(), v.end()).join('|');
-    }
-    return out;
-}
 
 AddSummary load_kml(Session &session, std::size_t points)
 {
@@ -85,7 +76,7 @@ TEST(TableRowLimit, KmlAndDxfLoadsTakeUpToTheLimitAndRefuseMoreWhole)
             const Direction before_direction =
                 l.after == Direction::wgs2st ? Direction::st2wgs : Direction::wgs2st;
             session.set_direction(before_direction);
-            const QStringList before = table(session);
+            const QStringList before = row_texts(session);
             int signals_seen = 0;
             QObject::connect(&session, &Session::direction_changed,
                              [&](Direction) { ++signals_seen; });
@@ -95,7 +86,7 @@ TEST(TableRowLimit, KmlAndDxfLoadsTakeUpToTheLimitAndRefuseMoreWhole)
             EXPECT_EQ(summary.rows_refused, c.refused);
             if (c.refused > 0) {
                 EXPECT_EQ(summary.added, 0u);
-                EXPECT_EQ(table(session), before);
+                EXPECT_EQ(row_texts(session), before);
                 EXPECT_EQ(session.direction(), before_direction);
                 EXPECT_EQ(signals_seen, 0);
             } else {

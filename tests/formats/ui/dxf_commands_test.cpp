@@ -1,6 +1,7 @@
 // "Importă puncte din DXF", a dropped .dxf and "DXF → KML/KMZ (Google Earth)"
 // on the main window.
 #include "../kml_check.h"
+#include "../session_rows.h"
 #include "app_fixture.h"
 
 #include "formats/dxf_points.h"
@@ -42,15 +43,7 @@ protected:
         f.write(bytes);
         return path;
     }
-    QStringList table() const
-    {
-        QStringList out;
-        for (const auto &r : app->session().rows()) {
-            const auto v = r->get_values();
-            out << QStringList(v.begin(), v.end()).join('|');
-        }
-        return out;
-    }
+    QStringList table() const { return row_texts(app->session()); }
     QTemporaryDir dir;
 };
 

@@ -1,6 +1,7 @@
 // Export KML/KMZ and "Adaugă din KML/KMZ" on the main window.
 #include "../dxf_check.h"
 #include "../kml_check.h"
+#include "../session_rows.h"
 #include "../zip_fixture.h"
 #include "app_fixture.h"
 #include "points/table_rows.h"
@@ -41,15 +42,7 @@ protected:
         EXPECT_TRUE(write_file(path, bytes));
         return path;
     }
-    QStringList table() const
-    {
-        QStringList out;
-        for (const auto &r : app->session().rows()) {
-            const auto v = r->get_values();
-            out << QStringList(v.begin(), v.end()).join('|');
-        }
-        return out;
-    }
+    QStringList table() const { return row_texts(app->session()); }
     QTemporaryDir dir;
 };
 
