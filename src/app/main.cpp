@@ -1,4 +1,5 @@
 // VelaMira: converts point coordinates between WGS84 and Stereo70.
+#include "app/core/font_config_warmup.h"
 #include "app/core/launch_files.h"
 #include "app/ui/app.h"
 #include "app/ui/appearance.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     if (print_version(argc, argv))
         return std::fflush(stdout) == 0 ? 0 : 1;
     use_freetype_under_wine();
+    velamira::FontConfigWarmup font_config;
     // The menus stay in the window, drawn in its theme. A desktop's global
     // menu bar would also cost a session-bus connection (and, without a bus,
     // the start of one) before the window shows.
@@ -68,6 +70,7 @@ int main(int argc, char **argv)
     const velamira::Palette &start_palette = velamira::Theme::palette(QStringLiteral("Dark"));
     velamira::style_scrollbars(start_palette);
     velamira::apply_dialog_palette(start_palette);
+    font_config.finish(); // the window measures its texts from here on
     // PROJ and the official grid are made while the window shows; a missing
     // PROJ is found and said then.
     velamira::App app(&root, velamira::Components{}, {}, {}, velamira::EngineStart::in_background);
