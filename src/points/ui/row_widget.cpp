@@ -64,6 +64,9 @@ QPushButton *make_button(const QString &text, const char *name, QWidget *parent)
 RowWidget::RowWidget(PointTable *table, QWidget *parent, int parity) : QFrame(parent), table_(table)
 {
     setObjectName(QStringLiteral("row"));
+    // Styled before its children are made: each is measured in its own font,
+    // not the desktop's, and polished once instead of again by the sheet.
+    set_parity(parity);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6); // 3 pixels each side of every cell
@@ -116,13 +119,13 @@ RowWidget::RowWidget(PointTable *table, QWidget *parent, int parity) : QFrame(pa
     for (int c = 1; c <= 5; ++c)
         grid->setColumnStretch(c, 1);
     grid->setContentsMargins(8, 4, 8, 0);
-    set_parity(parity);
 }
 
 QLineEdit *RowWidget::_entry(Field f, int column, int width)
 {
     auto *e = new QLineEdit(this);
     e->setFrame(false);
+    e->ensurePolished(); // the style sheet's font, for the measure below
     e->setMinimumWidth(e->fontMetrics().averageCharWidth() * width);
     auto *grid = static_cast<QGridLayout *>(layout());
     grid->addWidget(e, 0, column);

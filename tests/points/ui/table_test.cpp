@@ -334,3 +334,40 @@ TEST_F(Table, EditingThePointClearsItsResult)
         EXPECT_EQ(view(0)->btn_copy->isEnabled(), !c.clears);
     }
 }
+
+// A desktop with a large default font: the rows' fields and result line are
+// measured in their own fonts, which the style sheet gives them.
+class TableOnALargeDesktopFont : public Table {
+protected:
+    void SetUp() override
+    {
+        desktop_font = QApplication::font();
+        QFont large = desktop_font;
+        large.setPointSize(30);
+        QApplication::setFont(large);
+        Table::SetUp();
+    }
+    void TearDown() override
+    {
+        Table::TearDown();
+        QApplication::setFont(desktop_font);
+    }
+    QFont desktop_font;
+};
+
+TEST_F(TableOnALargeDesktopFont, RowsAreMeasuredInTheirOwnFonts)
+{
+    RowWidget *w = view(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(QFontMetrics(QApplication::font()).height(), 2 * w->e_a->fontMetrics().height());
+    const struct {
+        QLineEdit *field;
+        int chars;
+    } fields[] = {{w->e_name, 8}, {w->e_a, 15}, {w->e_b, 15}, {w->e_z, 8}, {w->e_desc, 12}};
+    for (const auto &f : fields)
+        EXPECT_EQ(f.field->minimumWidth(), f.field->fontMetrics().averageCharWidth() * f.chars);
+    // The result line: its own line, its margin below and the 4 pixels below it.
+    const QMargins m = w->lbl_result->contentsMargins();
+    EXPECT_LE(w->lbl_result->height(),
+              w->lbl_result->fontMetrics().height() + m.top() + m.bottom() + 4);
+}
