@@ -1,11 +1,17 @@
 #include "app/ui/symbol_icons.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace velamira {
 
@@ -122,27 +128,67 @@ bool has_drawing(char32_t symbol)
     return false;
 }
 
-} // namespace
+// Draws its symbol at the size and pixel density each paint asks for, so
+// that a scaled screen (125 %, 150 %) gets it sharp and a plain one draws no
+// more than it shows. Each size is drawn once.
+class SymbolIconEngine final : public QIconEngine {
+public:
+    SymbolIconEngine(char32_t symbol, const QColor &color) : symbol_(symbol), color_(color) {}
 
-QIcon symbol_icon(char32_t symbol, const QColor &color, int size)
-{
-    if (!has_drawing(symbol) || size <= 0)
-        return {};
-    QIcon icon;
-    // Drawn for plain and doubled pixel density, so a scaled screen stays sharp.
-    for (int density : {1, 2}) {
-        QPixmap pixmap(size * density, size * density);
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr =
+            painter->device() ? painter->device()->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * dpr, mode, state, dpr));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // `size` is in device pixels already.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal) override
+    {
+        const auto key = std::pair{std::pair{size.width(), size.height()}, int(mode)};
+        if (const auto it = drawn_.find(key); it != drawn_.end())
+            return it->second;
+        QPixmap pixmap = draw(size);
+        // Disabled and selected looks as the style makes them for any icon.
+        if (mode != QIcon::Normal) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        drawn_.emplace(key, pixmap);
+        return pixmap;
+    }
+    QIconEngine *clone() const override { return new SymbolIconEngine(*this); }
+
+private:
+    QPixmap draw(const QSize &size) const
+    {
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size * density / 16.0, size * density / 16.0);
-        p.setPen(QPen(color, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.scale(size.width() / 16.0, size.height() / 16.0);
+        p.setPen(QPen(color_, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        draw_symbol(p, symbol);
-        p.end();
-        icon.addPixmap(pixmap);
+        draw_symbol(p, symbol_);
+        return pixmap;
     }
-    return icon;
+
+    char32_t symbol_;
+    QColor color_;
+    std::map<std::pair<std::pair<int, int>, int>, QPixmap> drawn_;
+};
+
+} // namespace
+
+QIcon symbol_icon(char32_t symbol, const QColor &color)
+{
+    if (!has_drawing(symbol))
+        return {};
+    return QIcon(new SymbolIconEngine(symbol, color));
 }
 
 void set_button_label(QPushButton *button, const QString &label, const QFont &font,
@@ -150,7 +196,7 @@ void set_button_label(QPushButton *button, const QString &label, const QFont &fo
 {
     const LabelSymbol split = split_label_symbol(label);
     const int side = QFontMetrics(font).height();
-    const QIcon icon = split.symbol ? symbol_icon(split.symbol, color, side) : QIcon();
+    const QIcon icon = split.symbol ? symbol_icon(split.symbol, color) : QIcon();
     if (icon.isNull()) {
         button->setText(label);
         button->setIcon({});

@@ -21,9 +21,9 @@ struct LabelSymbol {
 };
 LabelSymbol split_label_symbol(const QString &label);
 
-// The program's own drawing of `symbol` in `color`, `size` pixels square;
-// a null icon for a symbol it has no drawing of.
-QIcon symbol_icon(char32_t symbol, const QColor &color, int size);
+// The program's own drawing of `symbol` in `color`, at any size; a null icon
+// for a symbol it has no drawing of.
+QIcon symbol_icon(char32_t symbol, const QColor &color);
 
 // Shows `label` on `button`: the text without its symbol beside the
 // program's icon of it in `color`, as tall as a line of `font`; the label as

@@ -111,8 +111,15 @@ TEST(SymbolLabels, SplitAndDrawnBesideTheWords)
     }
     // Every symbol the toolbar and the theme button open with has a drawing.
     for (char32_t symbol : {U'➕', U'📂', U'🌐', U'📍', U'🔄', U'📄', U'💾', U'🌍', U'📁', U'☀', U'🌙'})
-        EXPECT_FALSE(symbol_icon(symbol, Qt::black, 16).isNull()) << uint(symbol);
-    EXPECT_TRUE(symbol_icon(U'x', Qt::black, 16).isNull());
+        EXPECT_FALSE(symbol_icon(symbol, Qt::black).isNull()) << uint(symbol);
+    EXPECT_TRUE(symbol_icon(U'x', Qt::black).isNull());
+    // Drawn at the screen's own density (150 % here), and greyed when disabled.
+    const QIcon folder = symbol_icon(U'📂', Qt::black);
+    const QPixmap sharp = folder.pixmap(QSize(16, 16), 1.5);
+    EXPECT_EQ(sharp.size(), QSize(24, 24));
+    EXPECT_EQ(sharp.devicePixelRatio(), 1.5);
+    EXPECT_NE(folder.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage(),
+              folder.pixmap(QSize(16, 16), 1.0).toImage());
 
     // The symbol is drawn beside the text even where a font has it (the
     // emoji font of this system).
