@@ -174,6 +174,7 @@ private:
         p.setPen(QPen(color_, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         draw_symbol(p, symbol_);
+        p.end();
         return pixmap;
     }
 

@@ -113,7 +113,7 @@ TEST(SymbolLabels, SplitAndDrawnBesideTheWords)
     for (char32_t symbol : {U'➕', U'📂', U'🌐', U'📍', U'🔄', U'📄', U'💾', U'🌍', U'📁', U'☀', U'🌙'})
         EXPECT_FALSE(symbol_icon(symbol, Qt::black).isNull()) << uint(symbol);
     EXPECT_TRUE(symbol_icon(U'x', Qt::black).isNull());
-    // Drawn at the screen's own density (150 % here), and greyed when disabled.
+    // Drawn at the pixel density asked for (150 % here), and greyed when disabled.
     const QIcon folder = symbol_icon(U'📂', Qt::black);
     const QPixmap sharp = folder.pixmap(QSize(16, 16), 1.5);
     EXPECT_EQ(sharp.size(), QSize(24, 24));
