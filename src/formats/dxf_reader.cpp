@@ -1,5 +1,6 @@
 #include "formats/dxf_reader.h"
 
+#include "base/counted.h"
 #include "base/file_error.h"
 #include "formats/device_write.h"
 #include "formats/dxf_geometry.h"
@@ -257,10 +258,11 @@ public:
             // Refused at the limit, or sooner when holding more values would
             // pass the budget.
             if (record.pairs.size() == most_ || !budget_.room_for_one(record.pairs)) {
-                too_long_ = QStringLiteral("Entitatea de la linia %1 are peste %2 de valori; "
+                too_long_ = QStringLiteral("Entitatea de la linia %1 are peste %2; "
                                            "desenul nu poate fi citit.")
                                 .arg(record.line)
-                                .arg(record.pairs.size());
+                                .arg(counted(std::int64_t(record.pairs.size()),
+                                             QStringLiteral("valoare"), QStringLiteral("valori")));
                 return false;
             }
             record.pairs.push_back(p);
